@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a private PostgreSQL server and runs
+# every test on both engines (SQLite files and the PostgreSQL server).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+TARVEX_TEST_PG=$(bash scripts/pg-server.sh start)
+export TARVEX_TEST_PG
+trap 'bash scripts/pg-server.sh stop' EXIT
+cd build
+ctest --output-on-failure --parallel "$(nproc)" "$@"

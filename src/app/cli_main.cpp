@@ -1,0 +1,17 @@
+#include "cli/Cli.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvex-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QTextStream in(stdin);
+    const int rc = tarvex::RunCli(QCoreApplication::arguments(), out, err, in);
+    out.flush();
+    err.flush();
+    return rc;
+}

@@ -1,0 +1,252 @@
+#include "cli/Cli.h"
+
+#include "foundation/ConnectionSettings.h"
+#include "foundation/Database.h"
+#include "foundation/Schema.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace tarvex {
+
+namespace {
+
+const QString kCliConnection = QStringLiteral("tarvex_cli");
+
+const char* const kUsage =
+    "用法: tarvex-cli 命令 [选项]\n"
+    "\n"
+    "命令:\n"
+    "  init     建立数据库: 全部表、视图和初始数据\n"
+    "  config   写入 ConfigParam.ini (数据库连接设置)\n"
+    "  check    连接数据库并报告连接到了什么\n"
+    "\n"
+    "每个命令默认使用程序文件夹中 ConfigParam.ini 配置的数据库,\n"
+    "或用 --sqlite PATH / --pg CONNINFO 指定另一个数据库。\n"
+    "程序文件夹: 可执行文件所在文件夹, 或环境变量 TARVEX_HOME。\n"
+    "\"tarvex-cli 命令 --help\" 显示该命令的选项。\n";
+
+struct Context {
+    QTextStream& out;
+    QTextStream& err;
+    QTextStream& in;
+};
+
+void addDatabaseOptions(QCommandLineParser& parser)
+{
+    parser.addOption({QStringLiteral("sqlite"), QStringLiteral("使用此 SQLite 数据库文件。"), QStringLiteral("PATH")});
+    parser.addOption({QStringLiteral("pg"),
+                      QStringLiteral("使用此 PostgreSQL 数据库 (如 \"host=localhost port=5432 dbname=tarvex user=tarvex\")。"),
+                      QStringLiteral("CONNINFO")});
+}
+
+// Parses the options; returns -1 to go on, or an exit status.
+int parse(QCommandLineParser& parser, const QStringList& args, Context& c)
+{
+    parser.addHelpOption();
+    if (!parser.parse(args)) {
+        c.err << "tarvex-cli: " << parser.errorText() << "\n";
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        c.out << parser.helpText();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        c.err << "tarvex-cli: 多余的参数: " << parser.positionalArguments().join(QLatin1Char(' ')) << "\n";
+        return 2;
+    }
+    return -1;
+}
+
+// The database named on the command line, if any.
+bool explicitParams(const QCommandLineParser& parser, ConnectionParams* p, bool* given, Context& c)
+{
+    const bool sqlite = parser.isSet(QStringLiteral("sqlite"));
+    const bool pg = parser.isSet(QStringLiteral("pg"));
+    *given = sqlite || pg;
+    if (sqlite && pg) {
+        c.err << "tarvex-cli: --sqlite 和 --pg 只能用一个\n";
+        return false;
+    }
+    if (sqlite) {
+        p->engine = Engine::SQLite;
+        p->sqlitePath = QFileInfo(parser.value(QStringLiteral("sqlite"))).absoluteFilePath();
+    } else if (pg) {
+        QString error;
+        if (!ConnectionParams::fromConnInfo(parser.value(QStringLiteral("pg")), p, &error)) {
+            c.err << "tarvex-cli: --pg: " << error << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+int cmdInit(const QStringList& args, Context& c)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("建立数据库: 全部表、视图和初始数据 (用户 Admin, 空密码)。"));
+    addDatabaseOptions(parser);
+    if (int rc = parse(parser, args, c); rc >= 0)
+        return rc;
+    ConnectionParams p;
+    bool given = false;
+    if (!explicitParams(parser, &p, &given, c))
+        return 2;
+    if (!given) {
+        QString error;
+        if (!ReadConnectionSettings(&error) || !ParamsFromSettings(Settings(), &p, &error)) {
+            c.err << "tarvex-cli: " << error << "\n";
+            return 1;
+        }
+    }
+    QString error;
+    if (!OpenDatabase(p, kCliConnection, &error, p.engine == Engine::SQLite)) {
+        c.err << "tarvex-cli: 无法连接数据库: " << error << "\n";
+        return 1;
+    }
+    QSqlDatabase db = QSqlDatabase::database(kCliConnection, false);
+    int rc = 0;
+    if (SchemaInstalled(db)) {
+        c.err << "tarvex-cli: " << p.describe() << " 已经有数据表, 没有改动。\n";
+        rc = 1;
+    } else if (!CreateSchema(db, &error)) {
+        c.err << "tarvex-cli: 建立数据库失败: " << error << "\n";
+        rc = 1;
+    } else {
+        c.out << "已建立数据库: " << p.describe() << "\n";
+    }
+    db = QSqlDatabase();
+    CloseDatabase(kCliConnection);
+    return rc;
+}
+
+int cmdConfig(const QStringList& args, Context& c)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("写入程序文件夹中的 ConfigParam.ini。\n"
+                       "  tarvex-cli config --sqlite PATH\n"
+                       "  tarvex-cli config --server HOST[:PORT] --database NAME --user NAME --password-stdin\n"
+                       "密码从标准输入的第一行读入, 加密后保存; 文件只有所有者可读。"));
+    parser.addOption({QStringLiteral("sqlite"), QStringLiteral("SQLite 数据库文件。"), QStringLiteral("PATH")});
+    parser.addOption({QStringLiteral("server"), QStringLiteral("PostgreSQL 服务器 (HOST 或 HOST:PORT)。"),
+                      QStringLiteral("HOST[:PORT]")});
+    parser.addOption({QStringLiteral("database"), QStringLiteral("数据库名。"), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("user"), QStringLiteral("登录用户名。"), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("password-stdin"), QStringLiteral("从标准输入读入密码。")});
+    if (int rc = parse(parser, args, c); rc >= 0)
+        return rc;
+
+    ConnectionConfig config;
+    const bool sqlite = parser.isSet(QStringLiteral("sqlite"));
+    const bool server = parser.isSet(QStringLiteral("server"));
+    if (sqlite == server) {
+        c.err << "tarvex-cli config: 请指定 --sqlite PATH 或 --server HOST[:PORT] (二者取一)\n";
+        return 2;
+    }
+    if (sqlite) {
+        if (parser.isSet(QStringLiteral("database")) || parser.isSet(QStringLiteral("user"))) {
+            c.err << "tarvex-cli config: --database 和 --user 只用于 --server\n";
+            return 2;
+        }
+        config.databaseType = 0;
+        config.databasePath = QFileInfo(parser.value(QStringLiteral("sqlite"))).absoluteFilePath();
+    } else {
+        config.databaseType = 1;
+        config.serverName = parser.value(QStringLiteral("server")).trimmed();
+        config.databaseName = parser.value(QStringLiteral("database")).trimmed();
+        config.userName = parser.value(QStringLiteral("user")).trimmed();
+        ConnectionParams check;
+        if (config.serverName.isEmpty() || !check.setServer(config.serverName)) {
+            c.err << "tarvex-cli config: 服务器无效: " << config.serverName << "\n";
+            return 2;
+        }
+        if (config.databaseName.isEmpty()) {
+            c.err << "tarvex-cli config: 请用 --database 指定数据库名\n";
+            return 2;
+        }
+    }
+    if (parser.isSet(QStringLiteral("password-stdin"))) {
+        config.password = c.in.readLine();
+        if (config.password.endsWith(QLatin1Char('\r')))
+            config.password.chop(1);
+    }
+    QString error;
+    if (!SaveConnectionConfig(config, &error)) {
+        c.err << "tarvex-cli config: " << error << "\n";
+        return 1;
+    }
+    c.out << "已写入 " << ConfigFilePath() << "\n";
+    return 0;
+}
+
+int cmdCheck(const QStringList& args, Context& c)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("连接数据库并报告连接到了什么 (不显示密码)。"));
+    addDatabaseOptions(parser);
+    if (int rc = parse(parser, args, c); rc >= 0)
+        return rc;
+    ConnectionParams p;
+    bool given = false;
+    if (!explicitParams(parser, &p, &given, c))
+        return 2;
+    QString error;
+    bool ok;
+    if (given) {
+        ok = OpenDatabase(p, kCliConnection, &error);
+    } else {
+        ok = ConnectConfiguredDatabase(kCliConnection, &error, &p);
+        if (Settings().ConfigFileFound) {
+            c.out << "配置文件: " << ConfigFilePath() << "\n";
+            if (Settings().PasswordUndecipherable)
+                c.out << "警告: 配置文件中的密码无法解密, 按空密码连接。\n";
+        } else {
+            c.out << "配置文件: 无 (使用内置数据库)\n";
+        }
+    }
+    if (!ok) {
+        c.err << "tarvex-cli check: 无法连接数据库 (" << p.describe() << "): " << error << "\n";
+        return 1;
+    }
+    QSqlDatabase db = QSqlDatabase::database(kCliConnection, false);
+    c.out << "已连接: " << p.describe() << "\n";
+    int rc = 0;
+    if (!SchemaInstalled(db)) {
+        c.out << "数据库中没有本程序的数据表 (可用 tarvex-cli init 建立)。\n";
+        rc = 1;
+    } else {
+        c.out << "用户: " << ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM Sys_Users")).toInt() << "\n";
+        c.out << "仪器: " << ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt() << "\n";
+    }
+    db = QSqlDatabase();
+    CloseDatabase(kCliConnection);
+    return rc;
+}
+
+} // namespace
+
+int RunCli(const QStringList& args, QTextStream& out, QTextStream& err, QTextStream& in)
+{
+    Context c{out, err, in};
+    if (args.size() < 2 || args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h") ||
+        args[1] == QLatin1String("help")) {
+        (args.size() < 2 ? err : out) << kUsage;
+        return args.size() < 2 ? 2 : 0;
+    }
+    const QString command = args[1];
+    // The parser sees "tarvex-cli COMMAND" as the program name.
+    QStringList rest = args.mid(2);
+    rest.prepend(args[0] + QLatin1Char(' ') + command);
+    if (command == QLatin1String("init"))
+        return cmdInit(rest, c);
+    if (command == QLatin1String("config"))
+        return cmdConfig(rest, c);
+    if (command == QLatin1String("check"))
+        return cmdCheck(rest, c);
+    err << "tarvex-cli: 未知命令: " << command << "\n\n" << kUsage;
+    return 2;
+}
+
+} // namespace tarvex

@@ -1,0 +1,217 @@
+#include "foundation/ConnectionSettings.h"
+
+#include "foundation/AppPaths.h"
+#include "foundation/Cipher.h"
+#include "foundation/IniFile.h"
+#include "foundation/Schema.h"
+
+#include <QFileInfo>
+
+namespace tarvex {
+
+namespace {
+const QString kConnect = QStringLiteral("DataBaseConnect");
+const QString kSystem = QStringLiteral("system");
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+QString accessTemplate(const QString& path, const QString& password)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") + path +
+           QStringLiteral(";Jet OLEDB:Database Password=") + password + QStringLiteral(";Persist Security Info=False");
+}
+} // namespace
+
+RuntimeSettings& Settings()
+{
+    static RuntimeSettings settings;
+    return settings;
+}
+
+QString ConfigFilePath()
+{
+    return AppFilePath(QStringLiteral("ConfigParam.ini"));
+}
+
+QString DefaultDatabasePath()
+{
+    return AppFilePath(QStringLiteral("Data/tarv.db"));
+}
+
+QString DefaultDatabasePassword()
+{
+#ifdef TARVEX_DEFAULT_DB_PASSWORD
+    return QStringLiteral(TARVEX_DEFAULT_DB_PASSWORD);
+#else
+    return QStringLiteral("Tv6kQ2mX9pL4wZ8r");
+#endif
+}
+
+bool ReadConnectionSettings(QString* error)
+{
+    RuntimeSettings& s = Settings();
+    s.ConnectionString.clear();
+    s.PassWord = DefaultDatabasePassword();
+    s.InstrumentWakeDays = s.CertificateWakeDays = s.StandardWakeDays = 30;
+
+    const QString path = ConfigFilePath();
+    if (!QFileInfo::exists(path)) {
+        s.ConfigFileFound = false;
+        s.PasswordUndecipherable = false;
+        s.ConnectionString = accessTemplate(DefaultDatabasePath(), s.PassWord);
+        s.SqlQuoteChar = QLatin1Char('"');
+        return true;
+    }
+    IniFile ini;
+    QString readError;
+    if (!ini.load(path, &readError)) {
+        setError(error, QStringLiteral("无法读取配置文件 %1：%2").arg(path, readError));
+        return false;
+    }
+    const QString typeText = ini.value(kConnect, QStringLiteral("DatabaseType")).trimmed();
+    if (typeText.isEmpty()) {
+        setError(error, QStringLiteral("配置文件 %1 没有指定数据库类型（DatabaseType）").arg(path));
+        return false;
+    }
+    bool ok = false;
+    const int type = typeText.toInt(&ok);
+    if (!ok) {
+        setError(error, QStringLiteral("配置文件 %1 的数据库类型（DatabaseType）不是数字：%2").arg(path, typeText));
+        return false;
+    }
+    s.ConfigFileFound = true;
+    s.DatabaseType = type;
+    s.DatabasePath = ini.value(kConnect, QStringLiteral("DatabasePath"));
+    s.ServerName = ini.value(kConnect, QStringLiteral("ServerName"));
+    s.DatabaseName = ini.value(kConnect, QStringLiteral("DatabaseName"));
+    s.UserName = ini.value(kConnect, QStringLiteral("UserName"));
+    const QString stored = ini.value(kConnect, QStringLiteral("PassWord"));
+    s.PassWord = DecipherText(stored, configurationKey());
+    // An empty stored value is the empty password; anything else that yields
+    // nothing was not valid enciphered text.
+    s.PasswordUndecipherable = !stored.trimmed().isEmpty() && s.PassWord.isEmpty() &&
+                               stored.trimmed().compare(EncipherText(QString(), configurationKey()), Qt::CaseInsensitive) != 0;
+    s.SqlQuoteChar = QLatin1Char('\'');
+    s.AutoStartService = ini.value(kSystem, QStringLiteral("AutoStartService")) == QLatin1String("ON");
+
+    if (type == 0)
+        s.ConnectionString = accessTemplate(s.DatabasePath, s.PassWord);
+    else if (type == 1)
+        s.ConnectionString = QStringLiteral("Provider=SQLOLEDB.1;Password=") + s.PassWord + QStringLiteral(";") +
+                             QStringLiteral("Persist Security Info=True;") + QStringLiteral("User ID=") + s.UserName +
+                             QStringLiteral(";") + QStringLiteral("Initial Catalog=") + s.DatabaseName +
+                             QStringLiteral(";") + QStringLiteral("Data Source=") + s.ServerName;
+    return true;
+}
+
+QString RedactedConnectionString(const RuntimeSettings& s)
+{
+    QString text = s.ConnectionString;
+    if (!s.PassWord.isEmpty())
+        text.replace(s.PassWord, QStringLiteral("******"));
+    return text;
+}
+
+bool ParamsFromSettings(const RuntimeSettings& s, ConnectionParams* out, QString* error)
+{
+    ConnectionParams p;
+    if (!s.ConfigFileFound) {
+        p.engine = Engine::SQLite;
+        p.sqlitePath = DefaultDatabasePath();
+    } else if (s.DatabaseType == 0) {
+        p.engine = Engine::SQLite;
+        p.sqlitePath = s.DatabasePath;
+    } else if (s.DatabaseType == 1) {
+        p.engine = Engine::PostgreSQL;
+        if (!p.setServer(s.ServerName)) {
+            setError(error, QStringLiteral("服务器名称中的端口无效：%1").arg(s.ServerName));
+            return false;
+        }
+        p.database = s.DatabaseName;
+        p.user = s.UserName;
+        p.password = s.PassWord;
+    } else {
+        setError(error, QStringLiteral("未知的数据库类型：%1").arg(s.DatabaseType));
+        return false;
+    }
+    *out = p;
+    return true;
+}
+
+namespace {
+bool openAndPrepare(const ConnectionParams& p, const QString& connectionName, bool isDefault, QString* error)
+{
+    if (!OpenDatabase(p, connectionName, error, isDefault))
+        return false;
+    if (isDefault) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (!SchemaInstalled(db) && !CreateSchema(db, error)) {
+            CloseDatabase(connectionName);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool ConnectMainDatabase(QString* error)
+{
+    if (!ReadConnectionSettings(error))
+        return false;
+    ConnectionParams p;
+    if (!ParamsFromSettings(Settings(), &p, error))
+        return false;
+    return openAndPrepare(p, QString::fromLatin1(MainConnectionName), !Settings().ConfigFileFound, error);
+}
+
+bool ConnectConfiguredDatabase(const QString& connectionName, QString* error, ConnectionParams* used)
+{
+    if (!ReadConnectionSettings(error))
+        return false;
+    ConnectionParams p;
+    if (!ParamsFromSettings(Settings(), &p, error))
+        return false;
+    if (used)
+        *used = p;
+    return openAndPrepare(p, connectionName, !Settings().ConfigFileFound, error);
+}
+
+bool SaveConnectionConfig(const ConnectionConfig& config, QString* error)
+{
+    IniFile ini;
+    const QString path = ConfigFilePath();
+    QString readError;
+    if (!ini.load(path, &readError)) {
+        setError(error, QStringLiteral("无法读取配置文件 %1：%2").arg(path, readError));
+        return false;
+    }
+    const auto writeIfChanged = [&](const QString& key, const QString& value) {
+        if (!ini.contains(kConnect, key) || ini.value(kConnect, key) != value)
+            ini.setValue(kConnect, key, value);
+    };
+    ini.setValue(kConnect, QStringLiteral("DatabaseType"), QString::number(config.databaseType));
+    if (config.databaseType == 0) {
+        writeIfChanged(QStringLiteral("DatabasePath"), config.databasePath);
+    } else {
+        writeIfChanged(QStringLiteral("ServerName"), config.serverName);
+        writeIfChanged(QStringLiteral("DatabaseName"), config.databaseName);
+        writeIfChanged(QStringLiteral("UserName"), config.userName);
+    }
+    // The enciphered form is compared through its plain text, so an unchanged
+    // password keeps the stored text.
+    const QString storedPlain = DecipherText(ini.value(kConnect, QStringLiteral("PassWord")), configurationKey());
+    if (!ini.contains(kConnect, QStringLiteral("PassWord")) || storedPlain != config.password)
+        ini.setValue(kConnect, QStringLiteral("PassWord"), EncipherText(config.password, configurationKey()));
+    QString writeError;
+    if (!ini.save(path, &writeError)) {
+        setError(error, QStringLiteral("无法写入配置文件 %1：%2").arg(path, writeError));
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvex

@@ -1,0 +1,391 @@
+#include "foundation/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDriver>
+
+namespace tarvex {
+
+bool ConnectionParams::setServer(const QString& server)
+{
+    const QString s = server.trimmed();
+    const int colon = s.lastIndexOf(QLatin1Char(':'));
+    // A bracketed IPv6 address keeps its colons: "[::1]:5432".
+    if (colon > 0 && !s.endsWith(QLatin1Char(']'))) {
+        bool ok = false;
+        const int p = s.mid(colon + 1).toInt(&ok);
+        if (!ok || p <= 0 || p > 65535)
+            return false;
+        host = s.left(colon);
+        port = p;
+    } else {
+        host = s;
+        port = 0;
+    }
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    return true;
+}
+
+bool ConnectionParams::fromConnInfo(const QString& conninfo, ConnectionParams* out, QString* error)
+{
+    ConnectionParams p;
+    p.engine = Engine::PostgreSQL;
+    static const QRegularExpression pair(QStringLiteral(R"((\w+)\s*=\s*('(?:[^'\\]|\\.)*'|\S+))"));
+    auto it = pair.globalMatch(conninfo);
+    int consumed = 0;
+    while (it.hasNext()) {
+        const auto m = it.next();
+        consumed += m.capturedLength();
+        QString value = m.captured(2);
+        if (value.startsWith(QLatin1Char('\''))) {
+            value = value.mid(1, value.size() - 2);
+            value.replace(QStringLiteral("\\'"), QStringLiteral("'")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        }
+        const QString key = m.captured(1).toLower();
+        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+            p.host = value;
+        else if (key == QLatin1String("port")) {
+            bool ok = false;
+            p.port = value.toInt(&ok);
+            if (!ok) {
+                if (error)
+                    *error = QStringLiteral("port is not a number: %1").arg(value);
+                return false;
+            }
+        } else if (key == QLatin1String("dbname"))
+            p.database = value;
+        else if (key == QLatin1String("user"))
+            p.user = value;
+        else if (key == QLatin1String("password"))
+            p.password = value;
+        else {
+            if (error)
+                *error = QStringLiteral("unknown connection key: %1").arg(key);
+            return false;
+        }
+    }
+    if (p.database.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the connection names no database (dbname=...)");
+        return false;
+    }
+    *out = p;
+    return true;
+}
+
+QString ConnectionParams::describe() const
+{
+    if (engine == Engine::SQLite)
+        return QStringLiteral("SQLite file %1").arg(QDir::toNativeSeparators(sqlitePath));
+    QString where = host.isEmpty() ? QStringLiteral("local socket") : host;
+    if (port)
+        where += QLatin1Char(':') + QString::number(port);
+    return QStringLiteral("PostgreSQL database \"%1\" on %2 as user \"%3\"").arg(database, where, user);
+}
+
+namespace {
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+bool openSqlite(const ConnectionParams& params, const QString& name, QString* error, bool createIfMissing)
+{
+    const QFileInfo info(params.sqlitePath);
+    if (params.sqlitePath.isEmpty()) {
+        setError(error, QStringLiteral("没有指定数据库文件"));
+        return false;
+    }
+    if (!info.exists()) {
+        if (!createIfMissing) {
+            setError(error, QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+            return false;
+        }
+        const QString folder = info.absolutePath();
+        if (!QDir().mkpath(folder)) {
+            setError(error, QStringLiteral("无法建立数据库文件夹：%1").arg(QDir::toNativeSeparators(folder)));
+            return false;
+        }
+        if (!QFileInfo(folder).isWritable()) {
+            setError(error, QStringLiteral("数据库文件夹不可写：%1").arg(QDir::toNativeSeparators(folder)));
+            return false;
+        }
+    } else if (info.isDir()) {
+        setError(error, QStringLiteral("数据库路径是一个文件夹：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(info.absoluteFilePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        setError(error, db.lastError().text());
+        return false;
+    }
+    // SQLite opens anything lazily; the first read tells whether it is a database.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        setError(error, QStringLiteral("不是有效的数据库文件：%1（%2）")
+                            .arg(QDir::toNativeSeparators(info.absoluteFilePath()), probe.lastError().text()));
+        db.close();
+        return false;
+    }
+    probe.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    return true;
+}
+
+bool openPostgres(const ConnectionParams& params, const QString& name, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(params.host);
+    if (params.port > 0)
+        db.setPort(params.port);
+    db.setDatabaseName(params.database);
+    db.setUserName(params.user);
+    db.setPassword(params.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!db.open()) {
+        setError(error, db.lastError().text());
+        return false;
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    return true;
+}
+} // namespace
+
+bool OpenDatabase(const ConnectionParams& params, const QString& connectionName, QString* error, bool createIfMissing)
+{
+    CloseDatabase(connectionName);
+    const bool ok = params.engine == Engine::SQLite ? openSqlite(params, connectionName, error, createIfMissing)
+                                                    : openPostgres(params, connectionName, error);
+    if (!ok) {
+        CloseDatabase(connectionName);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    // Money and numeric columns come back as doubles on both engines.
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    return true;
+}
+
+void CloseDatabase(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QSqlDatabase MainDatabase()
+{
+    return QSqlDatabase::database(QString::fromLatin1(MainConnectionName), false);
+}
+
+Engine EngineOf(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+QString Dialect::addMonths(const QString& d, const QString& n) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return QStringLiteral("((%1) + make_interval(months => (%2)))").arg(d, n);
+    // SQLite's own '+n months' overflows into the next month (31 Jan + 1 month =
+    // 3 Mar); take the target month's start and add the day, clamped.
+    const QString monthStart = QStringLiteral("date(%1, 'start of month', printf('%+d months', %2))").arg(d, n);
+    const QString lastDay = QStringLiteral("CAST(strftime('%d', %1, '+1 month', '-1 day') AS INTEGER)").arg(monthStart);
+    const QString day = QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(d);
+    return QStringLiteral("(CASE WHEN (%1) IS NULL OR (%2) IS NULL THEN NULL ELSE "
+                          "date(%3, printf('+%d days', min(%4, %5) - 1)) || 'T' || strftime('%H:%M:%f', %1) END)")
+        .arg(d, n, monthStart, day, lastDay);
+}
+
+QString Dialect::boolLiteral(bool value) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString Dialect::likeOperator() const
+{
+    return m_engine == Engine::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+}
+
+QString Dialect::limitOne(const QString& select) const
+{
+    return select + QStringLiteral(" LIMIT 1");
+}
+
+QVariant ToDbValue(const QSqlDatabase& db, const QVariant& value)
+{
+    const int type = value.metaType().id();
+    if (type != QMetaType::QDate && type != QMetaType::QDateTime)
+        return value;
+    if (value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    QDateTime dt = type == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+    if (!dt.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (EngineOf(db) == Engine::SQLite)
+        return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return dt;
+}
+
+QDateTime ToDateTime(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.metaType().id() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(QString(text).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODateWithMs);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return q;
+    for (const auto& [name, value] : bindings)
+        q.bindValue(name, ToDbValue(db, value));
+    q.exec();
+    return q;
+}
+
+bool ExecOk(const QSqlDatabase& db, const QString& sql, Bindings bindings, QString* error)
+{
+    QSqlQuery q = Exec(db, sql, bindings);
+    if (q.lastError().isValid()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+QVariant ScalarValue(const QSqlDatabase& db, const QString& sql, Bindings bindings, QString* error)
+{
+    QSqlQuery q = Exec(db, sql, bindings);
+    if (q.lastError().isValid()) {
+        setError(error, q.lastError().text());
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool IsKeyViolation(const QSqlError& error)
+{
+    if (!error.isValid())
+        return false;
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("23505"))                                     // PostgreSQL unique_violation
+        return true;
+    if (code == QLatin1String("1555") || code == QLatin1String("2067"))     // SQLite extended codes
+        return true;
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+namespace {
+QHash<QString, int>& transactionDepth()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+} // namespace
+
+Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+{
+    int& depth = transactionDepth()[m_db.connectionName()];
+    if (depth == 0) {
+        m_active = m_db.transaction();
+        if (!m_active)
+            m_error = m_db.lastError().text();
+    } else {
+        m_savepoint = QStringLiteral("tx_sp_%1").arg(depth);
+        QSqlQuery q(m_db);
+        m_active = q.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        if (!m_active)
+            m_error = q.lastError().text();
+    }
+    if (m_active)
+        ++depth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::inTransaction(const QSqlDatabase& db)
+{
+    return transactionDepth().value(db.connectionName()) > 0;
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    bool ok;
+    if (m_savepoint.isEmpty()) {
+        ok = m_db.commit();
+        if (!ok) {
+            m_error = m_db.lastError().text();
+            m_db.rollback();
+        }
+    } else {
+        QSqlQuery q(m_db);
+        ok = q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        if (!ok)
+            m_error = q.lastError().text();
+    }
+    m_active = false;
+    --transactionDepth()[m_db.connectionName()];
+    return ok;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    if (m_savepoint.isEmpty()) {
+        m_db.rollback();
+    } else {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+        q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    }
+    m_active = false;
+    --transactionDepth()[m_db.connectionName()];
+}
+
+bool WithSavepoint(const QSqlDatabase& db, const std::function<bool()>& work)
+{
+    if (!Transaction::inTransaction(db))
+        return work();
+    Transaction sp(db);
+    if (!work())
+        return false;
+    return sp.commit();
+}
+
+} // namespace tarvex

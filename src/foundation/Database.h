@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+namespace tarvex {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Where a database is; filled from ConfigParam.ini, a command line or a test.
+struct ConnectionParams {
+    Engine engine = Engine::SQLite;
+    QString sqlitePath;
+    QString host; // may be empty (local socket)
+    int port = 0; // 0: the client's default
+    QString database;
+    QString user;
+    QString password;
+
+    // "HOST" or "HOST:PORT" into host and port; false when the port is not a number.
+    bool setServer(const QString& server);
+    // A libpq-style "key=value ..." string (host, port, dbname, user, password).
+    static bool fromConnInfo(const QString& conninfo, ConnectionParams* out, QString* error);
+    // Describes what is reached, never the password.
+    QString describe() const;
+};
+
+// The name of the program's one shared connection.
+inline constexpr const char* MainConnectionName = "ADOConnection_Main";
+
+// Opens (or reopens) a named connection. For SQLite the file must exist unless
+// createIfMissing is set; the file is checked to really be a SQLite database.
+bool OpenDatabase(const ConnectionParams& params, const QString& connectionName, QString* error,
+                  bool createIfMissing = false);
+void CloseDatabase(const QString& connectionName);
+
+QSqlDatabase MainDatabase();
+
+Engine EngineOf(const QSqlDatabase& db);
+
+// SQL that differs between the engines, in one place.
+class Dialect
+{
+public:
+    explicit Dialect(Engine engine) : m_engine(engine) {}
+    explicit Dialect(const QSqlDatabase& db) : m_engine(EngineOf(db)) {}
+
+    Engine engine() const { return m_engine; }
+    // dateExpr advanced by monthsExpr calendar months, clamped to the month's end, time kept.
+    QString addMonths(const QString& dateExpr, const QString& monthsExpr) const;
+    QString boolLiteral(bool value) const;
+    // A case-insensitive LIKE, as the older engines compared text.
+    QString likeOperator() const;
+    // "SELECT ... LIMIT 1" form of a select.
+    QString limitOne(const QString& select) const;
+
+private:
+    Engine m_engine;
+};
+
+// Turns a value into what the engine stores: dates become date-times at
+// midnight, and on SQLite date-times become ISO text with milliseconds, the
+// one form the schema accepts, so that text comparisons order correctly.
+QVariant ToDbValue(const QSqlDatabase& db, const QVariant& value);
+// Reads a date-time column (SQLite gives text) as a QDateTime; null stays null.
+QDateTime ToDateTime(const QVariant& value);
+
+using Binding = std::pair<QString, QVariant>;
+using Bindings = std::initializer_list<Binding>;
+
+// Prepares and runs a statement with named parameters. Returns the active
+// query; on failure query.lastError() tells why.
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings = {});
+// Runs and reports success; error gets the database's text.
+bool ExecOk(const QSqlDatabase& db, const QString& sql, Bindings bindings = {}, QString* error = nullptr);
+// First column of the first row, or an invalid QVariant.
+QVariant ScalarValue(const QSqlDatabase& db, const QString& sql, Bindings bindings = {}, QString* error = nullptr);
+
+// True when the error is a primary key or unique constraint violation.
+bool IsKeyViolation(const QSqlError& error);
+
+// A transaction that rolls back unless committed. Nested use inside another
+// Transaction on the same connection becomes a savepoint.
+class Transaction
+{
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+    QString errorText() const { return m_error; }
+
+    // Whether a Transaction is open on the connection.
+    static bool inTransaction(const QSqlDatabase& db);
+
+private:
+    QSqlDatabase m_db;
+    QString m_savepoint; // non-empty when nested
+    QString m_error;
+    bool m_active = false;
+};
+
+// Runs work inside a savepoint when a transaction is open (so that a failing
+// statement does not spoil it on PostgreSQL), plainly otherwise.
+bool WithSavepoint(const QSqlDatabase& db, const std::function<bool()>& work);
+
+} // namespace tarvex

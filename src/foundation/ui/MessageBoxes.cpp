@@ -1,0 +1,132 @@
+#include "MessageBoxes.h"
+
+#include "DialogHook.h"
+#include "foundation/TextUtils.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+namespace tarvex {
+
+namespace {
+
+DialogKind kindOf(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Warning:
+        return DialogKind::Warning;
+    case QMessageBox::Information:
+        return DialogKind::Information;
+    case QMessageBox::Critical:
+        return DialogKind::Error;
+    default:
+        return DialogKind::Question;
+    }
+}
+
+void translateButtons(QMessageBox& box)
+{
+    static const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
+        {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}, {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}};
+    for (const auto& [which, text] : texts) {
+        if (QAbstractButton* b = box.button(which))
+            b->setText(QString::fromUtf8(text));
+    }
+}
+
+int runBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons buttons,
+           QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton escapeButton)
+{
+    const DialogKind kind = kindOf(icon);
+    const bool notice = buttons == QMessageBox::Ok;
+    int answer = QMessageBox::Ok;
+    if (notice ? DialogHook::suppressNotice() : DialogHook::takeAnswer(escapeButton, &answer)) {
+        DialogHook::record(kind, caption, text, answer);
+        return answer;
+    }
+
+    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    translateButtons(box);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(escapeButton);
+    answer = box.exec();
+    DialogHook::record(kind, caption, text, answer);
+    return answer;
+}
+
+void notice(QMessageBox::Icon icon, const QString& text)
+{
+    runBox(icon, kAppCaption, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+} // namespace
+
+bool AskYesNo(const QString& text)
+{
+    return DialogHook::isYes(runBox(QMessageBox::Question, kAppCaption, text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::Yes, QMessageBox::No));
+}
+
+bool ConfirmDelete(const QString& name)
+{
+    return AskYesNo(QStringLiteral("真的要删除：") + name + QStringLiteral(" 吗？"));
+}
+
+bool AskOkCancel(const QString& text)
+{
+    return DialogHook::isYes(runBox(QMessageBox::Warning, kAppCaption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                    QMessageBox::Cancel, QMessageBox::Cancel));
+}
+
+YesNoCancel AskYesNoCancel(const QString& text)
+{
+    const int answer =
+        runBox(QMessageBox::Question, kAppCaption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+               QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return YesNoCancel::No;
+    return DialogHook::isYes(answer) ? YesNoCancel::Yes : YesNoCancel::Cancel;
+}
+
+void ShowInfo(const QString& text)
+{
+    notice(QMessageBox::Information, text);
+}
+
+void ShowWarning(const QString& text)
+{
+    notice(QMessageBox::Warning, text);
+}
+
+void ShowError(const QString& text)
+{
+    notice(QMessageBox::Critical, text);
+}
+
+void ShowSaveError()
+{
+    ShowError(QStringLiteral("保存出错！"));
+}
+
+void ShowDeleteError()
+{
+    ShowError(QStringLiteral("删除出错！"));
+}
+
+void ShowRequired(const QString& label)
+{
+    const QString c = ChineseOnly(label);
+    ShowWarning(c + QStringLiteral("不能为空，请输入") + c + QStringLiteral("！"));
+}
+
+void ShowDuplicate(const QString& label)
+{
+    ShowWarning(QStringLiteral("已有相同") + ChineseOnly(label) + QStringLiteral("，请重新输入！"));
+}
+
+void ShowNotice(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    runBox(icon, caption, text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+} // namespace tarvex

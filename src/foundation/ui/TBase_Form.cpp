@@ -1,0 +1,38 @@
+#include "TBase_Form.h"
+
+#include "WindowHelpers.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+
+namespace tarvex {
+
+TBase_Form::TBase_Form(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(CjkFont(font()));
+}
+
+void TBase_Form::closeEvent(QCloseEvent* event)
+{
+    if (!canClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Closed from inside (a close button): take the sub-window along, or it
+    // would stay open and empty. When the sub-window started the close this
+    // call returns at once.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+}
+
+void TBase_Form::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown && isWindow())
+        CenterOnScreen(this);
+    m_shown = true;
+}
+
+} // namespace tarvex

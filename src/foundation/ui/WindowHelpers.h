@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFont>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <type_traits>
+#include <typeinfo>
+
+namespace tarvex {
+
+// The first sub-window of the area whose widget's class is exactly `type`
+// (a derived class does not count); null when there is none.
+QMdiSubWindow* FindChildWindow(QMdiArea* area, const std::type_info& type);
+// Shows the sub-window (restored when minimised), brings it to the front and focuses it.
+void ActivateChildWindow(QMdiArea* area, QMdiSubWindow* sub);
+// Adds the widget as a sub-window that deletes itself and the widget when closed, and shows it.
+QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* widget);
+
+// Opens a child window of class T only once: an open one is brought to the
+// front (false), otherwise a new one is made by `factory` (default: new T) and
+// shown (true). Either way `ref` then holds the window.
+template <class T> bool OpenChildWindow(QMdiArea* area, T*& ref, std::type_identity_t<std::function<T*()>> factory = {})
+{
+    if (QMdiSubWindow* sub = FindChildWindow(area, typeid(T))) {
+        ActivateChildWindow(area, sub);
+        ref = static_cast<T*>(sub->widget());
+        return false;
+    }
+    T* window = factory ? factory() : new T;
+    AddChildWindow(area, window);
+    ref = window;
+    return true;
+}
+
+// The same with a guarded reference that clears itself when the window is closed.
+template <class T>
+bool OpenChildWindow(QMdiArea* area, QPointer<T>& ref, std::type_identity_t<std::function<T*()>> factory = {})
+{
+    T* window = nullptr;
+    const bool created = OpenChildWindow<T>(area, window, std::move(factory));
+    ref = window;
+    return created;
+}
+
+// A CJK font at the base font's size: SimSun where present, else a CJK font of the machine.
+QFont CjkFont(const QFont& base);
+// Centres a top-level widget on the available area of its screen.
+void CenterOnScreen(QWidget* widget);
+
+// AppFolder() + "/" + name + "/", created when missing. Shows "建立文件夹失败！"
+// and returns an empty text when it cannot be created.
+QString AppSubFolder(const QString& name);
+
+// Asks the desktop to open the file with its associated program; false when it refused.
+bool OpenWithShell(const QString& path);
+// Tests replace the desktop with their own opener; an empty function restores it.
+using ShellOpener = std::function<bool(const QString& path)>;
+void SetShellOpener(ShellOpener opener);
+
+} // namespace tarvex
