@@ -5,8 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
+# A server of this run's own, removed afterwards.
+export TARVEX_PG_ROOT=${TARVEX_PG_ROOT:-$(mktemp -d /tmp/tarvex-pg-test.XXXXXX)}
+export TARVEX_PG_PORT=${TARVEX_PG_PORT:-55433}
 TARVEX_TEST_PG=$(bash scripts/pg-server.sh start)
 export TARVEX_TEST_PG
-trap 'bash scripts/pg-server.sh stop' EXIT
+trap 'bash scripts/pg-server.sh stop; rm -rf "$TARVEX_PG_ROOT"' EXIT
 cd build
 ctest --output-on-failure --parallel "$(nproc)" "$@"
