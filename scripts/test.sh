@@ -3,6 +3,7 @@
 # every test on both engines (SQLite files and the PostgreSQL server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 bash scripts/install-deps.sh
 bash scripts/build.sh
 # A server of this run's own, removed afterwards.
@@ -10,6 +11,6 @@ export TARVEX_PG_ROOT=${TARVEX_PG_ROOT:-$(mktemp -d /tmp/tarvex-pg-test.XXXXXX)}
 export TARVEX_PG_PORT=${TARVEX_PG_PORT:-55433}
 TARVEX_TEST_PG=$(bash scripts/pg-server.sh start)
 export TARVEX_TEST_PG
-trap 'bash scripts/pg-server.sh stop; rm -rf "$TARVEX_PG_ROOT"' EXIT
+trap 'bash "$root/scripts/pg-server.sh" stop; rm -rf "$TARVEX_PG_ROOT"' EXIT
 cd build
 ctest --output-on-failure --parallel "$(nproc)" "$@"
