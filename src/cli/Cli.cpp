@@ -168,9 +168,10 @@ int cmdConfig(const QStringList& args, Context& c)
         }
     }
     if (parser.isSet(QStringLiteral("password-stdin"))) {
-        config.password = c.in.readLine();
-        if (config.password.endsWith(QLatin1Char('\r')))
-            config.password.chop(1);
+        QString password = c.in.readLine();
+        if (password.endsWith(QLatin1Char('\r')))
+            password.chop(1);
+        config.password = password;
     }
     QString error;
     if (!SaveConnectionConfig(config, &error)) {
@@ -207,7 +208,9 @@ int cmdCheck(const QStringList& args, Context& c)
         }
     }
     if (!ok) {
-        c.err << "tarvex-cli check: 无法连接数据库 (" << p.describe() << "): " << error << "\n";
+        const bool known = p.engine == Engine::PostgreSQL || !p.sqlitePath.isEmpty();
+        c.err << "tarvex-cli check: 无法连接数据库" << (known ? " (" + p.describe() + ")" : QString()) << ": " << error
+              << "\n";
         return 1;
     }
     QSqlDatabase db = QSqlDatabase::database(kCliConnection, false);

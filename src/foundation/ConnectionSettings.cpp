@@ -124,15 +124,16 @@ bool ParamsFromSettings(const RuntimeSettings& s, ConnectionParams* out, QString
         p.sqlitePath = DefaultDatabasePath();
     } else if (s.DatabaseType == 0) {
         p.engine = Engine::SQLite;
-        p.sqlitePath = s.DatabasePath;
+        // The connection string keeps the value as read; opening takes it trimmed.
+        p.sqlitePath = s.DatabasePath.trimmed();
     } else if (s.DatabaseType == 1) {
         p.engine = Engine::PostgreSQL;
         if (!p.setServer(s.ServerName)) {
             setError(error, QStringLiteral("服务器名称中的端口无效：%1").arg(s.ServerName));
             return false;
         }
-        p.database = s.DatabaseName;
-        p.user = s.UserName;
+        p.database = s.DatabaseName.trimmed();
+        p.user = s.UserName.trimmed();
         p.password = s.PassWord;
     } else {
         setError(error, QStringLiteral("未知的数据库类型：%1").arg(s.DatabaseType));
@@ -204,8 +205,8 @@ bool SaveConnectionConfig(const ConnectionConfig& config, QString* error)
     // The enciphered form is compared through its plain text, so an unchanged
     // password keeps the stored text.
     const QString storedPlain = DecipherText(ini.value(kConnect, QStringLiteral("PassWord")), configurationKey());
-    if (!ini.contains(kConnect, QStringLiteral("PassWord")) || storedPlain != config.password)
-        ini.setValue(kConnect, QStringLiteral("PassWord"), EncipherText(config.password, configurationKey()));
+    if (config.password && (!ini.contains(kConnect, QStringLiteral("PassWord")) || storedPlain != *config.password))
+        ini.setValue(kConnect, QStringLiteral("PassWord"), EncipherText(*config.password, configurationKey()));
     QString writeError;
     if (!ini.save(path, &writeError)) {
         setError(error, QStringLiteral("无法写入配置文件 %1：%2").arg(path, writeError));

@@ -3,6 +3,7 @@
 #include "foundation/Database.h"
 
 #include <QString>
+#include <optional>
 
 namespace tarvex {
 
@@ -57,7 +58,8 @@ bool ConnectConfiguredDatabase(const QString& connectionName, QString* error, Co
 struct ConnectionConfig {
     int databaseType = 0;
     QString databasePath;
-    QString serverName, databaseName, userName, password;
+    QString serverName, databaseName, userName;
+    std::optional<QString> password; // unset: keep the stored one
 };
 bool SaveConnectionConfig(const ConnectionConfig& config, QString* error = nullptr);
 

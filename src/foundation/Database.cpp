@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 
@@ -87,6 +88,13 @@ QString ConnectionParams::describe() const
 }
 
 namespace {
+QMutex paramsMutex;
+QHash<QString, ConnectionParams>& openedParams()
+{
+    static QHash<QString, ConnectionParams> params;
+    return params;
+}
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -169,11 +177,27 @@ bool OpenDatabase(const ConnectionParams& params, const QString& connectionName,
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     // Money and numeric columns come back as doubles on both engines.
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    QMutexLocker lock(&paramsMutex);
+    openedParams().insert(connectionName, params);
+    return true;
+}
+
+bool ConnectionParamsOf(const QString& connectionName, ConnectionParams* out)
+{
+    QMutexLocker lock(&paramsMutex);
+    const auto it = openedParams().constFind(connectionName);
+    if (it == openedParams().constEnd())
+        return false;
+    *out = *it;
     return true;
 }
 
 void CloseDatabase(const QString& connectionName)
 {
+    {
+        QMutexLocker lock(&paramsMutex);
+        openedParams().remove(connectionName);
+    }
     if (!QSqlDatabase::contains(connectionName))
         return;
     {

@@ -40,6 +40,9 @@ inline constexpr const char* MainConnectionName = "ADOConnection_Main";
 bool OpenDatabase(const ConnectionParams& params, const QString& connectionName, QString* error,
                   bool createIfMissing = false);
 void CloseDatabase(const QString& connectionName);
+// The parameters of the last successful OpenDatabase under that name, while it
+// stays open; another thread opens its own connection with them. Thread-safe.
+bool ConnectionParamsOf(const QString& connectionName, ConnectionParams* out);
 
 QSqlDatabase MainDatabase();
 

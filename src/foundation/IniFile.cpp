@@ -34,7 +34,8 @@ bool IniFile::load(const QString& path, QString* error)
         return false;
     }
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    m_bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (m_bom)
         bytes.remove(0, 3);
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -140,7 +141,7 @@ bool IniFile::save(const QString& path, QString* error) const
         QStringEncoder gbk("GBK");
         bytes = gbk.encode(text());
     } else {
-        bytes = text().toUtf8();
+        bytes = (m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text().toUtf8();
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

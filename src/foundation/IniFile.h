@@ -44,6 +44,7 @@ private:
     QList<Line> m_lines;
     QString m_newline = QStringLiteral("\r\n");
     bool m_gbk = false;
+    bool m_bom = false;
     bool m_exists = false;
 };
 

@@ -1,0 +1,607 @@
+#include "foundation/RecordSet.h"
+
+#include "foundation/NextNumber.h"
+#include "foundation/SchemaModel.h"
+
+#include <QLocale>
+
+namespace tarvex {
+
+namespace {
+QSqlQuery execList(const QSqlDatabase& db, const QString& sql, const QList<Binding>& params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return q;
+    for (const auto& [name, value] : params)
+        q.bindValue(name, ToDbValue(db, value));
+    q.exec();
+    return q;
+}
+} // namespace
+
+RecordSet::RecordSet(QSqlDatabase db, QObject* parent) : QAbstractTableModel(parent), m_db(std::move(db)) {}
+
+void RecordSet::setTable(const QString& table, const QString& keyColumn, KeyMode mode)
+{
+    m_table = table;
+    m_keyColumn = keyColumn;
+    m_keyMode = mode;
+    m_tableColumns.clear();
+    if (const TableDef* def = findTable(table))
+        for (const ColumnDef& c : def->columns)
+            m_tableColumns << QString::fromLatin1(c.name);
+}
+
+void RecordSet::setQuery(const QString& select, Bindings params)
+{
+    setQuery(select, QList<Binding>(params));
+}
+
+void RecordSet::setQuery(const QString& select, const QList<Binding>& params)
+{
+    m_select = select;
+    m_params = params;
+}
+
+void RecordSet::setOrderBy(const QString& orderBy)
+{
+    m_orderBy = orderBy;
+}
+
+void RecordSet::setColumns(const QList<GridColumn>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+QString RecordSet::wrapped() const
+{
+    return QStringLiteral("(") + m_select + QStringLiteral(") sub");
+}
+
+QList<Binding> RecordSet::boundParams(QList<Binding> extra) const
+{
+    return m_params + extra;
+}
+
+bool RecordSet::open(const QVariant& keyToKeep)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_state = State::Browse;
+    m_edit.clear();
+    m_modified.clear();
+    m_current = -1;
+    m_open = false;
+    m_error.clear();
+
+    // The keys of the whole list first: cheap even for long lists; the rows
+    // themselves are read page by page as views ask for them.
+    QString keySql = QStringLiteral("SELECT sub.%1 FROM %2").arg(m_keyColumn, wrapped());
+    if (!m_orderBy.isEmpty())
+        keySql += QStringLiteral(" ORDER BY ") + m_orderBy;
+    QSqlQuery keys = execList(m_db, keySql, m_params);
+    if (keys.lastError().isValid()) {
+        m_error = keys.lastError().text();
+        endResetModel();
+        return false;
+    }
+    while (keys.next())
+        m_rows.append(Row{keys.value(0), {}, false});
+
+    QSqlQuery fields = execList(m_db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(wrapped()), m_params);
+    if (fields.lastError().isValid()) {
+        m_error = fields.lastError().text();
+        m_rows.clear();
+        endResetModel();
+        return false;
+    }
+    const QSqlRecord rec = fields.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        // PostgreSQL folds names to lower case; keep the table's spelling where known.
+        QString name = rec.fieldName(i);
+        for (const QString& c : m_tableColumns)
+            if (c.compare(name, Qt::CaseInsensitive) == 0)
+                name = c;
+        m_fields << name;
+        m_fieldIndex.insert(name.toLower(), i);
+    }
+    m_open = true;
+    if (!m_rows.isEmpty()) {
+        m_current = 0;
+        if (keyToKeep.isValid() && !keyToKeep.isNull())
+            for (int i = 0; i < m_rows.size(); ++i)
+                if (m_rows[i].key == keyToKeep) {
+                    m_current = i;
+                    break;
+                }
+    }
+    endResetModel();
+    emit currentRowChanged(m_current);
+    emit currentValuesChanged();
+    return true;
+}
+
+void RecordSet::close()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_current = -1;
+    m_state = State::Browse;
+    m_open = false;
+    endResetModel();
+}
+
+bool RecordSet::ensureFetched(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    if (m_rows[row].fetched)
+        return true;
+    // Read the page around the row: the rows not yet read, up to a page.
+    const int from = row - row % m_pageSize;
+    const int to = std::min<int>(from + m_pageSize, m_rows.size());
+    QStringList marks;
+    QList<Binding> params = m_params;
+    QHash<QString, int> wanted; // key text -> row
+    for (int i = from; i < to; ++i) {
+        if (m_rows[i].fetched || m_rows[i].key.isNull())
+            continue;
+        const QString mark = QStringLiteral(":k%1").arg(i - from);
+        marks << mark;
+        params << Binding{mark, m_rows[i].key};
+        wanted.insert(m_rows[i].key.toString(), i);
+    }
+    if (marks.isEmpty())
+        return m_rows[row].fetched;
+    QSqlQuery q = execList(m_db,
+                           QStringLiteral("SELECT * FROM %1 WHERE sub.%2 IN (%3)")
+                               .arg(wrapped(), m_keyColumn, marks.join(QStringLiteral(", "))),
+                           params);
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    const int keyPos = m_fieldIndex.value(m_keyColumn.toLower(), -1);
+    while (q.next()) {
+        const auto it = wanted.constFind(q.value(keyPos).toString());
+        if (it == wanted.cend())
+            continue;
+        Row& r = m_rows[it.value()];
+        r.values.resize(m_fields.size());
+        for (int f = 0; f < m_fields.size(); ++f)
+            r.values[f] = normalized(q.value(f));
+        r.fetched = true;
+    }
+    // Rows that vanished meanwhile show as empty rather than being read again and again.
+    for (int i = from; i < to; ++i)
+        if (!m_rows[i].fetched) {
+            m_rows[i].values = QVector<QVariant>(m_fields.size());
+            m_rows[i].fetched = true;
+        }
+    return true;
+}
+
+QVariant RecordSet::normalized(const QVariant& v) const
+{
+    // SQLite hands date-times back as their stored text.
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() == 23 && s[4] == QLatin1Char('-') && s[10] == QLatin1Char('T') && s[19] == QLatin1Char('.'))
+            return ToDateTime(s);
+    }
+    return v;
+}
+
+int RecordSet::fieldIndex(const QString& field) const
+{
+    return m_fieldIndex.value(field.toLower(), -1);
+}
+
+bool RecordSet::hasField(const QString& field) const
+{
+    return fieldIndex(field) >= 0;
+}
+
+QVariant RecordSet::currentKey() const
+{
+    if (m_current < 0 || m_current >= m_rows.size())
+        return {};
+    return m_rows[m_current].key;
+}
+
+QVariant RecordSet::value(int row, const QString& field) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || row < 0 || row >= m_rows.size())
+        return {};
+    if (row == m_current && m_state != State::Browse)
+        return m_edit.value(f);
+    if (!ensureFetched(row))
+        return {};
+    return m_rows[row].values.value(f);
+}
+
+QVariant RecordSet::value(const QString& field) const
+{
+    return value(m_current, field);
+}
+
+QVariant RecordSet::originalValue(const QString& field) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || m_current < 0 || m_state == State::Insert || !ensureFetched(m_current))
+        return {};
+    return m_rows[m_current].values.value(f);
+}
+
+bool RecordSet::isModified(const QString& field) const
+{
+    const int f = fieldIndex(field);
+    return f >= 0 && m_state != State::Browse && m_modified.value(f);
+}
+
+void RecordSet::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+void RecordSet::setValue(const QString& field, const QVariant& v)
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || m_current < 0)
+        return;
+    if (m_state == State::Browse) {
+        if (!ensureFetched(m_current))
+            return;
+        m_edit = m_rows[m_current].values;
+        m_modified = QVector<bool>(m_fields.size(), false);
+        setState(State::Edit);
+    }
+    if (m_edit[f] == v && m_edit[f].isNull() == v.isNull())
+        return;
+    m_edit[f] = v;
+    m_modified[f] = true;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            emit dataChanged(index(m_current, c), index(m_current, c));
+    emit currentValuesChanged();
+}
+
+bool RecordSet::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_rows.size() || row == m_current)
+        return row == m_current && row >= 0;
+    if (!post())
+        return false;
+    m_current = row;
+    emit currentRowChanged(row);
+    emit currentValuesChanged();
+    return true;
+}
+
+bool RecordSet::locate(const QString& field, const QVariant& v)
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (value(i, field) == v)
+            return setCurrentRow(i);
+    return false;
+}
+
+bool RecordSet::append()
+{
+    if (!m_open || !post())
+        return false;
+    const int row = int(m_rows.size());
+    beginInsertRows({}, row, row);
+    m_rows.append(Row{QVariant(), QVector<QVariant>(m_fields.size()), true});
+    endInsertRows();
+    m_current = row;
+    m_edit = QVector<QVariant>(m_fields.size());
+    m_modified = QVector<bool>(m_fields.size(), false);
+    setState(State::Insert);
+    emit currentRowChanged(row);
+    if (m_defaults)
+        m_defaults(*this);
+    emit currentValuesChanged();
+    return true;
+}
+
+bool RecordSet::post()
+{
+    if (m_state == State::Browse)
+        return true;
+    m_lastRefusal.reset();
+    m_error.clear();
+    if (m_validator) {
+        if (auto refusal = m_validator(*this)) {
+            m_lastRefusal = refusal;
+            emit refused(*refusal);
+            return false;
+        }
+    }
+    if (m_beforeWrite)
+        m_beforeWrite(*this);
+    if (!WithSavepoint(m_db, [this] { return writeRow(); }))
+        return false;
+    setState(State::Browse);
+    emit dataChanged(index(m_current, 0), index(m_current, std::max<int>(0, int(m_columns.size()) - 1)));
+    emit currentValuesChanged();
+    return true;
+}
+
+QVector<QVariant> RecordSet::readRowByKey(const QVariant& key, bool* ok)
+{
+    QSqlQuery q = execList(m_db, QStringLiteral("SELECT * FROM %1 WHERE sub.%2 = :rowkey").arg(wrapped(), m_keyColumn),
+                           boundParams({{QStringLiteral(":rowkey"), key}}));
+    *ok = !q.lastError().isValid() && q.next();
+    QVector<QVariant> values;
+    if (*ok)
+        for (int f = 0; f < m_fields.size(); ++f)
+            values << normalized(q.value(f));
+    return values;
+}
+
+bool RecordSet::writeRow()
+{
+    const int keyPos = fieldIndex(m_keyColumn);
+    QStringList cols;
+    QList<QVariant> vals;
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (!m_modified.value(f) || f == keyPos)
+            continue;
+        if (!m_tableColumns.contains(m_fields[f], Qt::CaseInsensitive))
+            continue;
+        cols << m_fields[f];
+        vals << m_edit[f];
+    }
+    const auto bindAll = [&](QSqlQuery& q) {
+        for (int i = 0; i < vals.size(); ++i)
+            q.bindValue(QStringLiteral(":v%1").arg(i), ToDbValue(m_db, vals[i]));
+    };
+    QStringList marks;
+    for (int i = 0; i < vals.size(); ++i)
+        marks << QStringLiteral(":v%1").arg(i);
+
+    QVariant key = m_state == State::Insert ? QVariant() : m_rows[m_current].key;
+    if (m_state == State::Insert) {
+        if (m_keyMode == KeyMode::Database) {
+            QSqlQuery q(m_db);
+            const QString sql = cols.isEmpty()
+                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, m_keyColumn)
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                          .arg(m_table, cols.join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", ")), m_keyColumn);
+            if (!q.prepare(sql)) {
+                m_error = q.lastError().text();
+                return false;
+            }
+            bindAll(q);
+            if (!q.exec() || !q.next()) {
+                m_error = q.lastError().text();
+                return false;
+            }
+            key = q.value(0);
+        } else {
+            const auto insertWith = [&](const QVariant& k) {
+                QSqlQuery q(m_db);
+                q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(m_table, (QStringList{m_keyColumn} + cols).join(QStringLiteral(", ")),
+                                   (QStringList{QStringLiteral(":keyv")} + marks).join(QStringLiteral(", "))));
+                q.bindValue(QStringLiteral(":keyv"), ToDbValue(m_db, k));
+                bindAll(q);
+                q.exec();
+                return q.lastError();
+            };
+            if (m_keyMode == KeyMode::NextNumber) {
+                const int k = InsertWithNextNumber(m_db, m_keyColumn, m_table,
+                                                   [&](int n) { return insertWith(n); }, &m_error);
+                if (k == 0)
+                    return false;
+                key = k;
+            } else {
+                key = keyPos >= 0 ? m_edit[keyPos] : QVariant();
+                const QSqlError err = insertWith(key);
+                if (err.isValid()) {
+                    m_error = err.text();
+                    return false;
+                }
+            }
+        }
+    } else if (!cols.isEmpty()) {
+        QStringList sets;
+        for (int i = 0; i < cols.size(); ++i)
+            sets << cols[i] + QStringLiteral(" = ") + marks[i];
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :rowkey")
+                      .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn));
+        bindAll(q);
+        q.bindValue(QStringLiteral(":rowkey"), ToDbValue(m_db, key));
+        if (!q.exec()) {
+            m_error = q.lastError().text();
+            return false;
+        }
+    }
+
+    Row& r = m_rows[m_current];
+    r.key = key;
+    bool ok = false;
+    // Read the row back for what the database derived (keys, defaults, views).
+    QVector<QVariant> stored = readRowByKey(key, &ok);
+    if (!ok) {
+        stored = m_edit;
+        if (keyPos >= 0)
+            stored[keyPos] = key;
+    }
+    r.values = stored;
+    r.fetched = true;
+    m_edit.clear();
+    m_modified.clear();
+    return true;
+}
+
+void RecordSet::cancel()
+{
+    if (m_state == State::Browse)
+        return;
+    if (m_state == State::Insert) {
+        const int row = m_current;
+        setState(State::Browse);
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+        m_current = std::min<int>(row, int(m_rows.size()) - 1);
+        emit currentRowChanged(m_current);
+    } else {
+        setState(State::Browse);
+        emit dataChanged(index(m_current, 0), index(m_current, std::max<int>(0, int(m_columns.size()) - 1)));
+    }
+    m_edit.clear();
+    m_modified.clear();
+    emit currentValuesChanged();
+}
+
+bool RecordSet::removeCurrent()
+{
+    if (m_current < 0)
+        return false;
+    if (m_state == State::Insert) {
+        cancel();
+        return true;
+    }
+    const QVariant key = m_rows[m_current].key;
+    m_error.clear();
+    const bool ok = WithSavepoint(m_db, [&] {
+        return ExecOk(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_table, m_keyColumn),
+                      {{QStringLiteral(":k"), key}}, &m_error);
+    });
+    if (!ok)
+        return false;
+    setState(State::Browse);
+    m_edit.clear();
+    m_modified.clear();
+    const int row = m_current;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    m_current = std::min<int>(row, int(m_rows.size()) - 1);
+    emit currentRowChanged(m_current);
+    emit currentValuesChanged();
+    return true;
+}
+
+int RecordSet::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int RecordSet::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString RecordSet::displayText(const QVariant& v, GridColumn::Kind kind)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (kind) {
+    case GridColumn::Kind::Date: {
+        const QDateTime dt = ToDateTime(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
+    }
+    case GridColumn::Kind::DateTime: {
+        const QDateTime dt = ToDateTime(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : v.toString();
+    }
+    case GridColumn::Kind::Money:
+        return QLocale::c().toString(v.toDouble(), 'f', 2);
+    case GridColumn::Kind::Check:
+        return {};
+    case GridColumn::Kind::Number:
+    case GridColumn::Kind::Text:
+        break;
+    }
+    if (v.metaType().id() == QMetaType::Double)
+        return QLocale::c().toString(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QVariant RecordSet::data(const QModelIndex& idx, int role) const
+{
+    if (!idx.isValid() || idx.column() >= m_columns.size())
+        return {};
+    const GridColumn& col = m_columns[idx.column()];
+    const QVariant v = value(idx.row(), col.field);
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(v, col.kind);
+    case Qt::EditRole:
+        if (col.kind == GridColumn::Kind::Date || col.kind == GridColumn::Kind::DateTime) {
+            const QDateTime dt = ToDateTime(v);
+            return col.kind == GridColumn::Kind::Date ? QVariant(dt.date()) : QVariant(dt);
+        }
+        return v;
+    case Qt::CheckStateRole:
+        if (col.kind == GridColumn::Kind::Check)
+            return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (col.kind == GridColumn::Kind::Number || col.kind == GridColumn::Kind::Money)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool RecordSet::setData(const QModelIndex& idx, const QVariant& v, int role)
+{
+    if (!idx.isValid() || idx.column() >= m_columns.size() || (flags(idx) & Qt::ItemIsEditable) == 0 &&
+                                                                   (flags(idx) & Qt::ItemIsUserCheckable) == 0)
+        return false;
+    if (idx.row() != m_current && !setCurrentRow(idx.row()))
+        return false;
+    const GridColumn& col = m_columns[idx.column()];
+    QVariant value = v;
+    if (role == Qt::CheckStateRole)
+        value = v.toInt() == Qt::Checked;
+    else if (role != Qt::EditRole)
+        return false;
+    if (col.kind == GridColumn::Kind::Date && value.metaType().id() == QMetaType::QDate)
+        value = value.toDate().isValid() ? QVariant(QDateTime(value.toDate(), QTime(0, 0))) : QVariant();
+    if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty() && col.kind != GridColumn::Kind::Text)
+        value = QVariant();
+    setValue(col.field, value);
+    return true;
+}
+
+QVariant RecordSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
+        return m_columns[section].caption;
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section == m_current && m_state != State::Browse ? QStringLiteral("*") : QString();
+    return {};
+}
+
+Qt::ItemFlags RecordSet::flags(const QModelIndex& idx) const
+{
+    if (!idx.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_readOnly || idx.column() >= m_columns.size() || m_columns[idx.column()].readOnly)
+        return f;
+    if (m_columns[idx.column()].kind == GridColumn::Kind::Check)
+        return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+} // namespace tarvex

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "foundation/Database.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSqlRecord>
+#include <functional>
+#include <optional>
+
+namespace tarvex {
+
+// Why a save was refused: the message for the user and the field to focus.
+struct Refusal {
+    QString message;
+    QString field;
+    enum class Kind { Information, Warning } kind = Kind::Information;
+};
+
+// A column shown by a grid bound to a RecordSet.
+struct GridColumn {
+    QString field;
+    QString caption;
+    enum class Kind { Text, Date, DateTime, Number, Money, Check } kind = Kind::Text;
+    bool readOnly = false;
+};
+
+// An editable list of rows from the database, with the browse / edit / insert
+// states every window works with: typing into a row starts editing, moving to
+// another row saves the row being edited first (running the checks), a refused
+// save keeps the row as typed in the same state.
+//
+// It is also the model of the grid that shows it (the configured columns).
+// Rows are read in pages on demand, so long lists open at once.
+class RecordSet : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class State { Browse, Edit, Insert };
+    enum class KeyMode {
+        Database,   // the database assigns the key on insert
+        NextNumber, // one more than the largest, retried on a collision
+        Provided,   // the caller sets the key before the row is saved
+    };
+
+    explicit RecordSet(QSqlDatabase db, QObject* parent = nullptr);
+
+    // The table rows are written to, its key column and how keys are assigned.
+    void setTable(const QString& table, const QString& keyColumn, KeyMode mode);
+    // The statement that lists the rows (it must select the key column). An
+    // ORDER BY set with setOrderBy is appended.
+    void setQuery(const QString& select, Bindings params = {});
+    void setQuery(const QString& select, const QList<Binding>& params);
+    void setOrderBy(const QString& orderBy);
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const { return m_columns; }
+
+    // (Re)reads the list; the current row becomes the first, or the row with
+    // the given key when it is still there. False with lastError() on failure.
+    bool open(const QVariant& keyToKeep = {});
+    void close();
+    bool isOpen() const { return m_open; }
+    bool refresh() { return open(currentKey()); }
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state != State::Browse; }
+    int count() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int currentRow() const { return m_current; }
+    QVariant currentKey() const;
+    QString table() const { return m_table; }
+    QString keyColumn() const { return m_keyColumn; }
+    QSqlDatabase database() const { return m_db; }
+
+    // Fields of the current row (the pending values while editing).
+    QVariant value(const QString& field) const;
+    QVariant value(int row, const QString& field) const;
+    QVariant originalValue(const QString& field) const; // as stored, ignoring pending edits
+    void setValue(const QString& field, const QVariant& value);
+    bool isModified(const QString& field) const;
+    bool hasField(const QString& field) const;
+    QStringList fieldNames() const { return m_fields; }
+
+    // Moves to another row, saving the row being edited first. False when that
+    // save was refused (the current row stays).
+    bool setCurrentRow(int row);
+    bool first() { return setCurrentRow(0); }
+    bool prior() { return setCurrentRow(m_current - 1); }
+    bool next() { return setCurrentRow(m_current + 1); }
+    bool last() { return setCurrentRow(count() - 1); }
+    bool locate(const QString& field, const QVariant& value);
+    bool atFirst() const { return m_current <= 0; }
+    bool atLast() const { return m_current >= count() - 1; }
+
+    // Appends an empty row at the end and starts inserting (saving the row
+    // being edited first). False when that save was refused.
+    bool append();
+    // Saves the row being edited or inserted: runs the checks, then writes.
+    // True when nothing was pending. On a refusal refused() is emitted and
+    // lastRefusal() tells why; on a database error lastError() does.
+    bool post();
+    void cancel();
+    // Deletes the current row from the database (inside a transaction when one
+    // is open on the connection). False with lastError() on failure.
+    bool removeCurrent();
+
+    // Checks run just before a row is written; return a refusal to stop the save.
+    using Validator = std::function<std::optional<Refusal>(RecordSet&)>;
+    void setValidator(Validator validator) { m_validator = std::move(validator); }
+    // Defaults of a new row, set right after append().
+    void setNewRowDefaults(std::function<void(RecordSet&)> defaults) { m_defaults = std::move(defaults); }
+    // Last-moment values written with every save (who and when, owner keys).
+    void setBeforeWrite(std::function<void(RecordSet&)> beforeWrite) { m_beforeWrite = std::move(beforeWrite); }
+
+    std::optional<Refusal> lastRefusal() const { return m_lastRefusal; }
+    QString lastError() const { return m_error; }
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    int pageSize() const { return m_pageSize; }
+    void setPageSize(int rows) { m_pageSize = rows; }
+
+    // Text of a value as grids show it.
+    static QString displayText(const QVariant& value, GridColumn::Kind kind);
+
+signals:
+    void currentRowChanged(int row);
+    void stateChanged(tarvex::RecordSet::State state);
+    void refused(const tarvex::Refusal& refusal);
+    void currentValuesChanged(); // the current row's shown values changed (move, edit, save, cancel)
+
+private:
+    struct Row {
+        QVariant key;
+        QVector<QVariant> values; // empty until fetched
+        bool fetched = false;
+    };
+    bool ensureFetched(int row) const;
+    QString wrapped() const; // the list statement as a sub-select named "sub"
+    QList<Binding> boundParams(QList<Binding> extra = {}) const;
+    int fieldIndex(const QString& field) const;
+    QVariant normalized(const QVariant& v) const;
+    bool writeRow();
+    void setState(State s);
+    QVector<QVariant> readRowByKey(const QVariant& key, bool* ok);
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QString m_keyColumn;
+    KeyMode m_keyMode = KeyMode::Database;
+    QString m_select;
+    QList<Binding> m_params;
+    QString m_orderBy;
+    QList<GridColumn> m_columns;
+    QStringList m_fields;
+    QStringList m_tableColumns; // columns that belong to m_table and are written
+
+    mutable QVector<Row> m_rows;
+    QHash<QString, int> m_fieldIndex; // lower-case name -> position
+    int m_current = -1;
+    State m_state = State::Browse;
+    QVector<QVariant> m_edit; // pending values of the current row
+    QVector<bool> m_modified;
+    Validator m_validator;
+    std::function<void(RecordSet&)> m_defaults;
+    std::function<void(RecordSet&)> m_beforeWrite;
+    std::optional<Refusal> m_lastRefusal;
+    mutable QString m_error;
+    bool m_open = false;
+    bool m_readOnly = false;
+    int m_pageSize = 200;
+};
+
+} // namespace tarvex

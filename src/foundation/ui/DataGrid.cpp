@@ -1,0 +1,87 @@
+#include "foundation/ui/DataGrid.h"
+
+#include <QHeaderView>
+
+namespace tarvex {
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
+    verticalHeader()->setFixedWidth(18);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    setWordWrap(false);
+}
+
+void DataGrid::setRecordSet(RecordSet* rs)
+{
+    if (m_rs)
+        disconnect(m_rs, nullptr, this, nullptr);
+    m_rs = rs;
+    setModel(rs);
+    if (!rs)
+        return;
+    connect(rs, &RecordSet::currentRowChanged, this, &DataGrid::syncFromRecordSet);
+    connect(rs, &RecordSet::modelReset, this, &DataGrid::syncFromRecordSet);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (m_syncing || !m_rs || !current.isValid() || current.row() == m_rs->currentRow())
+                    return;
+                if (!m_rs->setCurrentRow(current.row()))
+                    // The row being edited could not be saved: stay on it.
+                    QMetaObject::invokeMethod(this, &DataGrid::syncFromRecordSet, Qt::QueuedConnection);
+            });
+    syncFromRecordSet();
+}
+
+void DataGrid::syncFromRecordSet()
+{
+    if (!m_rs || !selectionModel())
+        return;
+    m_syncing = true;
+    const int row = m_rs->currentRow();
+    if (row >= 0) {
+        const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex idx = m_rs->index(row, std::max(0, col));
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(idx);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    m_syncing = false;
+}
+
+void DataGrid::focusField(const QString& field)
+{
+    if (!m_rs)
+        return;
+    const auto& cols = m_rs->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field.compare(field, Qt::CaseInsensitive) == 0) {
+            m_syncing = true;
+            setCurrentIndex(m_rs->index(m_rs->currentRow(), c));
+            m_syncing = false;
+            setFocus();
+            return;
+        }
+}
+
+void DataGrid::fitColumns(int maxWidth)
+{
+    if (!m_rs)
+        return;
+    const int rows = std::min(m_rs->rowCount(), 50);
+    for (int c = 0; c < m_rs->columnCount(); ++c) {
+        int w = fontMetrics().horizontalAdvance(m_rs->headerData(c, Qt::Horizontal).toString()) + 24;
+        for (int r = 0; r < rows; ++r)
+            w = std::max(w, fontMetrics().horizontalAdvance(m_rs->data(m_rs->index(r, c)).toString()) + 16);
+        setColumnWidth(c, std::min(w, maxWidth));
+    }
+}
+
+} // namespace tarvex

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/RecordSet.h"
+
+#include <QTableView>
+
+namespace tarvex {
+
+// A grid bound to a RecordSet: the grid's current row and the record set's
+// current row follow each other. When the record set refuses to leave a row
+// (its save was refused) the grid stays on that row.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setRecordSet(RecordSet* rs);
+    RecordSet* recordSet() const { return m_rs; }
+
+    // Focus the cell of a field in the current row (after a refusal).
+    void focusField(const QString& field);
+    // Widths fitted to captions and contents, within reason.
+    void fitColumns(int maxWidth = 320);
+
+private:
+    void syncFromRecordSet();
+    RecordSet* m_rs = nullptr;
+    bool m_syncing = false;
+};
+
+} // namespace tarvex

@@ -1,0 +1,156 @@
+#include "foundation/ui/FieldBinder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+namespace tarvex {
+
+namespace {
+const QDate kNoDate(1900, 1, 1);
+}
+
+void MakeNullableDateEdit(QDateEdit* edit)
+{
+    edit->setMinimumDate(kNoDate);
+    edit->setSpecialValueText(QStringLiteral(" "));
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setDate(kNoDate);
+}
+
+QVariant NullableDate(const QDateEdit* edit)
+{
+    if (edit->date() <= edit->minimumDate())
+        return {};
+    return QDateTime(edit->date(), QTime(0, 0));
+}
+
+void SetNullableDate(QDateEdit* edit, const QVariant& value)
+{
+    const QDateTime dt = ToDateTime(value);
+    edit->setDate(dt.isValid() ? dt.date() : edit->minimumDate());
+}
+
+FieldBinder::FieldBinder(RecordSet* rs, QObject* parent) : QObject(parent), m_rs(rs)
+{
+    connect(rs, &RecordSet::currentValuesChanged, this, &FieldBinder::refresh);
+}
+
+void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
+{
+    m_entries.append({widget, field, mode});
+    const Entry e = m_entries.last();
+    const auto changed = [this, e] {
+        if (!m_updating)
+            store(e);
+    };
+    if (auto* w = qobject_cast<QLineEdit*>(widget))
+        connect(w, &QLineEdit::textEdited, this, changed);
+    else if (auto* w = qobject_cast<QPlainTextEdit*>(widget))
+        connect(w, &QPlainTextEdit::textChanged, this, changed);
+    else if (auto* w = qobject_cast<QComboBox*>(widget)) {
+        if (mode == Mode::ComboData)
+            connect(w, &QComboBox::currentIndexChanged, this, changed);
+        else
+            connect(w, &QComboBox::currentTextChanged, this, changed);
+    } else if (auto* w = qobject_cast<QCheckBox*>(widget))
+        connect(w, &QCheckBox::toggled, this, changed);
+    else if (auto* w = qobject_cast<QDateEdit*>(widget))
+        connect(w, &QDateEdit::dateChanged, this, changed);
+    else if (auto* w = qobject_cast<QSpinBox*>(widget))
+        connect(w, &QSpinBox::valueChanged, this, changed);
+    show(e);
+}
+
+QWidget* FieldBinder::widgetFor(const QString& field) const
+{
+    for (const Entry& e : m_entries)
+        if (e.field.compare(field, Qt::CaseInsensitive) == 0)
+            return e.widget;
+    return nullptr;
+}
+
+void FieldBinder::setReadOnly(bool readOnly)
+{
+    for (const Entry& e : std::as_const(m_entries)) {
+        if (!e.widget)
+            continue;
+        if (auto* w = qobject_cast<QLineEdit*>(e.widget))
+            w->setReadOnly(readOnly);
+        else if (auto* w = qobject_cast<QPlainTextEdit*>(e.widget))
+            w->setReadOnly(readOnly);
+        else
+            e.widget->setEnabled(!readOnly);
+    }
+}
+
+void FieldBinder::refresh()
+{
+    for (const Entry& e : std::as_const(m_entries))
+        show(e);
+}
+
+void FieldBinder::show(const Entry& e)
+{
+    if (!e.widget)
+        return;
+    m_updating = true;
+    const QVariant v = m_rs->value(e.field);
+    if (auto* w = qobject_cast<QLineEdit*>(e.widget)) {
+        const QString text = RecordSet::displayText(v, v.metaType().id() == QMetaType::QDateTime
+                                                               ? GridColumn::Kind::DateTime
+                                                               : GridColumn::Kind::Text);
+        if (w->text() != text)
+            w->setText(text);
+    } else if (auto* w = qobject_cast<QPlainTextEdit*>(e.widget)) {
+        if (w->toPlainText() != v.toString())
+            w->setPlainText(v.toString());
+    } else if (auto* w = qobject_cast<QComboBox*>(e.widget)) {
+        if (e.mode == Mode::ComboData) {
+            w->setCurrentIndex(w->findData(v));
+        } else if (w->currentText() != v.toString()) {
+            const int i = w->findText(v.toString());
+            if (i >= 0)
+                w->setCurrentIndex(i);
+            else if (w->isEditable())
+                w->setEditText(v.toString());
+            else
+                w->setCurrentIndex(-1);
+        }
+    } else if (auto* w = qobject_cast<QCheckBox*>(e.widget)) {
+        w->setChecked(v.toBool());
+    } else if (auto* w = qobject_cast<QDateEdit*>(e.widget)) {
+        SetNullableDate(w, v);
+    } else if (auto* w = qobject_cast<QSpinBox*>(e.widget)) {
+        w->setValue(v.toInt());
+    }
+    m_updating = false;
+}
+
+void FieldBinder::store(const Entry& e)
+{
+    if (!e.widget || m_rs->currentRow() < 0)
+        return;
+    QVariant v;
+    if (auto* w = qobject_cast<QLineEdit*>(e.widget))
+        v = w->text();
+    else if (auto* w = qobject_cast<QPlainTextEdit*>(e.widget))
+        v = w->toPlainText();
+    else if (auto* w = qobject_cast<QComboBox*>(e.widget))
+        v = e.mode == Mode::ComboData ? w->currentData() : QVariant(w->currentText());
+    else if (auto* w = qobject_cast<QCheckBox*>(e.widget))
+        v = w->isChecked();
+    else if (auto* w = qobject_cast<QDateEdit*>(e.widget))
+        v = NullableDate(w);
+    else if (auto* w = qobject_cast<QSpinBox*>(e.widget))
+        v = w->value();
+    m_updating = true;
+    m_rs->setValue(e.field, v);
+    m_updating = false;
+}
+
+} // namespace tarvex

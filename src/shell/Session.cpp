@@ -1,0 +1,11 @@
+#include "shell/Session.h"
+
+namespace tarvex {
+
+Session& CurrentSession()
+{
+    static Session session;
+    return session;
+}
+
+} // namespace tarvex
