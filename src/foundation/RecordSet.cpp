@@ -330,11 +330,15 @@ bool RecordSet::post()
     }
     if (m_beforeWrite)
         m_beforeWrite(*this);
-    if (!WithSavepoint(m_db, [this] { return writeRow(); }))
+    if (!WithSavepoint(m_db, [this] { return writeRow(); })) {
+        emit saveFailed(m_error);
         return false;
+    }
+    const bool inserted = m_state == State::Insert;
     setState(State::Browse);
     emit dataChanged(index(m_current, 0), index(m_current, std::max<int>(0, int(m_columns.size()) - 1)));
     emit currentValuesChanged();
+    emit rowSaved(m_current, inserted);
     return true;
 }
 

@@ -136,6 +136,8 @@ signals:
     void stateChanged(tarvex::RecordSet::State state);
     void refused(const tarvex::Refusal& refusal);
     void currentValuesChanged(); // the current row's shown values changed (move, edit, save, cancel)
+    void rowSaved(int row, bool inserted);   // a row was written (after the checks passed)
+    void saveFailed(const QString& error);   // the database refused to write the row
 
 private:
     struct Row {

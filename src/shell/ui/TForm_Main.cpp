@@ -1,18 +1,356 @@
 #include "shell/ui/TForm_Main.h"
 
+#include "foundation/Database.h"
+#include "foundation/ui/TForm_MessageBox.h"
+#include "reminders/ReminderChecks.h"
+#include "shell/CommandTable.h"
+#include "shell/Rights.h"
+#include "shell/Session.h"
+#include "shell/UiConfigStore.h"
+#include "shell/ui/CommandOpeners.h"
+#include "shell/ui/MainArt.h"
+#include "shell/ui/MainBackdrop.h"
+#include "shell/ui/TLogin_Form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace tarvex {
 
-TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
+namespace {
+
+const QString kSoftNameDefault = QStringLiteral("Tarvex V6.0");
+const QString kCompanyNameDefault = QStringLiteral("发布版");
+constexpr int kPanelCount = 5;
+constexpr int kAccountPanel = 1;
+constexpr int kClockPanel = 4;
+
+QLabel* makeTitle(QWidget* parent, const QString& name, const QString& text, int pointSize)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = CjkFont(label->font());
+    font.setPointSize(pointSize);
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    // Readable over any picture.
+    auto* shadow = new QGraphicsDropShadowEffect(label);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(2, 2);
+    shadow->setColor(QColor(0, 0, 0, 170));
+    label->setGraphicsEffect(shadow);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TForm_Main::TForm_Main(QWidget* parent)
+    : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_login([](QWidget* w) { return RunLoginDialog(w); })
 {
     setObjectName(QStringLiteral("TForm_Main"));
     setWindowTitle(QStringLiteral("Tarvex"));
+    setWindowIcon(AppIcon());
     setMinimumSize(800, 600);
+    setFont(CjkFont(font()));
     m_mdi->setObjectName(QStringLiteral("MdiArea_Main"));
     setCentralWidget(m_mdi);
-    statusBar()->setObjectName(QStringLiteral("StatusBar_Main"));
+
+    buildBackdrop();
+    buildBars();
+    buildStatusBar();
+
+    m_timerLogin = new QTimer(this);
+    m_timerLogin->setObjectName(QStringLiteral("Timer_Login"));
+    m_timerLogin->setInterval(1);
+    m_timerLogin->setSingleShot(true);
+    connect(m_timerLogin, &QTimer::timeout, this, &TForm_Main::loginAtStartup);
+
+    RegisterCommandOpeners(*this);
+    ApplyCommandGating();
+}
+
+TForm_Main::~TForm_Main() = default;
+
+void TForm_Main::buildBackdrop()
+{
+    m_mdi->setBackground(QColor(0x14, 0x38, 0x62));
+    m_imageMain = new MainBackdrop(m_mdi->viewport());
+    m_imageMain->setObjectName(QStringLiteral("ImageMain"));
+    m_imageMain->setGeometry(m_mdi->viewport()->rect());
+    m_imageMain->lower();
+    m_labCompanyName = makeTitle(m_imageMain, QStringLiteral("LabCompanyName"), kCompanyNameDefault, 26);
+    m_labCompanyName->hide();
+    m_labSoftName = makeTitle(m_imageMain, QStringLiteral("LabSoftName"), kSoftNameDefault, 40);
+    m_mdi->viewport()->installEventFilter(this);
+}
+
+void TForm_Main::buildBars()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    bar->setNativeMenuBar(false);
+
+    const std::vector<CommandDef>& table = CommandTable();
+    m_commands.reserve(table.size());
+    for (const CommandDef& def : table) {
+        QMenu* parentMenu = def.parent.isEmpty() ? nullptr : m_menus.value(def.parent);
+        if (parentMenu && def.beginsGroup)
+            parentMenu->addSeparator();
+        if (def.isMenu) {
+            auto* menu = new QMenu(def.caption, this);
+            menu->setObjectName(def.objectName);
+            if (parentMenu)
+                parentMenu->addMenu(menu);
+            else
+                bar->addMenu(menu);
+            m_menus.insert(def.objectName, menu);
+            m_commands.push_back({&def, menu->menuAction(), {}});
+            continue;
+        }
+        auto* action = new QAction(CommandIcon(def.objectName), def.caption, this);
+        action->setObjectName(def.objectName);
+        if (parentMenu)
+            parentMenu->addAction(action);
+        const size_t index = m_commands.size();
+        connect(action, &QAction::triggered, this, [this, index] {
+            // Copied: the opener may replace itself.
+            const CommandOpener opener = m_commands[index].opener;
+            if (opener)
+                opener(*this);
+        });
+        m_commands.push_back({&def, action, {}});
+    }
+
+    m_toolBar = addToolBar(QStringLiteral("工具栏"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar_Main"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(32, 32));
+    for (const ToolButtonDef& def : ToolBarTable()) {
+        if (def.beginsGroup)
+            m_toolBar->addSeparator();
+        QAction* source = def.command.isEmpty() ? nullptr : findChild<QAction*>(def.command);
+        auto* action = new QAction(source ? source->icon() : QIcon(), def.caption, this);
+        action->setObjectName(def.objectName);
+        m_toolBar->addAction(action);
+        if (QWidget* button = m_toolBar->widgetForAction(action)) {
+            button->setObjectName(def.objectName);
+            button->setMinimumWidth(72);
+        }
+        if (!source) {
+            action->setEnabled(false);
+            continue;
+        }
+        // A mirror of its menu command: same state, same effect.
+        action->setEnabled(source->isEnabled());
+        connect(source, &QAction::changed, action, [action, source] { action->setEnabled(source->isEnabled()); });
+        connect(action, &QAction::triggered, source, &QAction::trigger);
+    }
+}
+
+void TForm_Main::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar_Main"));
+    const int widths[kPanelCount] = {120, 220, 0, 160, 200};
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        // One thin line between neighbouring panels.
+        if (i > 0)
+            panel->setStyleSheet(QStringLiteral("QLabel { border: none; border-left: 1px solid %1; padding: 0 6px; }")
+                                     .arg(bar->palette().color(QPalette::Mid).name()));
+        else
+            panel->setContentsMargins(6, 0, 6, 0);
+        if (widths[i])
+            panel->setMinimumWidth(widths[i]);
+        bar->addPermanentWidget(panel, widths[i] ? 0 : 1);
+        m_panels.push_back(panel);
+    }
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &TForm_Main::updateClock);
+    m_clockTimer->start();
+    updateClock();
+}
+
+QString TForm_Main::ClockText(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("yyyy年M月d日 hh:mm:ss"));
+}
+
+void TForm_Main::updateClock()
+{
+    m_panels[kClockPanel]->setText(ClockText(QDateTime::currentDateTime()));
+}
+
+void TForm_Main::showAccount()
+{
+    m_panels[kAccountPanel]->setText(QStringLiteral("用户名：") + CurrentSession().CurrentAccount);
+}
+
+bool TForm_Main::registerCommand(const QString& caption, CommandOpener opener)
+{
+    for (Command& command : m_commands) {
+        if (command.def->isMenu || command.def->caption != caption)
+            continue;
+        command.opener = std::move(opener);
+        updateCommandState(command);
+        return true;
+    }
+    return false;
+}
+
+QAction* TForm_Main::commandAction(const QString& caption) const
+{
+    for (const Command& command : m_commands)
+        if (!command.def->isMenu && command.def->caption == caption)
+            return command.action;
+    return nullptr;
+}
+
+bool TForm_Main::runCommand(const QString& caption)
+{
+    for (const Command& command : m_commands) {
+        if (command.def->isMenu || command.def->caption != caption || !command.opener)
+            continue;
+        const CommandOpener opener = command.opener;
+        opener(*this);
+        return true;
+    }
+    return false;
+}
+
+void TForm_Main::updateCommandState(Command& command)
+{
+    // Kept so that a command that gets its window later follows the rights at once.
+    command.action->setProperty("permitted", command.permitted);
+    command.action->setEnabled(command.permitted && (command.def->isMenu || command.opener));
+}
+
+void TForm_Main::ApplyCommandGating()
+{
+    const QString account = CurrentSession().CurrentAccount;
+    GateFacts facts;
+    facts.account = account;
+    facts.hasRight = [&account](int right) { return HasRight(MainDatabase(), account, right); };
+    facts.mayChangePassword = [&account] { return MayChangePassword(MainDatabase(), account); };
+    for (Command& command : m_commands) {
+        command.permitted = IsPermitted(*command.def, facts);
+        updateCommandState(command);
+    }
+}
+
+void TForm_Main::ApplyInterfaceConfiguration()
+{
+    UiConfig config;
+    if (LoadUiConfig(MainDatabase(), &config)) {
+        const bool hasCompany = !config.companyName.isEmpty();
+        m_labCompanyName->setText(hasCompany ? config.companyName : kCompanyNameDefault);
+        m_labCompanyName->setVisible(hasCompany);
+        m_labSoftName->setText(config.softName.isEmpty() ? kSoftNameDefault : config.softName);
+        m_imageMain->setPicture(QImage::fromData(config.backgroundPicture));
+    }
+    LayoutTitles();
+}
+
+void TForm_Main::LayoutTitles()
+{
+    m_labCompanyName->adjustSize();
+    m_labSoftName->adjustSize();
+    const int w = m_imageMain->width();
+    const int h = m_imageMain->height();
+    const int companyTop = (h - m_labCompanyName->height()) / 2 - 50;
+    m_labCompanyName->move((w - m_labCompanyName->width()) / 2, companyTop);
+    m_labSoftName->move((w - m_labSoftName->width()) / 2, companyTop + 100);
+}
+
+void TForm_Main::setLoginRunner(LoginRunner runner)
+{
+    m_login = std::move(runner);
+}
+
+bool TForm_Main::relogin()
+{
+    if (!m_login(this))
+        return false;
+    showAccount();
+    ApplyCommandGating();
+    return true;
+}
+
+void TForm_Main::loginAtStartup()
+{
+    m_timerLogin->stop();
+    if (!m_login(this)) {
+        // Nobody logged in: the program ends without a question.
+        CurrentSession().ConfirmExit = false;
+        close();
+        return;
+    }
+    showAccount();
+    ApplyCommandGating();
+    if (InstrumentReminderCheck())
+        runCommand(QStringLiteral("仪器提醒"));
+    if (CertificateReminderCheck())
+        runCommand(QStringLiteral("证书提醒"));
+    if (StandardReminderCheck())
+        runCommand(QStringLiteral("标准提醒"));
+}
+
+void TForm_Main::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    LayoutTitles();
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_autoLogin)
+        m_timerLogin->start();
+}
+
+void TForm_Main::closeEvent(QCloseEvent* event)
+{
+    if (CurrentSession().ConfirmExit && !ConfirmBox(QStringLiteral("确认退出系统？"))) {
+        event->ignore();
+        return;
+    }
+    m_mdi->closeAllSubWindows();
+    const QList<QMdiSubWindow*> subs = m_mdi->subWindowList();
+    for (QMdiSubWindow* sub : subs) {
+        // A child window that refused to close keeps the program running.
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+bool TForm_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
+        m_imageMain->setGeometry(m_mdi->viewport()->rect());
+        LayoutTitles();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace tarvex

@@ -1,22 +1,118 @@
 #pragma once
 
-#include <QMainWindow>
+#include "foundation/ui/WindowHelpers.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
 
 namespace tarvex {
 
-// The frame of the application: an MDI parent that holds every record window.
+struct CommandDef;
+class MainBackdrop;
+
+// The frame of the application: an MDI parent holding every record window, the
+// menus and toolbar of the command table, the status bar, the background picture
+// with the titles, and the start-up login.
 class TForm_Main : public QMainWindow
 {
     Q_OBJECT
 public:
+    // What choosing a command does.
+    using CommandOpener = std::function<void(TForm_Main& main)>;
+    using LoginRunner = std::function<bool(QWidget* parent)>;
+
     explicit TForm_Main(QWidget* parent = nullptr);
+    ~TForm_Main() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
 
+    // Gives the command with this caption (the menu's caption, e.g. "仪器设备台帐")
+    // its action. A command without one stays disabled whatever the rights; an
+    // empty opener takes it away again. False when no command has the caption.
+    bool registerCommand(const QString& caption, CommandOpener opener);
+
+    // registerCommand with an opener that shows the child window of class T once
+    // and brings it forward afterwards (OpenChildWindow); factory defaults to new T.
+    template <class T> bool registerChildWindow(const QString& caption, std::function<T*()> factory = {})
+    {
+        return registerCommand(caption, [factory](TForm_Main& main) {
+            T* window = nullptr;
+            OpenChildWindow<T>(main.mdiArea(), window, factory);
+        });
+    }
+
+    // The command's action by its caption; null when there is none.
+    QAction* commandAction(const QString& caption) const;
+    // Runs the command's action whatever its enabled state (the reminder windows
+    // after login); false when the command has none.
+    bool runCommand(const QString& caption);
+
+    // Enables every menu and command from the logged-in account's rights; the
+    // toolbar buttons follow their commands.
+    void ApplyCommandGating();
+    // Shows S_UIConfigure's first row: the company name, the program's title and
+    // the background picture, each only when set; then lays out the titles.
+    void ApplyInterfaceConfiguration();
+    // Centres the titles over the background picture.
+    void LayoutTitles();
+
+    // Whether the first show starts the login (on by default).
+    void setAutoLogin(bool on) { m_autoLogin = on; }
+    // Replaces the login dialog (tests).
+    void setLoginRunner(LoginRunner runner);
+
+    // "重新登录": true when a user logged in; then the status bar and the commands follow the new account.
+    bool relogin();
+
+    // The status bar clock's text, e.g. "2024年3月5日 07:08:09".
+    static QString ClockText(const QDateTime& time);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The bars cannot be hidden or customised.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 private:
+    struct Command {
+        const CommandDef* def;
+        QAction* action;
+        CommandOpener opener;
+        bool permitted = false;
+    };
+
+    void buildBars();
+    void buildStatusBar();
+    void buildBackdrop();
+    void updateCommandState(Command& command);
+    void loginAtStartup();
+    void showAccount();
+    void updateClock();
+
     QMdiArea* m_mdi;
+    MainBackdrop* m_imageMain = nullptr;
+    QLabel* m_labSoftName = nullptr;
+    QLabel* m_labCompanyName = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QTimer* m_timerLogin = nullptr;
+    QTimer* m_clockTimer = nullptr;
+    std::vector<QLabel*> m_panels;
+    std::vector<Command> m_commands;
+    QHash<QString, QMenu*> m_menus; // by objectName
+    LoginRunner m_login;
+    bool m_autoLogin = true;
+    bool m_shown = false;
 };
 
 } // namespace tarvex

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tarvex {
+
+// Adds every dictionary editor to the screenshot catalog ("dict_<table>").
+void RegisterBasicDataScreens();
+
+} // namespace tarvex

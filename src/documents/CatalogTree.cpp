@@ -1,0 +1,460 @@
+#include "documents/CatalogTree.h"
+
+#include "foundation/Log.h"
+#include "foundation/NextNumber.h"
+
+#include <QSet>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+// Appends the nodes below top, each node's children before the node itself,
+// without recursion so that any depth is fine. Guards against cycles.
+void appendBelow(int top, const std::function<QList<int>(int)>& childrenOf, QList<int>* out)
+{
+    QSet<int> seen{top};
+    std::vector<std::pair<int, QList<int>>> stack;
+    stack.emplace_back(top, childrenOf(top));
+    std::vector<int> next{0};
+    while (!stack.empty()) {
+        auto& [id, children] = stack.back();
+        int& i = next.back();
+        if (i < children.size()) {
+            const int child = children.at(i++);
+            if (seen.contains(child))
+                continue;
+            seen.insert(child);
+            stack.emplace_back(child, childrenOf(child));
+            next.push_back(0);
+            continue;
+        }
+        if (id != top)
+            out->append(id);
+        stack.pop_back();
+        next.pop_back();
+    }
+}
+
+bool sameTable(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString CatalogTree::SuccessText()
+{
+    return QString::fromUtf8("执行成功！");
+}
+
+QString CatalogTree::RootDeleteText()
+{
+    return QString::fromUtf8("禁止删除根节点！");
+}
+
+CatalogTree::CatalogTree(QSqlDatabase db, QString catalogTable, TTreeFieldPack fields, TChildTablePack child)
+    : m_db(std::move(db)), m_table(std::move(catalogTable)), m_fields(std::move(fields)), m_child(std::move(child))
+{
+    resetToRoot();
+}
+
+CatalogTree::CatalogTree(const TCatalogInstance& instance, QSqlDatabase db)
+    : CatalogTree(std::move(db), instance.CatalogTable, instance.Fields, instance.Child)
+{
+}
+
+void CatalogTree::resetToRoot()
+{
+    m_nodes.clear();
+    Node root;
+    root.data.ID = RootID;
+    root.data.Name = m_fields.RootCaption;
+    m_nodes.insert(RootID, root);
+}
+
+// Identifiers come from the program's descriptors; refuse anything else.
+bool CatalogTree::valid()
+{
+    QStringList names{m_table,
+                      m_fields.IDField,
+                      m_fields.ParentField,
+                      m_fields.NameField,
+                      m_child.ChildTable,
+                      m_child.ChildCatalogField};
+    if (coded())
+        names << m_fields.CodeField;
+    for (const TDependentTable& d : m_child.Dependents)
+        names << d.Table << d.OwnerField << d.OwnerTable << d.OwnerKey;
+    for (const QString& n : names) {
+        if (!IsSqlIdentifier(n)) {
+            m_result = QStringLiteral("invalid table or column name: \"%1\"").arg(n);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CatalogTree::LoadTree()
+{
+    resetToRoot();
+    if (!valid())
+        return false;
+    const QString extra = coded() ? m_fields.CodeField : QStringLiteral("YeZi");
+    const QString sql = QStringLiteral("SELECT %1, %2, %3, %4 FROM %5")
+                            .arg(m_fields.IDField, m_fields.ParentField, m_fields.NameField, extra, m_table);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        m_result = q.lastError().text();
+        return false;
+    }
+    // Group by parent, keeping the database's order among siblings.
+    QHash<int, QList<TNodeData>> byParent;
+    while (q.next()) {
+        TNodeData d;
+        d.ID = q.value(0).toInt();
+        d.Name = q.value(2).toString();
+        if (coded())
+            d.Code = q.value(3).toString();
+        else
+            d.YeZi = q.value(3).toInt();
+        if (d.ID != RootID) // 0 is the root's
+            byParent[q.value(1).toInt()].append(d);
+    }
+    std::vector<int> pending{RootID};
+    while (!pending.empty()) {
+        const int parent = pending.back();
+        pending.pop_back();
+        const QList<TNodeData> rows = byParent.take(parent);
+        for (const TNodeData& d : rows) {
+            if (m_nodes.contains(d.ID))
+                continue;
+            m_nodes.insert(d.ID, Node{d, parent, {}});
+            m_nodes[parent].children.append(d.ID);
+        }
+        // Any order of expansion gives the same tree; children keep their order.
+        for (const TNodeData& d : rows)
+            pending.push_back(d.ID);
+    }
+    m_result = SuccessText();
+    return true;
+}
+
+const TNodeData* CatalogTree::node(int id) const
+{
+    const auto it = m_nodes.constFind(id);
+    return it == m_nodes.constEnd() ? nullptr : &it->data;
+}
+
+int CatalogTree::parentOf(int id) const
+{
+    const auto it = m_nodes.constFind(id);
+    return it == m_nodes.constEnd() ? -1 : it->parent;
+}
+
+QList<int> CatalogTree::childrenOf(int id) const
+{
+    const auto it = m_nodes.constFind(id);
+    return it == m_nodes.constEnd() ? QList<int>{} : it->children;
+}
+
+QList<int> CatalogTree::absoluteOrder() const
+{
+    QList<int> out;
+    std::vector<int> stack{RootID};
+    while (!stack.empty()) {
+        const int id = stack.back();
+        stack.pop_back();
+        out.append(id);
+        const QList<int>& children = m_nodes.value(id).children;
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            stack.push_back(*it);
+    }
+    return out;
+}
+
+std::pair<int, int> CatalogTree::images(int id) const
+{
+    if (id == RootID)
+        return {m_fields.RootImage, m_fields.RootSelectedImage};
+    if (!coded())
+        return {m_fields.NodeImage, m_fields.NodeSelectedImage};
+    if (!childrenOf(id).isEmpty())
+        return {m_fields.FolderImage, m_fields.FolderSelectedImage};
+    return {m_fields.LeafImage, m_fields.LeafSelectedImage};
+}
+
+int CatalogTree::AddItem(int targetId, const QString& name)
+{
+    if (!contains(targetId)) {
+        m_result = QStringLiteral("no catalog %1").arg(targetId);
+        return 0;
+    }
+    return insertCatalog(targetId == RootID ? RootID : parentOf(targetId), name);
+}
+
+int CatalogTree::AddSubItem(int targetId, const QString& name)
+{
+    if (!contains(targetId)) {
+        m_result = QStringLiteral("no catalog %1").arg(targetId);
+        return 0;
+    }
+    return insertCatalog(targetId, name);
+}
+
+int CatalogTree::insertCatalog(int parentId, const QString& name)
+{
+    if (!valid())
+        return 0;
+    QString columns =
+        m_fields.IDField + QLatin1Char(',') + m_fields.ParentField + QLatin1Char(',') + m_fields.NameField;
+    QString values = QStringLiteral(":ID, :ParentID, :Name");
+    if (coded()) {
+        columns += QLatin1Char(',') + m_fields.CodeField;
+        values += QStringLiteral(", :Code");
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, columns, values);
+
+    // The table's next number, never below the tree's: another user may have
+    // added rows since the tree was loaded, or deleted some it still shows.
+    // Two users adding at once collide on the key; the loser takes the next one.
+    int key = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QString error;
+        const int next = NextNumber(m_db, m_fields.IDField, m_table, {}, {}, &error);
+        if (next == 0) {
+            fail(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_fields.IDField, m_table), QSqlError(error));
+            return 0;
+        }
+        key = std::max({next, NextCatalogID(), key + 1});
+        QList<Binding> bindings{
+            {QStringLiteral(":ID"), key}, {QStringLiteral(":ParentID"), parentId}, {QStringLiteral(":Name"), name}};
+        if (coded())
+            bindings.append({QStringLiteral(":Code"), QString(QLatin1String(""))});
+        QSqlError failure;
+        WithSavepoint(m_db, [&] {
+            failure = run(sql, bindings);
+            return !failure.isValid();
+        });
+        if (!failure.isValid()) {
+            Node n;
+            n.data.ID = key;
+            n.data.Name = name;
+            n.parent = parentId;
+            m_nodes.insert(key, n);
+            m_nodes[parentId].children.append(key);
+            m_result = SuccessText();
+            return key;
+        }
+        if (!IsKeyViolation(failure)) {
+            fail(sql, failure);
+            return 0;
+        }
+    }
+    fail(sql, QSqlError(QStringLiteral("no free key in %1 after 20 attempts").arg(m_table)));
+    return 0;
+}
+
+bool CatalogTree::RenameItem(int id, const QString& name)
+{
+    if (id == RootID || !contains(id)) {
+        m_result = QStringLiteral("no catalog %1").arg(id);
+        return false;
+    }
+    if (!valid())
+        return false;
+    QString sets = m_fields.NameField + QStringLiteral(" = :Name");
+    QList<Binding> bindings{{QStringLiteral(":Name"), name}, {QStringLiteral(":ID"), id}};
+    if (coded()) {
+        sets += QStringLiteral(", ") + m_fields.CodeField + QStringLiteral(" = :Code");
+        bindings.append({QStringLiteral(":Code"), QString(QLatin1String(""))});
+    }
+    if (!ExecSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID").arg(m_table, sets, m_fields.IDField), bindings))
+        return false;
+    TNodeData& d = m_nodes[id].data;
+    d.Name = name;
+    if (coded())
+        d.Code.clear();
+    return true;
+}
+
+// The keys of the rows of table that belong to the catalog :ID, reached through
+// the record table and the dependent tables.
+QString CatalogTree::ownerSelect(const QString& table, const QString& key, int depth) const
+{
+    if (sameTable(table, m_child.ChildTable))
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :ID").arg(key, table, m_child.ChildCatalogField);
+    if (depth > 8)
+        return {};
+    for (const TDependentTable& d : m_child.Dependents) {
+        if (sameTable(d.Table, table)) {
+            const QString inner = ownerSelect(d.OwnerTable, d.OwnerKey, depth + 1);
+            if (inner.isEmpty())
+                return {};
+            return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)").arg(key, table, d.OwnerField, inner);
+        }
+    }
+    return {};
+}
+
+bool CatalogTree::deleteCatalogRows(int id)
+{
+    const QList<Binding> bindings{{QStringLiteral(":ID"), id}};
+    for (const TDependentTable& d : m_child.Dependents) {
+        const QString owners = ownerSelect(d.OwnerTable, d.OwnerKey, 0);
+        if (owners.isEmpty()) {
+            m_result = QStringLiteral("the owner of %1 is not described").arg(d.Table);
+            return false;
+        }
+        if (!ExecSql(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(d.Table, d.OwnerField, owners), bindings))
+            return false;
+    }
+    return ExecSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(m_child.ChildTable, m_child.ChildCatalogField),
+                   bindings) &&
+           ExecSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(m_table, m_fields.IDField), bindings);
+}
+
+bool CatalogTree::DeleteItem(int id)
+{
+    if (id == RootID) {
+        m_result = RootDeleteText();
+        return false;
+    }
+    if (!contains(id)) {
+        m_result = QStringLiteral("no catalog %1").arg(id);
+        return false;
+    }
+    if (!valid())
+        return false;
+    Transaction t(m_db);
+    if (!t.isActive()) {
+        m_result = t.errorText();
+        return false;
+    }
+    // The table as it is now, so that catalogs another user added below go too.
+    QString error;
+    QList<int> ids = LoadSubtreeIDs(m_db, m_table, m_fields, id, &error);
+    if (!error.isEmpty()) {
+        m_result = error;
+        return false;
+    }
+    ids.removeFirst();
+    ids.append(id); // the catalog after everything below it
+    for (int each : std::as_const(ids)) {
+        if (!deleteCatalogRows(each))
+            return false; // rolled back
+    }
+    if (!t.commit()) {
+        m_result = t.errorText();
+        WriteLog(QStringLiteral("commit: ") + m_result);
+        return false;
+    }
+    forget(id);
+    m_result = SuccessText();
+    return true;
+}
+
+void CatalogTree::forget(int id)
+{
+    QList<int> gone{id};
+    appendBelow(
+        id, [this](int n) { return childrenOf(n); }, &gone);
+    const int parent = parentOf(id);
+    if (m_nodes.contains(parent))
+        m_nodes[parent].children.removeAll(id);
+    for (int g : std::as_const(gone))
+        m_nodes.remove(g);
+}
+
+int CatalogTree::NextCatalogID() const
+{
+    int top = RootID;
+    for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it)
+        top = std::max(top, it.key());
+    return top + 1;
+}
+
+QList<int> CatalogTree::SubtreeIDs(int id) const
+{
+    if (!contains(id))
+        return {};
+    QList<int> out{id};
+    appendBelow(
+        id, [this](int n) { return childrenOf(n); }, &out);
+    return out;
+}
+
+QString CatalogTree::SubtreeIDList(int id) const
+{
+    return JoinIDs(SubtreeIDs(id));
+}
+
+QSqlError CatalogTree::run(const QString& sql, const QList<Binding>& bindings)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        return q.lastError();
+    for (const Binding& b : bindings)
+        q.bindValue(b.first, ToDbValue(m_db, b.second));
+    if (!q.exec())
+        return q.lastError();
+    return {};
+}
+
+bool CatalogTree::fail(const QString& sql, const QSqlError& error)
+{
+    m_result = error.text().trimmed().isEmpty() ? error.databaseText() : error.text();
+    WriteLog(sql + QStringLiteral(" -- ") + m_result);
+    return false;
+}
+
+bool CatalogTree::ExecSql(const QString& sql, const QList<Binding>& bindings)
+{
+    m_result = SuccessText();
+    const QSqlError error = run(sql, bindings);
+    if (error.isValid())
+        return fail(sql, error);
+    return true;
+}
+
+QList<int> LoadSubtreeIDs(const QSqlDatabase& db, const QString& catalogTable, const TTreeFieldPack& fields, int id,
+                          QString* error)
+{
+    if (!IsSqlIdentifier(catalogTable) || !IsSqlIdentifier(fields.IDField) || !IsSqlIdentifier(fields.ParentField)) {
+        if (error)
+            *error = QStringLiteral("invalid table or column name");
+        return {};
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(fields.IDField, fields.ParentField, catalogTable))) {
+        if (error)
+            *error = q.lastError().text();
+        return {};
+    }
+    QHash<int, QList<int>> byParent;
+    while (q.next()) {
+        const int child = q.value(0).toInt();
+        if (child != CatalogTree::RootID)
+            byParent[q.value(1).toInt()].append(child);
+    }
+    QList<int> out{id};
+    appendBelow(
+        id, [&byParent](int n) { return byParent.value(n); }, &out);
+    return out;
+}
+
+QString JoinIDs(const QList<int>& ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (int id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+} // namespace tarvex

@@ -1,0 +1,66 @@
+#include "documents/ui/DocumentsScreens.h"
+
+#include "documents/ui/CatalogTreeView.h"
+#include "foundation/ui/ScreenCatalog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tarvex {
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The demo holds instrument categories only; give the document catalogs a few
+// rows when they have none, so that the coded family shows folders and leaves.
+void seedDocumentCatalogs()
+{
+    const QSqlDatabase db = MainDatabase();
+    if (ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM Experience_Catalog")).toInt() > 0)
+        return;
+    struct Row
+    {
+        int id, parent;
+        const char* name;
+    };
+    const Row rows[] = {{1, 0, "质量体系文件"}, {2, 1, "程序文件"}, {3, 1, "作业指导书"}, {4, 0, "检定规程"},
+                        {5, 4, "几何量"},       {6, 5, "全站仪"},   {7, 0, "操作手册"}};
+    for (const Row& r : rows)
+        ExecOk(db, QStringLiteral("INSERT INTO Experience_Catalog (ID, ParentID, Name, Code) VALUES (:i, :p, :n, '')"),
+               {{QStringLiteral(":i"), r.id}, {QStringLiteral(":p"), r.parent}, {QStringLiteral(":n"), u(r.name)}});
+}
+
+QWidget* catalogTrees()
+{
+    seedDocumentCatalogs();
+    auto* w = new QWidget;
+    w->setWindowTitle(u("分类目录"));
+    auto* row = new QHBoxLayout(w);
+    const std::pair<const char*, const TCatalogInstance*> trees[] = {
+        {"仪器类别", &CatalogInstances::InstrumentCategories()},
+        {"文件分类目录", &CatalogInstances::DocumentCatalogs()}};
+    for (const auto& [title, instance] : trees) {
+        auto* box = new QGroupBox(u(title), w);
+        auto* inner = new QVBoxLayout(box);
+        auto* view = new CatalogTreeView(*instance, box);
+        view->LoadTree();
+        inner->addWidget(view);
+        row->addWidget(box);
+    }
+    w->resize(520, 400);
+    return w;
+}
+
+} // namespace
+
+void RegisterDocumentsScreens()
+{
+    AddScreen({QStringLiteral("catalog_tree"), catalogTrees, QSize(520, 400), {}});
+}
+
+} // namespace tarvex

@@ -1,0 +1,63 @@
+#include "shell/LoginService.h"
+
+#include "foundation/Log.h"
+#include "shell/Accounts.h"
+#include "shell/Passwords.h"
+
+namespace tarvex {
+
+bool LoginService::accounts(QStringList* out, QString* error) const
+{
+    QSqlQuery q = Exec(m_db, QStringLiteral("SELECT UserZhangHao FROM Sys_Users ORDER BY UserName"));
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    out->clear();
+    while (q.next())
+        out->append(q.value(0).toString());
+    return true;
+}
+
+LoginResult LoginService::attempt(const QString& account, const QString& password)
+{
+    m_error.clear();
+    QSqlQuery q = Exec(m_db, SelectUserByAccount(QStringLiteral("UserID, UserPass, UserState")),
+                       {AccountBinding(account), AccountExactBinding(account)});
+    if (q.lastError().isValid()) {
+        m_error = q.lastError().text();
+        return LoginResult::DatabaseError;
+    }
+    if (!q.next()) {
+        ++m_counted;
+        return LoginResult::UnknownAccount;
+    }
+    const int userId = q.value(0).toInt();
+    const QVariant stored = q.value(1);
+    const QString state = q.value(2).isNull() ? QString() : q.value(2).toString().trimmed();
+    q.finish();
+    // The state is checked before the password, and such presses are not counted.
+    if (!state.isEmpty()) {
+        bool numeric = false;
+        const int value = state.toInt(&numeric);
+        if (numeric && value == 1)
+            return LoginResult::NotAuthorised;
+        if (numeric && value == 2)
+            return LoginResult::Suspended;
+    }
+    if (!VerifyPassword(password, stored)) {
+        ++m_counted;
+        return LoginResult::WrongPassword;
+    }
+    if (IsLegacyPassword(stored)) {
+        const std::optional<QString> hash = HashPassword(password);
+        QString error = QStringLiteral("password hashing failed");
+        if (!hash || !ExecOk(m_db, QStringLiteral("UPDATE Sys_Users SET UserPass = :UserPass WHERE UserID = :UserID"),
+                             {{QStringLiteral(":UserPass"), *hash}, {QStringLiteral(":UserID"), userId}}, &error))
+            WriteLog(error);
+    }
+    return LoginResult::Ok;
+}
+
+} // namespace tarvex

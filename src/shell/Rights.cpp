@@ -1,0 +1,39 @@
+#include "shell/Rights.h"
+
+#include "foundation/Database.h"
+#include "shell/Accounts.h"
+#include "shell/Session.h"
+
+namespace tarvex {
+
+bool HasRight(const QSqlDatabase& db, const QString& account, int right)
+{
+    // The account is matched as at login, so a user who typed another letter
+    // case gets the rights of the row that let them in.
+    const QVariant v =
+        ScalarValue(db,
+                    QStringLiteral("SELECT PRIVILEGE_ID FROM Staff_Privilege "
+                                   "WHERE PRIVILEGE_ID = :PRIVILEGE_ID AND PARTY_ROLE_ID = (%1)")
+                        .arg(SelectUserByAccount(QStringLiteral("UserID"))),
+                    {{QStringLiteral(":PRIVILEGE_ID"), right}, AccountBinding(account), AccountExactBinding(account)});
+    return v.isValid() && !v.isNull();
+}
+
+bool HasRight(int right)
+{
+    return HasRight(MainDatabase(), CurrentSession().CurrentAccount, right);
+}
+
+bool IsAdminAccount(const QString& account)
+{
+    return account == QLatin1String("Admin");
+}
+
+bool MayChangePassword(const QSqlDatabase& db, const QString& account)
+{
+    const QVariant v = ScalarValue(db, SelectUserByAccount(QStringLiteral("ChangPass")),
+                                   {AccountBinding(account), AccountExactBinding(account)});
+    return !v.toBool();
+}
+
+} // namespace tarvex

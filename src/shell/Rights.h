@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tarvex {
+
+// Whether the account holds right n (a Staff_Privilege row for the account's
+// Sys_Users row, found as at login: without regard to letter case).
+bool HasRight(const QSqlDatabase& db, const QString& account, int right);
+
+// HasRight for CurrentSession().CurrentAccount on the main connection.
+bool HasRight(int right);
+
+// "用户管理" is for the account typed exactly "Admin".
+bool IsAdminAccount(const QString& account);
+
+// Whether the account's user may change the password (ChangPass false).
+bool MayChangePassword(const QSqlDatabase& db, const QString& account);
+
+} // namespace tarvex

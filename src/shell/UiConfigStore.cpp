@@ -1,0 +1,111 @@
+#include "shell/UiConfigStore.h"
+
+#include "foundation/Database.h"
+#include "foundation/NextNumber.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSqlQuery>
+
+namespace tarvex {
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Bound as a null blob when empty, so that both engines store NULL.
+QVariant pictureValue(const QByteArray& bytes)
+{
+    return bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes);
+}
+
+bool hasTransparency(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool LoadUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
+{
+    *config = UiConfig{};
+    QSqlQuery q = Exec(db, Dialect(db).limitOne(QStringLiteral(
+                               "SELECT ID, CompanyName, SoftName, BackgroundPicture FROM S_UIConfigure ORDER BY ID")));
+    if (q.lastError().isValid()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    if (!q.next())
+        return true;
+    config->stored = true;
+    config->id = q.value(0).toInt();
+    config->companyName = q.value(1).toString();
+    config->softName = q.value(2).toString();
+    config->backgroundPicture = q.value(3).toByteArray();
+    return true;
+}
+
+bool SaveUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
+{
+    if (config->stored) {
+        return ExecOk(db,
+                      QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :CompanyName, SoftName = :SoftName, "
+                                     "BackgroundPicture = :BackgroundPicture WHERE ID = :ID"),
+                      {{QStringLiteral(":CompanyName"), config->companyName},
+                       {QStringLiteral(":SoftName"), config->softName},
+                       {QStringLiteral(":BackgroundPicture"), pictureValue(config->backgroundPicture)},
+                       {QStringLiteral(":ID"), config->id}},
+                      error);
+    }
+    const int id = InsertWithNextNumber(
+        db, QStringLiteral("ID"), QStringLiteral("S_UIConfigure"),
+        [&](int key) {
+            QSqlQuery q = Exec(db,
+                               QStringLiteral("INSERT INTO S_UIConfigure (ID, CompanyName, SoftName, BackgroundPicture) "
+                                              "VALUES (:ID, :CompanyName, :SoftName, :BackgroundPicture)"),
+                               {{QStringLiteral(":ID"), key},
+                                {QStringLiteral(":CompanyName"), config->companyName},
+                                {QStringLiteral(":SoftName"), config->softName},
+                                {QStringLiteral(":BackgroundPicture"), pictureValue(config->backgroundPicture)}});
+            return q.lastError();
+        },
+        error);
+    if (id == 0)
+        return false;
+    config->stored = true;
+    config->id = id;
+    return true;
+}
+
+QByteArray EncodeBackgroundPicture(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage scaled = image;
+    if (image.width() > kBackgroundPictureMaxSide || image.height() > kBackgroundPictureMaxSide)
+        scaled = image.scaled(kBackgroundPictureMaxSide, kBackgroundPictureMaxSide, Qt::KeepAspectRatio,
+                              Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (hasTransparency(scaled))
+        scaled.save(&buffer, "PNG");
+    else
+        scaled.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+} // namespace tarvex

@@ -1,0 +1,82 @@
+#include "shell/ui/Screens.h"
+
+#include "foundation/ConnectionSettings.h"
+#include "foundation/Database.h"
+#include "foundation/Schema.h"
+#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/ScreenCatalog.h"
+#include "basicdata/ui/BasicDataScreens.h"
+#include "documents/ui/DocumentsScreens.h"
+#include "ledger/DemoData.h"
+#include "shell/ui/ShellScreens.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWidget>
+
+namespace tarvex {
+
+namespace {
+void registerAll()
+{
+    RegisterShellScreens();
+    RegisterDocumentsScreens();
+    RegisterBasicDataScreens();
+}
+} // namespace
+
+int RunScreenshots(const QStringList& args)
+{
+    QTextStream err(stderr);
+    const QString outDir = args.value(1, QStringLiteral("screenshots"));
+    const QString filter = args.value(2);
+    QDir().mkpath(outDir);
+
+    QTemporaryDir home;
+    qputenv("TARVEX_HOME", home.path().toLocal8Bit());
+    QString error;
+    // The built-in default database, created with its schema in the temporary home.
+    if (!ConnectMainDatabase(&error)) {
+        err << "tarvex-shots: " << error << "\n";
+        return 1;
+    }
+    if (!SeedDemoData(MainDatabase(), &error)) {
+        err << "tarvex-shots: demo data: " << error << "\n";
+        return 1;
+    }
+    DialogHook::setQuiet(true);
+    registerAll();
+    int written = 0;
+    for (const Screen& s : Screens()) {
+        if (!filter.isEmpty() && !s.name.contains(filter))
+            continue;
+        QWidget* w = s.make();
+        if (!w) {
+            err << "tarvex-shots: " << s.name << ": not built\n";
+            continue;
+        }
+        if (w->size().isEmpty() || !w->testAttribute(Qt::WA_Resized))
+            w->resize(s.size);
+        w->show();
+        QApplication::processEvents();
+        if (s.prepare)
+            s.prepare(w);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QString file = QDir(outDir).filePath(s.name + QStringLiteral(".png"));
+        if (w->grab().save(file))
+            ++written;
+        else
+            err << "tarvex-shots: cannot write " << file << "\n";
+        w->close();
+        delete w;
+        QApplication::processEvents();
+    }
+    QTextStream(stdout) << written << " screens written to " << QDir(outDir).absolutePath() << "\n";
+    return written > 0 ? 0 : 1;
+}
+
+} // namespace tarvex
