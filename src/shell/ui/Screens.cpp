@@ -6,6 +6,7 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/ScreenCatalog.h"
 #include "basicdata/ui/BasicDataScreens.h"
+#include "basicdata/ui/PickerScreens.h"
 #include "documents/ui/DocumentsScreens.h"
 #include "ledger/DemoData.h"
 #include "shell/ui/ShellScreens.h"
@@ -25,6 +26,7 @@ void registerAll()
     RegisterShellScreens();
     RegisterDocumentsScreens();
     RegisterBasicDataScreens();
+    RegisterPickerScreens();
 }
 } // namespace
 
