@@ -1,6 +1,7 @@
 #include "shell/ui/CommandOpeners.h"
 
 #include "basicdata/ui/BasicDataCommands.h"
+#include "basicdata/ui/NameDictionaryCommands.h"
 
 #include "shell/ui/TAboutBox.h"
 #include "shell/ui/TForm_Main.h"
@@ -24,6 +25,7 @@ void RegisterCommandOpeners(TForm_Main& main)
 
     // Each subsystem registers the commands of the windows it has.
     RegisterBasicDataCommands(main);
+    RegisterNameDictionaryCommands(main);
 }
 
 } // namespace tarvex

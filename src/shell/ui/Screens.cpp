@@ -6,6 +6,7 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/ScreenCatalog.h"
 #include "basicdata/ui/BasicDataScreens.h"
+#include "basicdata/ui/NameDictionaryScreens.h"
 #include "basicdata/ui/PickerScreens.h"
 #include "documents/ui/DocumentsScreens.h"
 #include "ledger/DemoData.h"
@@ -27,6 +28,7 @@ void registerAll()
     RegisterDocumentsScreens();
     RegisterBasicDataScreens();
     RegisterPickerScreens();
+    RegisterNameDictionaryScreens();
 }
 } // namespace
 

@@ -1,0 +1,595 @@
+#include "XlsxReader.h"
+
+#include "Spreadsheet.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <cmath>
+#include <memory>
+
+namespace tarvex {
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+struct ZipCloser
+{
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+// An entry of the archive, or a null array when it is missing.
+QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
+{
+    const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return {};
+    zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(index), 0);
+    if (!file) {
+        *error = QStringLiteral("无法读取 %1：%2").arg(name, QString::fromUtf8(zip_strerror(zip)));
+        return {};
+    }
+    QByteArray data;
+    data.reserve(64 * 1024);
+    char buffer[64 * 1024];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            *error = QStringLiteral("无法读取 %1：%2").arg(name, QString::fromUtf8(zip_file_strerror(file)));
+            zip_fclose(file);
+            return {};
+        }
+        if (n == 0)
+            break;
+        data.append(buffer, qsizetype(n));
+    }
+    zip_fclose(file);
+    if (data.isNull())
+        data = QByteArray("");
+    return data;
+}
+
+// "xl/" + target, or the absolute target without its leading slash.
+QString partPath(const QString& target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QString t = target;
+    while (t.startsWith(QLatin1String("./")))
+        t = t.mid(2);
+    return QStringLiteral("xl/") + t;
+}
+
+bool attrTrue(const QXmlStreamAttributes& a, const QString& name, bool whenAbsent)
+{
+    if (!a.hasAttribute(name))
+        return whenAbsent;
+    const QStringView v = a.value(name);
+    return v == u"1" || v == u"true" || v == u"on";
+}
+
+QString builtinFormat(int id)
+{
+    switch (id) {
+    case 0:
+        return QStringLiteral("General");
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 9:
+        return QStringLiteral("0%");
+    case 10:
+        return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 14:
+        return QStringLiteral("m/d/yyyy");
+    case 15:
+        return QStringLiteral("d-mmm-yy");
+    case 16:
+        return QStringLiteral("d-mmm");
+    case 17:
+        return QStringLiteral("mmm-yy");
+    case 18:
+        return QStringLiteral("h:mm AM/PM");
+    case 19:
+        return QStringLiteral("h:mm:ss AM/PM");
+    case 20:
+        return QStringLiteral("h:mm");
+    case 21:
+        return QStringLiteral("h:mm:ss");
+    case 22:
+        return QStringLiteral("m/d/yyyy h:mm");
+    case 37:
+        return QStringLiteral("#,##0 ;(#,##0)");
+    case 38:
+        return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39:
+        return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40:
+        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45:
+        return QStringLiteral("mm:ss");
+    case 46:
+        return QStringLiteral("[h]:mm:ss");
+    case 47:
+        return QStringLiteral("mmss.0");
+    case 48:
+        return QStringLiteral("##0.0E+0");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return QStringLiteral("General");
+    }
+}
+
+bool isDateFormat(int id, const QString& code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return true;
+    if (id < 164)
+        return false;
+    // Drop quoted text, escaped characters and [..] parts (colours, locales).
+    QString plain;
+    bool quoted = false;
+    int bracket = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted) {
+        } else if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            ++bracket;
+        } else if (c == QLatin1Char(']')) {
+            bracket = std::max(0, bracket - 1);
+        } else if (!bracket) {
+            plain += c.toLower();
+        }
+    }
+    if (plain == QLatin1String("general"))
+        return false;
+    for (QChar c : plain) {
+        if (c == u'y' || c == u'd' || c == u'h' || c == u's' || c == u'm')
+            return true;
+    }
+    return false;
+}
+
+const XlsxCellStyle& defaultStyle()
+{
+    static const XlsxCellStyle style;
+    return style;
+}
+
+QString numberText(double v, const XlsxCellStyle& style)
+{
+    QString code = style.numberFormat;
+    const int semicolon = code.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        code.truncate(semicolon);
+    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 || style.textFormat) {
+        if (v == std::floor(v) && std::fabs(v) < 1e15)
+            return QString::number(qint64(v));
+        return QLocale::c().toString(v, 'g', 15);
+    }
+    const bool percent = code.contains(QLatin1Char('%'));
+    if (percent)
+        v *= 100;
+    int decimals = 0;
+    const int dot = code.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        for (int i = dot + 1; i < code.size() && (code[i] == u'0' || code[i] == u'#' || code[i] == u'?'); ++i)
+            ++decimals;
+    }
+    const bool thousands = code.left(dot >= 0 ? dot : code.size()).contains(QLatin1Char(','));
+    QLocale locale = QLocale::c();
+    if (!thousands)
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    else
+        locale.setNumberOptions({});
+    QString text = locale.toString(v, 'f', decimals);
+    if (percent)
+        text += QLatin1Char('%');
+    return text;
+}
+
+QString dateText(double serial)
+{
+    static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    const qint64 ms = qint64(std::llround(serial * 86400000.0));
+    const QDateTime dt = base.addMSecs(ms);
+    const bool hasTime = dt.time() != QTime(0, 0);
+    if (serial >= 0 && serial < 1 && hasTime)
+        return dt.toString(QStringLiteral("HH:mm:ss"));
+    return dt.toString(hasTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+}
+
+// Text of an <si> or <is> element: its <t>, or the <t> of every run, without phonetic runs.
+QString readStringItem(QXmlStreamReader& xml)
+{
+    const QString end = xml.name().toString();
+    QString text;
+    int skipDepth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"rPh")
+                ++skipDepth;
+            else if (xml.name() == u"t" && !skipDepth)
+                text += xml.readElementText();
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"rPh")
+                --skipDepth;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool XlsxReader::parseCellReference(const QString& ref, int* row, int* column)
+{
+    int i = 0;
+    while (i < ref.size() && ref[i].isLetter())
+        ++i;
+    const int col = SheetColumnNumber(ref.left(i));
+    bool ok = false;
+    const int r = ref.mid(i).toInt(&ok);
+    if (col < 1 || !ok || r < 1 || r > kMaxRows)
+        return false;
+    *row = r;
+    *column = col;
+    return true;
+}
+
+bool XlsxReader::open(const QString& path, int sheetIndex)
+{
+    *this = XlsxReader();
+    int errorCode = 0;
+    ZipPtr zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode));
+    if (!zip) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, errorCode);
+        m_error = QStringLiteral("无法打开工作簿 %1：%2").arg(path, QString::fromUtf8(zip_error_strerror(&ze)));
+        zip_error_fini(&ze);
+        return false;
+    }
+
+    const QByteArray workbook = readEntry(zip.get(), QStringLiteral("xl/workbook.xml"), &m_error);
+    if (workbook.isNull()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1 不是Excel工作簿。").arg(path);
+        return false;
+    }
+    QStringList sheetRelIds;
+    {
+        QXmlStreamReader xml(workbook);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"sheet") {
+                m_sheetNames.append(xml.attributes().value(QStringLiteral("name")).toString());
+                QString id;
+                for (const QXmlStreamAttribute& a : xml.attributes()) {
+                    if (a.name() == u"id")
+                        id = a.value().toString();
+                }
+                sheetRelIds.append(id);
+            }
+        }
+    }
+    if (sheetIndex < 0 || sheetIndex >= sheetRelIds.size()) {
+        m_error = QStringLiteral("工作簿中没有第%1个工作表。").arg(sheetIndex + 1);
+        return false;
+    }
+
+    QHash<QString, QString> targets; // relationship id -> part
+    QString stylesPart = QStringLiteral("xl/styles.xml");
+    QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
+    const QByteArray rels = readEntry(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), &m_error);
+    {
+        QXmlStreamReader xml(rels);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"Relationship") {
+                const QXmlStreamAttributes a = xml.attributes();
+                const QString part = partPath(a.value(QStringLiteral("Target")).toString());
+                const QStringView type = a.value(QStringLiteral("Type"));
+                targets.insert(a.value(QStringLiteral("Id")).toString(), part);
+                if (type.endsWith(u"/styles"))
+                    stylesPart = part;
+                else if (type.endsWith(u"/sharedStrings"))
+                    stringsPart = part;
+            }
+        }
+    }
+    const QString sheetPart =
+        targets.value(sheetRelIds[sheetIndex], QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetIndex + 1));
+
+    m_error.clear();
+    const QByteArray styles = readEntry(zip.get(), stylesPart, &m_error);
+    if (!m_error.isEmpty() || (!styles.isNull() && !readStyles(styles)))
+        return false;
+    const QByteArray strings = readEntry(zip.get(), stringsPart, &m_error);
+    if (!m_error.isEmpty() || (!strings.isNull() && !readSharedStrings(strings)))
+        return false;
+    const QByteArray sheet = readEntry(zip.get(), sheetPart, &m_error);
+    if (sheet.isNull()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("工作簿中缺少工作表 %1。").arg(sheetPart);
+        return false;
+    }
+    return readSheet(sheet);
+}
+
+bool XlsxReader::readStyles(const QByteArray& data)
+{
+    QHash<int, QString> formats;
+    struct Font
+    {
+        QString name;
+        double size = 11;
+        bool bold = false;
+    };
+    QList<Font> fonts;
+    QList<bool> borders;
+    QString section;
+
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        const QStringView name = xml.name();
+        const QXmlStreamAttributes a = xml.attributes();
+        if (name == u"numFmts" || name == u"fonts" || name == u"borders" || name == u"cellXfs" ||
+            name == u"cellStyleXfs" || name == u"dxfs" || name == u"fills" || name == u"cellStyles") {
+            section = name.toString();
+        } else if (name == u"numFmt" && section == u"numFmts") {
+            formats.insert(a.value(QStringLiteral("numFmtId")).toInt(),
+                           a.value(QStringLiteral("formatCode")).toString());
+        } else if (name == u"font" && section == u"fonts") {
+            Font font;
+            while (xml.readNextStartElement()) {
+                const QXmlStreamAttributes fa = xml.attributes();
+                if (xml.name() == u"sz")
+                    font.size = fa.value(QStringLiteral("val")).toDouble();
+                else if (xml.name() == u"b")
+                    font.bold = attrTrue(fa, QStringLiteral("val"), true);
+                else if (xml.name() == u"name")
+                    font.name = fa.value(QStringLiteral("val")).toString();
+                xml.skipCurrentElement();
+            }
+            fonts.append(font);
+        } else if (name == u"border" && section == u"borders") {
+            bool any = false;
+            while (xml.readNextStartElement()) {
+                const QStringView side = xml.name();
+                const QStringView style = xml.attributes().value(QStringLiteral("style"));
+                if ((side == u"left" || side == u"right" || side == u"top" || side == u"bottom") && !style.isEmpty() &&
+                    style != u"none")
+                    any = true;
+                xml.skipCurrentElement();
+            }
+            borders.append(any);
+        } else if (name == u"xf" && section == u"cellXfs") {
+            XlsxCellStyle style;
+            style.numberFormatId = a.value(QStringLiteral("numFmtId")).toInt();
+            style.numberFormat = formats.value(style.numberFormatId, builtinFormat(style.numberFormatId));
+            style.textFormat = style.numberFormatId == 49 || style.numberFormat == QLatin1String("@");
+            style.dateFormat = !style.textFormat && isDateFormat(style.numberFormatId, style.numberFormat);
+            const Font font = fonts.value(a.value(QStringLiteral("fontId")).toInt());
+            style.fontName = font.name;
+            style.fontSize = font.size;
+            style.bold = font.bold;
+            style.border = borders.value(a.value(QStringLiteral("borderId")).toInt());
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"alignment") {
+                    const QXmlStreamAttributes al = xml.attributes();
+                    style.wrap = attrTrue(al, QStringLiteral("wrapText"), false);
+                    style.horizontal = al.value(QStringLiteral("horizontal")).toString();
+                    style.vertical = al.value(QStringLiteral("vertical")).toString();
+                }
+                xml.skipCurrentElement();
+            }
+            m_styles.append(style);
+        }
+    }
+    if (xml.hasError()) {
+        m_error = QStringLiteral("样式表有误：%1").arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool XlsxReader::readSharedStrings(const QByteArray& data)
+{
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"si")
+            m_sharedStrings.append(readStringItem(xml));
+    }
+    if (xml.hasError()) {
+        m_error = QStringLiteral("共享字符串有误：%1").arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool XlsxReader::readSheet(const QByteArray& data)
+{
+    QXmlStreamReader xml(data);
+    int currentRow = 0;
+    int nextColumn = 1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringView name = xml.name();
+        const QXmlStreamAttributes a = xml.attributes();
+        if (name == u"sheetFormatPr") {
+            if (a.hasAttribute(QStringLiteral("defaultRowHeight")))
+                m_defaultRowHeight = a.value(QStringLiteral("defaultRowHeight")).toDouble();
+        } else if (name == u"col") {
+            const int min = a.value(QStringLiteral("min")).toInt();
+            const int max = a.value(QStringLiteral("max")).toInt();
+            if (a.hasAttribute(QStringLiteral("width")) && min >= 1 && max >= min)
+                m_columnWidths.append({{min, max}, a.value(QStringLiteral("width")).toDouble()});
+        } else if (name == u"row") {
+            currentRow = a.hasAttribute(QStringLiteral("r")) ? a.value(QStringLiteral("r")).toInt() : currentRow + 1;
+            if (currentRow < 1 || currentRow > kMaxRows) {
+                m_error = QStringLiteral("行号无效：%1").arg(currentRow);
+                return false;
+            }
+            nextColumn = 1;
+            if (a.hasAttribute(QStringLiteral("ht"))) {
+                if (m_rowHeights.size() < currentRow)
+                    m_rowHeights.resize(currentRow);
+                m_rowHeights[currentRow - 1] = a.value(QStringLiteral("ht")).toDouble();
+            }
+        } else if (name == u"c") {
+            int row = currentRow;
+            int column = nextColumn;
+            if (a.hasAttribute(QStringLiteral("r")) &&
+                !parseCellReference(a.value(QStringLiteral("r")).toString(), &row, &column)) {
+                m_error = QStringLiteral("单元格位置无效：%1").arg(a.value(QStringLiteral("r")));
+                return false;
+            }
+            if (row < 1 || column > kMaxColumns) {
+                m_error = QStringLiteral("单元格位置无效。");
+                return false;
+            }
+            nextColumn = column + 1;
+            XlsxCell cell;
+            cell.style = a.value(QStringLiteral("s")).toInt();
+            const QString type = a.value(QStringLiteral("t")).toString();
+            QString raw;
+            bool hasValue = false;
+            QString inlineText;
+            bool hasInline = false;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"v") {
+                    raw = xml.readElementText();
+                    hasValue = true;
+                } else if (xml.name() == u"is") {
+                    inlineText = readStringItem(xml);
+                    hasInline = true;
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+            if (type == u"inlineStr") {
+                if (hasInline || hasValue) {
+                    cell.type = XlsxCell::Type::Text;
+                    cell.value = hasInline ? inlineText : raw;
+                }
+            } else if (!hasValue) {
+                // a formatted empty cell
+            } else if (type == u"s") {
+                const int index = raw.toInt();
+                cell.type = XlsxCell::Type::Text;
+                cell.value = m_sharedStrings.value(index);
+            } else if (type == u"str" || type == u"d") {
+                cell.type = XlsxCell::Type::Text;
+                cell.value = raw;
+            } else if (type == u"b") {
+                cell.type = XlsxCell::Type::Boolean;
+                cell.value = raw.trimmed() == QLatin1String("1");
+            } else if (type == u"e") {
+                cell.type = XlsxCell::Type::Error;
+                cell.value = raw;
+            } else {
+                bool ok = false;
+                const double v = raw.toDouble(&ok);
+                if (ok) {
+                    cell.type = XlsxCell::Type::Number;
+                    cell.value = v;
+                }
+            }
+            if (m_rows.size() < row)
+                m_rows.resize(row);
+            QVector<XlsxCell>& cells = m_rows[row - 1];
+            if (cells.size() < column)
+                cells.resize(column);
+            cells[column - 1] = cell;
+            m_columnCount = std::max(m_columnCount, column);
+        }
+    }
+    if (xml.hasError()) {
+        m_error = QStringLiteral("工作表有误：%1").arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+XlsxCell XlsxReader::cell(int row, int column) const
+{
+    if (row < 1 || row > m_rows.size() || column < 1)
+        return {};
+    const QVector<XlsxCell>& cells = m_rows[row - 1];
+    return column <= cells.size() ? cells[column - 1] : XlsxCell();
+}
+
+const XlsxCellStyle& XlsxReader::style(int row, int column) const
+{
+    const int index = cell(row, column).style;
+    return index >= 0 && index < m_styles.size() ? m_styles[index] : defaultStyle();
+}
+
+QString XlsxReader::text(int row, int column) const
+{
+    const XlsxCell c = cell(row, column);
+    switch (c.type) {
+    case XlsxCell::Type::Empty:
+        return {};
+    case XlsxCell::Type::Text:
+    case XlsxCell::Type::Error:
+        return c.value.toString();
+    case XlsxCell::Type::Boolean:
+        return c.value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case XlsxCell::Type::Number:
+        break;
+    }
+    const XlsxCellStyle& s = style(row, column);
+    const double v = c.value.toDouble();
+    return s.dateFormat ? dateText(v) : numberText(v, s);
+}
+
+double XlsxReader::columnWidth(int column) const
+{
+    for (const auto& [range, width] : m_columnWidths) {
+        if (column < range.first || column > range.second)
+            continue;
+        // The file stores the width with its padding, as a fraction of 256.
+        const double pixels = std::round(width * 7);
+        if (pixels <= 12)
+            return std::round(pixels / 12 * 100) / 100;
+        return std::round((pixels - 5) / 7 * 100) / 100;
+    }
+    return 0;
+}
+
+double XlsxReader::rowHeight(int row) const
+{
+    return row >= 1 && row <= m_rowHeights.size() ? m_rowHeights[row - 1] : 0;
+}
+
+} // namespace tarvex

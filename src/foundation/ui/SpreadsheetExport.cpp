@@ -1,0 +1,105 @@
+#include "SpreadsheetExport.h"
+
+#include "MessageBoxes.h"
+#include "WindowHelpers.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <climits>
+
+namespace tarvex {
+
+namespace {
+
+constexpr int kShowAfterMs = 400;
+
+QString titleOf(const SheetSettings& s)
+{
+    if (!s.fileTitle.trimmed().isEmpty())
+        return s.fileTitle;
+    for (const SheetRow& row : s.topRows) {
+        for (const SheetCell& cell : row.cells) {
+            if (!cell.text.trimmed().isEmpty())
+                return cell.text;
+        }
+    }
+    return s.sheetName;
+}
+
+// Restores the cursor however the export ends.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+SpreadsheetExport ExportToSpreadsheet(QWidget* parent, const SheetSettings& settings, const SheetRowSource& rows,
+                                      qint64 rowCountHint)
+{
+    SpreadsheetExport out;
+    const QString folder = AppSubFolder(QStringLiteral("Excel")); // tells the user when it cannot be made
+    if (folder.isEmpty()) {
+        out.sheet.error = QStringLiteral("建立文件夹失败！");
+        return out;
+    }
+    const QString path = SpreadsheetFilePath(folder, titleOf(settings));
+
+    QProgressDialog progress(QStringLiteral("正在导出数据到Excel……"), QStringLiteral("取消"), 0,
+                             rowCountHint > 0 ? int(std::min<qint64>(rowCountHint, INT_MAX)) : 0, parent);
+    progress.setWindowTitle(QStringLiteral("导出Excel"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(INT_MAX); // shown by the timer below, not by its own guess
+    QElapsedTimer clock;
+    clock.start();
+
+    {
+        WaitCursor cursor;
+        out.sheet = WriteSpreadsheet(path, settings, rows, [&](qint64 written) {
+            if (!progress.isVisible() && clock.elapsed() > kShowAfterMs)
+                progress.show();
+            if (progress.isVisible()) {
+                if (progress.maximum() > 0)
+                    progress.setValue(int(std::min<qint64>(written, progress.maximum())));
+                QCoreApplication::processEvents();
+            }
+            return !progress.wasCanceled();
+        });
+    }
+    progress.close();
+
+    if (out.sheet.cancelled)
+        return out;
+    if (!out.sheet.ok) {
+        ShowNotice(QMessageBox::Critical, kSpreadsheetErrorCaption, QStringLiteral("导出失败：") + out.sheet.error);
+        return out;
+    }
+    out.opened = OpenWithShell(out.sheet.path);
+    if (!out.opened)
+        ShowNotice(QMessageBox::Critical, kSpreadsheetErrorCaption, kSpreadsheetOpenError);
+    return out;
+}
+
+SpreadsheetExport ExportModelToSpreadsheet(QWidget* parent, SheetSettings settings, const QAbstractItemModel* model,
+                                           const QList<int>& modelColumns)
+{
+    QList<int> columns = modelColumns;
+    if (columns.isEmpty()) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            columns.append(c);
+    }
+    if (settings.columns.isEmpty()) {
+        for (int c : columns)
+            settings.columns.append(SheetColumn(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+    }
+    return ExportToSpreadsheet(parent, settings, ModelRowSource(model, columns, settings.columns), model->rowCount());
+}
+
+} // namespace tarvex
