@@ -215,6 +215,13 @@ QVariant RecordSet::currentKey() const
     return m_rows[m_current].key;
 }
 
+QVariant RecordSet::keyAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows[row].key;
+}
+
 QVariant RecordSet::value(int row, const QString& field) const
 {
     const int f = fieldIndex(field);

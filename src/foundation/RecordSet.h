@@ -68,6 +68,8 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
     int currentRow() const { return m_current; }
     QVariant currentKey() const;
+    // The key of a row without reading the row (invalid outside the list).
+    QVariant keyAt(int row) const;
     QString table() const { return m_table; }
     QString keyColumn() const { return m_keyColumn; }
     QSqlDatabase database() const { return m_db; }

@@ -1,183 +1,389 @@
 #include "ledger/DemoData.h"
 
-#include "foundation/Database.h"
 #include "foundation/Privileges.h"
+#include "ledger/DemoGenerator.h"
 
-#include <QDate>
-#include <QRandomGenerator>
+#include <QSet>
 
 namespace tarvex {
 
-namespace {
+namespace demo {
 
-struct Seeder {
-    QSqlDatabase db;
-    QString* error;
-    bool ok = true;
-
-    void run(const QString& sql, Bindings b = {})
-    {
-        if (ok && !ExecOk(db, sql, b, error))
-            ok = false;
-    }
-};
-
-QString u(const char* s)
+bool Generator::exec(const QString& sql, Bindings b)
 {
-    return QString::fromUtf8(s);
+    if (!m_error.isEmpty())
+        return false;
+    return ExecOk(m_db, sql, b, &m_error);
 }
 
-} // namespace
+bool Generator::dictionary(const char* table, const char* column, const QList<std::pair<QString, QString>>& rows,
+                           bool stamped)
+{
+    BatchInsert b(m_db, table,
+                  stamped ? QStringList{QString::fromLatin1(column), QStringLiteral("JianMa"), QStringLiteral("Operator"),
+                                        QStringLiteral("AddTime")}
+                          : QStringList{QString::fromLatin1(column), QStringLiteral("JianMa")});
+    const QDateTime added(m_today.addYears(-3), QTime(9, 0));
+    for (const auto& [name, jianMa] : rows) {
+        QVariantList row{name, t(jianMa)};
+        if (stamped)
+            row << QStringLiteral("Admin") << added;
+        b.add(row);
+    }
+    if (!b.flush())
+        m_error = b.error();
+    return m_error.isEmpty();
+}
+
+QHash<QString, int> Generator::keysOf(const char* table, const char* key, const char* name)
+{
+    QHash<QString, int> out;
+    QSqlQuery q = Exec(m_db, QStringLiteral("SELECT %1, %2 FROM %3").arg(QLatin1String(key), QLatin1String(name),
+                                                                        QLatin1String(table)));
+    if (q.lastError().isValid())
+        m_error = q.lastError().text();
+    while (q.next())
+        out.insert(q.value(1).toString(), q.value(0).toInt());
+    return out;
+}
+
+int Generator::maxKey(const char* table, const char* key)
+{
+    return ScalarValue(m_db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(key), QLatin1String(table)))
+        .toInt();
+}
+
+bool Generator::wipe()
+{
+    for (const QString& table : DemoTables()) {
+        const QString where = table == QLatin1String("Sys_Users") ? QStringLiteral(" WHERE UserID <> 1") : QString();
+        if (!exec(QStringLiteral("DELETE FROM ") + table + where))
+            return false;
+    }
+    return true;
+}
+
+bool Generator::users()
+{
+    // A metrology clerk with most rights, a viewer who must change the password, a suspended account.
+    exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
+                        "Dept, Duty, Tel, E_mail) VALUES (2, 'zhangwei', :n, '', 0, :f, :sex, :dept, :duty, "
+                        "'13905710001', 'zhangwei@example.com')"),
+         {{QStringLiteral(":n"), u("张伟")}, {QStringLiteral(":f"), false}, {QStringLiteral(":sex"), u("男")},
+          {QStringLiteral(":dept"), u("计量室")}, {QStringLiteral(":duty"), u("计量员")}});
+    exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
+                        "Dept, Duty) VALUES (3, 'liuyang', :n, '', 0, :t, :sex, :dept, :duty)"),
+         {{QStringLiteral(":n"), u("刘洋")}, {QStringLiteral(":t"), true}, {QStringLiteral(":sex"), u("女")},
+          {QStringLiteral(":dept"), u("质量安全部")}, {QStringLiteral(":duty"), u("质检员")}});
+    exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
+                        "Dept) VALUES (4, 'wangqiang', :n, '', 2, :f, :sex, :dept)"),
+         {{QStringLiteral(":n"), u("王强")}, {QStringLiteral(":f"), false}, {QStringLiteral(":sex"), u("男")},
+          {QStringLiteral(":dept"), u("一工区")}});
+    BatchInsert rights(m_db, "Staff_Privilege", cols("PARTY_ROLE_ID,PRIVILEGE_ID"));
+    for (const PrivilegeDef& p : PrivilegeTree()) {
+        rights.add({1, p.id});
+        if (p.id < 400 || (p.id > 4 && p.id < 10) || p.id > 500)
+            rights.add({2, p.id});
+    }
+    for (int p : {3, 301})
+        rights.add({3, p});
+    if (!rights.flush() && m_error.isEmpty())
+        m_error = rights.error();
+    exec(QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :c WHERE ID = 1"),
+         {{QStringLiteral(":c"), u("华东建设工程检测中心")}});
+    return m_error.isEmpty();
+}
+
+bool Generator::dictionaries()
+{
+    using Rows = QList<std::pair<QString, QString>>;
+    const auto named = [](std::span<const Named> items) {
+        Rows rows;
+        for (const Named& n : items)
+            rows.append({u(n.name), u(n.jianMa)});
+        return rows;
+    };
+    Rows states;
+    for (const State& s : States())
+        states.append({u(s.name), u(s.jianMa)});
+    Rows brands;
+    for (const Brand& b : Brands()) {
+        brands.append({u(b.name), u(b.jianMa)});
+        m_makerOfBrand.insert(u(b.name), u(b.maker));
+    }
+    // Grades and accuracies: the fixed lists plus whatever the kinds use.
+    Rows grades = named(Grades());
+    Rows accuracies;
+    QSet<QString> seenGrades, seenAccuracies;
+    for (const auto& g : grades)
+        seenGrades.insert(g.first);
+    for (const Kind& k : Kinds()) {
+        if (*k.grade && !seenGrades.contains(u(k.grade))) {
+            seenGrades.insert(u(k.grade));
+            grades.append({u(k.grade), QStringLiteral("DJ%1").arg(grades.size() + 1)});
+        }
+        if (*k.accuracy && !seenAccuracies.contains(u(k.accuracy))) {
+            seenAccuracies.insert(u(k.accuracy));
+            accuracies.append({u(k.accuracy), QStringLiteral("JD%1").arg(accuracies.size() + 1)});
+        }
+    }
+    // People: surname and given name combined without repeats.
+    const auto surnames = Surnames();
+    const auto given = GivenNames();
+    Rows people;
+    for (int i = 0; m_people.size() < 60; ++i) {
+        const QString name = u(surnames[i % surnames.size()]) + u(given[(i * 7 + i / 20) % given.size()]);
+        if (!m_people.contains(name)) {
+            m_people << name;
+            people.append({name, QStringLiteral("RY%1").arg(m_people.size(), 2, 10, QLatin1Char('0'))});
+        }
+    }
+
+    dictionary("J_SheBeiZhuangTai", "SheBeiZhuangTai", states, false);
+    dictionary("J_YiQiLeiBie", "YiQiLeiBie", named(InstrumentClasses()), false);
+    dictionary("J_JiLiangLeiBie", "JiLiangLeiBie", named(MetrologyKinds()), false);
+    dictionary("J_ShiYongBuMen", "BuMenMingCheng", named(Departments()), false);
+    dictionary("J_FangZhiDiDian", "FangZhiDiDian", named(StorageLocations()), true);
+    dictionary("J_SuoYongWeiZhi", "SuoYongWeiZhi", named(PlacesOfUse()), true);
+    dictionary("J_SheBeiPinPai", "SheBeiPinPai", brands, true);
+    dictionary("J_SheBeiDengJi", "SheBeiDengJi", grades, true);
+    dictionary("J_SheBeiJingDu", "SheBeiJingDu", accuracies, true);
+    dictionary("J_PeiShuDanWei", "PeiShuDanWei", named(ManagingDepartments()), true);
+    dictionary("J_JieYongRen", "FangZhiDiDian", people, false);
+    dictionary("J_WuZhiZhuangTai", "WuZhiZhuangTai",
+               {{u("可控"), QStringLiteral("KK")}, {u("借出"), QStringLiteral("JC")},
+                {u("维修"), QStringLiteral("WX")}, {u("停用"), QStringLiteral("TY")}, {u("报废"), QStringLiteral("BF")}},
+               false);
+    if (!m_error.isEmpty())
+        return false;
+
+    BatchInsert toolNames(m_db, "J_WuZhiMingCheng", cols("WuZhiMingCheng,WuZhiZhuangTai,JianMa"));
+    for (const auto& [name, jm] : Rows{{u("扭力扳手"), QStringLiteral("NLBS")}, {u("光滑塞规"), QStringLiteral("GHSG")},
+                                       {u("螺纹环规"), QStringLiteral("LWHG")}, {u("螺纹塞规"), QStringLiteral("LWSG")},
+                                       {u("力矩扳手"), QStringLiteral("LJBS")}, {u("磁性表座"), QStringLiteral("CXBZ")},
+                                       {u("钻模夹具"), QStringLiteral("ZMJJ")}, {u("焊接夹具"), QStringLiteral("HJJJ")},
+                                       {u("检验夹具"), QStringLiteral("JYJJ")}, {u("试件成型模具"), QStringLiteral("SJCXMJ")}})
+        toolNames.add({name, u("可控"), jm});
+    if (!toolNames.flush())
+        m_error = toolNames.error();
+
+    BatchInsert kinds(m_db, "J_JiLiangLeiXing", cols("JiLiangLeiXing,JiLiang"));
+    kinds.add({u("计量器具"), true});
+    kinds.add({u("非计量器具"), false});
+    BatchInsert inUse(m_db, "J_ZaiYong", cols("ZaiYongZhuangTai,ZaiYong"));
+    inUse.add({u("在用"), true});
+    inUse.add({u("不在用"), false});
+    if (!kinds.flush() || !inUse.flush())
+        m_error = kinds.error() + inUse.error();
+
+    const QDateTime added(m_today.addYears(-3), QTime(9, 0));
+    BatchInsert agencies(m_db, "J_JianDingDanWei",
+                         cols("MingCheng,JianMa,Address,ZipCode,Tel,LianXiRen,LianXiRenTel,Operator,AddTime"));
+    for (const Agency& a : Agencies())
+        agencies.add({u(a.name), u(a.jianMa), u(a.address), QStringLiteral("310000"), u(a.tel), u(a.contact), phone(),
+                      QStringLiteral("Admin"), added});
+    BatchInsert makers(m_db, "J_ChangJia", cols("sname,bianhao,Address,Tel,LianXiRen,LianXiRenTel,Operator,AddTime"));
+    QSet<QString> seenMakers;
+    for (const Brand& b : Brands()) {
+        if (seenMakers.contains(u(b.maker)))
+            continue;
+        seenMakers.insert(u(b.maker));
+        makers.add({u(b.maker), QStringLiteral("CJ%1").arg(seenMakers.size(), 3, 10, QLatin1Char('0')), t(""),
+                    QStringLiteral("400-%1").arg(between(1000000, 9999999)), person(), phone(), QStringLiteral("Admin"),
+                    added});
+    }
+    BatchInsert dealers(m_db, "J_JingXiaoShang", cols("sname,bianhao,Address,Tel,LianXiRen,LianXiRenTel,Operator,AddTime"));
+    int dealerNo = 0;
+    for (const Dealer& d : Dealers())
+        dealers.add({u(d.name), QStringLiteral("XS%1").arg(++dealerNo, 3, 10, QLatin1Char('0')), u(d.address), u(d.tel),
+                     person(), phone(), QStringLiteral("Admin"), added});
+    for (BatchInsert* b : {&agencies, &makers, &dealers})
+        if (!b->flush() && m_error.isEmpty())
+            m_error = b->error();
+    if (!m_error.isEmpty())
+        return false;
+
+    m_locationKeys = keysOf("J_FangZhiDiDian", "BianHao", "FangZhiDiDian");
+    m_classKeys = keysOf("J_YiQiLeiBie", "BianHao", "YiQiLeiBie");
+    m_metrologyKeys = keysOf("J_JiLiangLeiBie", "BianHao", "JiLiangLeiBie");
+    m_departmentKeys = keysOf("J_ShiYongBuMen", "BuMenBianHao", "BuMenMingCheng");
+    m_agencyKeys = keysOf("J_JianDingDanWei", "BianHao", "MingCheng");
+    return m_error.isEmpty();
+}
+
+bool Generator::categories()
+{
+    const QDateTime added(m_today.addYears(-3), QTime(9, 0));
+    BatchInsert tree(m_db, "J_YiQiType", cols("ID,ParentID,Name,YeZi,Position,Operator,AddTime"));
+    BatchInsert nameTree(m_db, "J_SheBeiLieBie", cols("ID,ParentID,Name,YeZi,Position,Operator,AddTime"));
+    QHash<int, int> parentOf;
+    int position = 0;
+    for (const Category& c : Categories()) {
+        parentOf.insert(c.id, c.parent);
+        tree.add({c.id, c.parent, u(c.name), 0, ++position, QStringLiteral("Admin"), added});
+        // The instrument-name categories are the top level of the instrument tree.
+        if (c.parent == 0)
+            nameTree.add({c.id, 0, u(c.name), 0, position, QStringLiteral("Admin"), added});
+    }
+    for (const Category& c : Categories()) {
+        int top = c.id;
+        while (parentOf.value(top) != 0)
+            top = parentOf.value(top);
+        for (const Category& t : Categories())
+            if (t.id == top)
+                m_topCode.insert(c.id, u(t.code));
+    }
+    BatchInsert names(m_db, "J_SheBeiMingCheng", cols("SheBeiMingCheng,JianMa,CatalogID,Operator,AddTime"));
+    for (int i = 0; i < int(Kinds().size()); ++i) {
+        const Kind& k = Kinds()[i];
+        int top = k.category;
+        while (parentOf.value(top) != 0)
+            top = parentOf.value(top);
+        names.add({u(k.name), u(k.jianMa), top, QStringLiteral("Admin"), added});
+        bool calibratedAccessory = false;
+        if (k.accessories >= 0)
+            for (const Accessory& a : AccessorySets()[k.accessories])
+                calibratedAccessory = calibratedAccessory || a.period > 0;
+        for (int w = 0; w < k.weight; ++w) {
+            m_kindWheel << i;
+            if (calibratedAccessory)
+                m_calibratedAccessoryWheel << i;
+        }
+    }
+    for (int i = 0; i < int(States().size()); ++i)
+        for (int w = 0; w < States()[i].perMille; ++w)
+            m_stateWheel << i;
+    for (BatchInsert* b : {&tree, &nameTree, &names})
+        if (!b->flush() && m_error.isEmpty())
+            m_error = b->error();
+    return m_error.isEmpty();
+}
+
+bool Generator::finish()
+{
+    if (EngineOf(m_db) != Engine::PostgreSQL)
+        return true;
+    for (const auto& [table, key] : {std::pair{"c_fujian", "bianhao"}, {"d_biaozhunwuzhi", "bianhao"},
+                                     {"d_churukudengji", "churukudengjiid"}})
+        if (!exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                 "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
+                      .arg(QLatin1String(table), QLatin1String(key))))
+            return false;
+    return true;
+}
+
+bool Generator::run(DemoCounts* counts)
+{
+    if (m_opt.instruments < 0) {
+        m_error = QStringLiteral("仪器台数不能为负数");
+        return false;
+    }
+    Transaction tx(m_db);
+    if (!tx.isActive()) {
+        m_error = tx.errorText();
+        return false;
+    }
+    if (m_opt.replaceExisting) {
+        if (!wipe())
+            return false;
+    } else {
+        const QStringList inUse = DemoTablesInUse(m_db, &m_error);
+        if (!m_error.isEmpty())
+            return false;
+        if (!inUse.isEmpty()) {
+            const QString first = inUse.contains(QStringLiteral("D_YiQiSheBei")) ? QStringLiteral("D_YiQiSheBei") : inUse.first();
+            m_error = inUse.size() == 1 ? QStringLiteral("数据库中已有数据 (%1)").arg(first)
+                                        : QStringLiteral("数据库中已有数据 (%1 等 %2 个表)").arg(first).arg(inUse.size());
+            return false;
+        }
+    }
+    if (!users() || !dictionaries() || !categories() || !instruments() || !tools() || !certificates() || !standards() ||
+        !registrations() || !finish())
+        return false;
+    if (!tx.commit()) {
+        m_error = tx.errorText();
+        return false;
+    }
+    // Fresh statistics, so that the planner knows the tables' sizes at once
+    // (without them it takes the new tables for empty and picks poor plans),
+    // and a vacuum, so that index-only scans need not visit the rows. Neither
+    // can be prepared; VACUUM only outside a transaction. Not fatal: the server
+    // catches up by itself.
+    if (EngineOf(m_db) == Engine::PostgreSQL) {
+        const QString tables = DemoTables().join(QStringLiteral(", "));
+        QSqlQuery q(m_db);
+        q.exec((Transaction::inTransaction(m_db) ? QStringLiteral("ANALYZE ") : QStringLiteral("VACUUM ANALYZE ")) +
+               tables);
+    }
+    if (counts) {
+        counts->instruments = m_instr->rows();
+        counts->calibrations = m_cal->rows();
+        counts->borrowings = m_borrow->rows();
+        counts->openBorrowings = ScalarValue(m_db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 "
+                                                                 "AND GuiHuanRiQi IS NULL"))
+                                     .toInt();
+        counts->repairs = m_repair->rows();
+        counts->maintenance = m_maint->rows();
+        counts->checks = m_check->rows();
+        counts->documents = m_doc->rows();
+        counts->accessories = m_acc->rows();
+        counts->accessoryCalibrations = m_accCal->rows();
+        counts->stops = m_stop->rows();
+        counts->scraps = m_scrap->rows();
+        counts->tools = ScalarValue(m_db, QStringLiteral("SELECT COUNT(*) FROM D_BiaoZhunWuZhi")).toInt();
+        counts->certificates = ScalarValue(m_db, QStringLiteral("SELECT COUNT(*) FROM D_ZhengShuInfo")).toInt();
+        counts->standards = ScalarValue(m_db, QStringLiteral("SELECT COUNT(*) FROM D_BiaoZhunInfo")).toInt();
+        counts->registrations = ScalarValue(m_db, QStringLiteral("SELECT COUNT(*) FROM D_ChuRuKuDengJi")).toInt();
+    }
+    return true;
+}
+
+} // namespace demo
+
+QStringList DemoTables()
+{
+    return demo::cols("C_F_JianDingRiQi,C_FuJian,JianDingRiQi_File,C_JianDingRiQi,C_JieYongJiLv,C_WeiXiuJiLv,C_BaoYangJiLu,"
+                "C_HeChaJiLu,C_SuiJiZiLiao,C_TingYongJiLv,C_BaoFeiJiLv,C_ChuRuKuJiLu,D_ChuRuKuDengJi,D_YiQiSheBei,"
+                "C_B_JianDingRiQi,C_B_JieYongJiLv,C_B_BaoFeiJiLv,D_BiaoZhunWuZhi,C_ZhengShu_File,C_ZhengShu_JiLu,"
+                "D_ZhengShuInfo,C_BiaoZhun_File,C_BiaoZhun_JiLu,D_BiaoZhunInfo,J_YiQiType,J_SheBeiLieBie,"
+                "J_ZhengShuType,J_BiaoZhunType,J_SheBeiMingCheng,J_SheBeiZhuangTai,J_YiQiLeiBie,J_JiLiangLeiBie,"
+                "J_ShiYongBuMen,J_JianDingDanWei,J_ChangJia,J_JingXiaoShang,J_FangZhiDiDian,J_SuoYongWeiZhi,"
+                "J_SheBeiPinPai,J_SheBeiDengJi,J_SheBeiJingDu,J_PeiShuDanWei,J_JieYongRen,J_WuZhiMingCheng,"
+                "J_WuZhiZhuangTai,J_JiLiangLeiXing,J_ZaiYong,Staff_Privilege,Sys_Users");
+}
+
+QStringList DemoTablesInUse(const QSqlDatabase& db, QString* error)
+{
+    QStringList out;
+    for (const QString& table : DemoTables()) {
+        const QString where = table == QLatin1String("Sys_Users") ? QStringLiteral(" WHERE UserID <> 1") : QString();
+        QSqlQuery q = Exec(db, QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(table, where));
+        if (q.lastError().isValid()) {
+            if (error)
+                *error = q.lastError().text();
+            return {};
+        }
+        if (q.next())
+            out << table;
+    }
+    return out;
+}
+
+bool GenerateDemoData(const QSqlDatabase& db, const DemoOptions& options, DemoCounts* counts, QString* error)
+{
+    demo::Generator g(db, options);
+    if (g.run(counts))
+        return true;
+    if (error)
+        *error = g.error();
+    return false;
+}
 
 bool SeedDemoData(const QSqlDatabase& db, QString* error, int instruments)
 {
-    Seeder s{db, error};
-    Transaction tx(db);
-    QRandomGenerator rng(20261214);
-
-    // Users: a metrology clerk with most rights, a viewer, a suspended account.
-    s.run(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
-                         "Dept, Duty, E_mail) VALUES (2, 'zhangwei', :n, '', 0, :f, :sex, :dept, :duty, 'zhangwei@example.com')"),
-          {{QStringLiteral(":n"), u("张伟")}, {QStringLiteral(":f"), false}, {QStringLiteral(":sex"), u("男")},
-           {QStringLiteral(":dept"), u("计量室")}, {QStringLiteral(":duty"), u("计量员")}});
-    s.run(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
-                         "Dept, Duty) VALUES (3, 'liuyang', :n, '', 0, :t, :sex, :dept, :duty)"),
-          {{QStringLiteral(":n"), u("刘洋")}, {QStringLiteral(":t"), true}, {QStringLiteral(":sex"), u("女")},
-           {QStringLiteral(":dept"), u("质量部")}, {QStringLiteral(":duty"), u("质检员")}});
-    s.run(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
-                         "Dept) VALUES (4, 'wangqiang', :n, '', 2, :f, :sex, :dept)"),
-          {{QStringLiteral(":n"), u("王强")}, {QStringLiteral(":f"), false}, {QStringLiteral(":sex"), u("男")},
-           {QStringLiteral(":dept"), u("一工区")}});
-    for (const PrivilegeDef& p : PrivilegeTree()) {
-        s.run(QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (1, :p)"),
-              {{QStringLiteral(":p"), p.id}});
-        if (p.id < 400 || (p.id > 4 && p.id < 10) || p.id > 500)
-            s.run(QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (2, :p)"),
-                  {{QStringLiteral(":p"), p.id}});
-    }
-    for (int p : {3, 301})
-        s.run(QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (3, :p)"),
-              {{QStringLiteral(":p"), p}});
-    s.run(QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :c WHERE ID = 1"),
-          {{QStringLiteral(":c"), u("华东建设工程检测中心")}});
-
-    // Dictionaries.
-    const auto dict = [&](const char* table, const char* column, std::initializer_list<const char*> names) {
-        int i = 0;
-        for (const char* n : names)
-            s.run(QStringLiteral("INSERT INTO %1 (%2, JianMa) VALUES (:n, :j)").arg(QLatin1String(table), QLatin1String(column)),
-                  {{QStringLiteral(":n"), u(n)}, {QStringLiteral(":j"), QString::fromLatin1(column).left(2).toUpper() + QString::number(++i)}});
-    };
-    dict("J_SheBeiZhuangTai", "SheBeiZhuangTai", {"在用", "备用", "维修中", "停用", "报废", "待报废", "丢失", "无需再检定"});
-    dict("J_YiQiLeiBie", "YiQiLeiBie", {"A类", "B类", "C类"});
-    dict("J_JiLiangLeiBie", "JiLiangLeiBie", {"长度", "力学", "热工", "电磁", "光学"});
-    dict("J_ShiYongBuMen", "BuMenMingCheng", {"计量室", "质量部", "一工区", "二工区", "试验中心", "测量队"});
-    dict("J_FangZhiDiDian", "FangZhiDiDian", {"仪器库房", "试验室A", "试验室B", "现场工地"});
-    dict("J_SuoYongWeiZhi", "SuoYongWeiZhi", {"主楼", "1号标段", "2号标段"});
-    dict("J_SheBeiPinPai", "SheBeiPinPai", {"徕卡", "拓普康", "索佳", "南方测绘", "苏州一光", "梅特勒"});
-    dict("J_SheBeiDengJi", "SheBeiDengJi", {"一级", "二级", "三级"});
-    dict("J_SheBeiJingDu", "SheBeiJingDu", {"0.5级", "1级", "±1mm", "2\"", "0.01mm"});
-    dict("J_PeiShuDanWei", "PeiShuDanWei", {"设备物资部", "工程技术部", "试验中心"});
-    dict("J_JieYongRen", "FangZhiDiDian", {"李明", "陈静", "赵磊", "孙丽", "周涛"});
-    dict("J_WuZhiZhuangTai", "WuZhiZhuangTai", {"正常", "维修", "报废"});
-    dict("J_WuZhiMingCheng", "WuZhiMingCheng", {"扭力扳手", "游标卡尺夹具", "塞尺"});
-    const char* agencies[] = {"省计量科学研究院", "市质量技术监督检测所", "国家测绘产品质量检验中心"};
-    for (const char* a : agencies)
-        s.run(QStringLiteral("INSERT INTO J_JianDingDanWei (MingCheng, Address, Tel, LianXiRen) VALUES (:n, :a, '0571-88000000', :l)"),
-              {{QStringLiteral(":n"), u(a)}, {QStringLiteral(":a"), u("杭州市西湖区")}, {QStringLiteral(":l"), u("王工")}});
-    int code = 0;
-    for (const char* m : {"徕卡测量系统", "拓普康(北京)", "常州大地测量仪器厂", "上海精密仪器厂"})
-        s.run(QStringLiteral("INSERT INTO J_ChangJia (bianhao, sname, Tel) VALUES (:b, :n, '021-50000000')"),
-              {{QStringLiteral(":b"), QStringLiteral("CJ%1").arg(++code, 3, 10, QLatin1Char('0'))}, {QStringLiteral(":n"), u(m)}});
-    s.run(QStringLiteral("INSERT INTO J_JingXiaoShang (bianhao, sname) VALUES ('XS001', :n)"), {{QStringLiteral(":n"), u("杭州测绘仪器公司")}});
-
-    // Categories (two levels).
-    struct Cat { int id, parent; const char* name; };
-    const Cat cats[] = {{1, 0, "测绘仪器"}, {2, 1, "全站仪"}, {3, 1, "水准仪"}, {4, 1, "经纬仪"},
-                        {5, 0, "试验仪器"}, {6, 5, "力学试验"}, {7, 5, "土工试验"}, {8, 0, "通用量具"}};
-    for (const Cat& c : cats)
-        s.run(QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name, YeZi) VALUES (:i, :p, :n, 0)"),
-              {{QStringLiteral(":i"), c.id}, {QStringLiteral(":p"), c.parent}, {QStringLiteral(":n"), u(c.name)}});
-
-    struct Kind { int cat; const char* name; const char* model; const char* brand; int period; double price; };
-    const Kind kinds[] = {{2, "全站仪", "TS09plus", "徕卡", 12, 86000}, {2, "全站仪", "ES-602G", "拓普康", 12, 52000},
-                          {3, "自动安平水准仪", "DSZ2", "苏州一光", 12, 4200}, {3, "电子水准仪", "DL-502", "拓普康", 12, 38000},
-                          {4, "电子经纬仪", "DT-02", "南方测绘", 12, 9800}, {6, "万能材料试验机", "WAW-1000B", "梅特勒", 12, 158000},
-                          {6, "压力试验机", "YAW-2000", "梅特勒", 12, 76000}, {7, "电子天平", "ME204", "梅特勒", 12, 6800},
-                          {8, "游标卡尺", "0-150mm", "上海精密仪器厂", 6, 320}, {8, "钢卷尺", "5m", "南方测绘", 6, 45}};
-    const char* states[] = {"在用", "在用", "在用", "在用", "备用", "维修中", "停用", "报废"};
-    const char* depts[] = {"计量室", "一工区", "二工区", "试验中心", "测量队"};
-    const QDate today = QDate::currentDate();
-    for (int i = 1; i <= instruments && s.ok; ++i) {
-        const Kind& k = kinds[rng.bounded(int(std::size(kinds)))];
-        const QDate bought = today.addDays(-200 - rng.bounded(2500));
-        s.run(QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe, ChuChangBianHao, "
-                             "SheBeiZhuangTai, SheBeiPinPai, ShengChanChangJia, GouRuRiQi, DanJia, ShuLiang, ShiYouBuMen, "
-                             "PeiShuDanWei, JianDingZhouQi, CatalogID, CunFanWeiZi, ZeRenRen, ZheJiuNianXian, CanZhiLv, "
-                             "GuZiBianHao, LuRuYuan, LuRuRiQi, InputPeople, InputDate) VALUES (:b, :code, :name, :model, :sn, "
-                             ":state, :brand, :maker, :bought, :price, 1, :dept, :mdept, :period, :cat, :loc, :who, 8, 0.05, "
-                             ":asset, 'Admin', :now, 'Admin', :now)"),
-              {{QStringLiteral(":b"), i},
-               {QStringLiteral(":code"), QStringLiteral("YQ-%1").arg(i, 5, 10, QLatin1Char('0'))},
-               {QStringLiteral(":name"), u(k.name)},
-               {QStringLiteral(":model"), u(k.model)},
-               {QStringLiteral(":sn"), QStringLiteral("SN%1").arg(100000 + rng.bounded(900000))},
-               {QStringLiteral(":state"), u(states[rng.bounded(int(std::size(states)))])},
-               {QStringLiteral(":brand"), u(k.brand)},
-               {QStringLiteral(":maker"), u(k.brand)},
-               {QStringLiteral(":bought"), bought},
-               {QStringLiteral(":price"), k.price},
-               {QStringLiteral(":dept"), u(depts[rng.bounded(int(std::size(depts)))])},
-               {QStringLiteral(":mdept"), u("设备物资部")},
-               {QStringLiteral(":period"), k.period},
-               {QStringLiteral(":cat"), k.cat},
-               {QStringLiteral(":loc"), u("仪器库房")},
-               {QStringLiteral(":who"), u("李明")},
-               {QStringLiteral(":asset"), QStringLiteral("GZ%1").arg(20000 + i)},
-               {QStringLiteral(":now"), QDateTime::currentDateTime()}});
-        // Calibrations: yearly, the last one somewhere in the past period.
-        QDate cal = bought.addDays(10);
-        const QDate lastWanted = today.addDays(-rng.bounded(k.period * 31 + 20));
-        while (cal < lastWanted && s.ok) {
-            s.run(QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi, JianDingDanWei, JianDingJieGuo, JianDingJieLun, "
-                                 "ZhengShuBianHao, JianDingRen, JianDingFeiYong, IsNoBiaoShiFaFang) VALUES (:s, :d, :a, :r, :c, "
-                                 ":z, :who, :fee, :t)"),
-                  {{QStringLiteral(":s"), i},
-                   {QStringLiteral(":d"), cal},
-                   {QStringLiteral(":a"), u(agencies[rng.bounded(3)])},
-                   {QStringLiteral(":r"), u("合格")},
-                   {QStringLiteral(":c"), u("符合要求")},
-                   {QStringLiteral(":z"), QStringLiteral("JD%1-%2").arg(cal.year()).arg(rng.bounded(10000), 4, 10, QLatin1Char('0'))},
-                   {QStringLiteral(":who"), u("王工")},
-                   {QStringLiteral(":fee"), double(100 + rng.bounded(900))},
-                   {QStringLiteral(":t"), true}});
-            cal = cal.addMonths(k.period);
-        }
-        if (i % 3 == 0)
-            s.run(QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JiLvType, JieYongRen, JieYongRiQi, JieYongBuMen, ShuLiang, "
-                                 "JieYongLinkmanTel) VALUES (:s, 1, :who, :d, :dept, 1, '13800000000')"),
-                  {{QStringLiteral(":s"), i},
-                   {QStringLiteral(":who"), u("赵磊")},
-                   {QStringLiteral(":d"), today.addDays(-rng.bounded(60))},
-                   {QStringLiteral(":dept"), u(depts[rng.bounded(int(std::size(depts)))])}});
-        if (i % 7 == 0)
-            s.run(QStringLiteral("INSERT INTO C_WeiXiuJiLv (SBBH, WeiXiuRiQi, WeiXiuNeiRong, WeiXiuJieGuo, WeiXiuFeiYong, WeiXiuDanWei) "
-                                 "VALUES (:s, :d, :what, :r, :fee, :who)"),
-                  {{QStringLiteral(":s"), i},
-                   {QStringLiteral(":d"), today.addDays(-rng.bounded(700))},
-                   {QStringLiteral(":what"), u("更换电池、校准补偿器")},
-                   {QStringLiteral(":r"), u("修复")},
-                   {QStringLiteral(":fee"), double(200 + rng.bounded(3000))},
-                   {QStringLiteral(":who"), u("厂家售后")}});
-    }
-    if (!s.ok)
-        return false;
-    if (!tx.commit()) {
-        if (error)
-            *error = tx.errorText();
-        return false;
-    }
-    return true;
+    DemoOptions options;
+    options.instruments = instruments;
+    return GenerateDemoData(db, options, nullptr, error);
 }
 
 } // namespace tarvex

@@ -5,6 +5,7 @@
 #include "foundation/ConnectionSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/Schema.h"
+#include "ledger/DemoData.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,12 @@ private slots:
     void unreachableDatabase();
     void helpListsOptions_data();
     void helpListsOptions();
+    void demoFillsFreshDatabase();
+    void demoRefusesDatabaseWithData_data();
+    void demoRefusesDatabaseWithData();
+    void demoForceReplacesData();
+    void demoIntoConfiguredDatabase();
+    void demoIsDeterministic();
 
 private:
     QString configPath() const { return m_home->filePath(QStringLiteral("ConfigParam.ini")); }
@@ -294,6 +301,9 @@ void TestCli::badArguments_data()
     QTest::newRow("config server with bad port") << QStringList{"config", "--server", "h:port", "--database", "d"};
     QTest::newRow("config with both") << QStringList{"config", "--sqlite", "a.db", "--server", "h", "--database", "d"};
     QTest::newRow("config file with --user") << QStringList{"config", "--sqlite", "a.db", "--user", "u"};
+    QTest::newRow("demo count not a number") << QStringList{"demo", "--sqlite", "a.db", "--instruments", "many"};
+    QTest::newRow("demo count negative") << QStringList{"demo", "--sqlite", "a.db", "--instruments", "-5"};
+    QTest::newRow("demo with both engines") << QStringList{"demo", "--sqlite", "a.db", "--pg", "dbname=x"};
 }
 
 void TestCli::badArguments()
@@ -327,9 +337,10 @@ void TestCli::helpListsOptions_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("program") << QStringList{"--help"} << QStringList{"init", "config", "check", "--sqlite", "--pg"};
+    QTest::newRow("program") << QStringList{"--help"} << QStringList{"init", "config", "check", "demo", "--sqlite", "--pg"};
     QTest::newRow("init") << QStringList{"init", "--help"} << QStringList{"--sqlite", "--pg"};
     QTest::newRow("check") << QStringList{"check", "-h"} << QStringList{"--sqlite", "--pg"};
+    QTest::newRow("demo") << QStringList{"demo", "--help"} << QStringList{"--instruments", "--force", "--sqlite", "--pg"};
     QTest::newRow("config") << QStringList{"config", "--help"}
                             << QStringList{"--sqlite", "--server", "--database", "--user", "--password-stdin"};
 }
@@ -343,6 +354,185 @@ void TestCli::helpListsOptions()
     for (const QString& word : expected)
         QVERIFY2(r.out.contains(word), qPrintable(word + QStringLiteral(" missing from:\n") + r.out));
     QVERIFY(!QFile::exists(configPath()));
+}
+
+namespace {
+int count(const QSqlDatabase& db, const QString& sql, Bindings b = {})
+{
+    return ScalarValue(db, sql, b).toInt();
+}
+
+// Instruments the calibration reminders would list, due between from and to.
+int dueBetween(const QSqlDatabase& db, const QDate& from, const QDate& to)
+{
+    return count(db,
+                 QStringLiteral("SELECT COUNT(*) FROM v_YiQiSheBei WHERE (SheBeiZhuangTai IS NULL OR SheBeiZhuangTai "
+                                "NOT IN (:a, :b, :c, :d, :e)) AND XiaCiJianDingRiQi >= :from AND XiaCiJianDingRiQi <= :to"),
+                 {{QStringLiteral(":a"), QStringLiteral("停用")},
+                  {QStringLiteral(":b"), QStringLiteral("报废")},
+                  {QStringLiteral(":c"), QStringLiteral("待报废")},
+                  {QStringLiteral(":d"), QStringLiteral("丢失")},
+                  {QStringLiteral(":e"), QStringLiteral("无需再检定")},
+                  {QStringLiteral(":from"), from},
+                  {QStringLiteral(":to"), to}});
+}
+} // namespace
+
+void TestCli::demoFillsFreshDatabase()
+{
+    TARVEX_OPEN_TEST_DB(t, false);
+    const CliResult r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("50")} +
+                               databaseArgs(t));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QVERIFY(SchemaInstalled(t.db()));
+    QSqlDatabase db = t.db();
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), 50);
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(DISTINCT SheBeiBianHao) FROM D_YiQiSheBei")), 50);
+    // Every instrument has a few calibrations; borrowings are both returned and still out.
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei d WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM C_JianDingRiQi c WHERE c.SBBH = d.BianHao)")),
+             0);
+    const int calibrations = count(db, QStringLiteral("SELECT COUNT(*) FROM C_JianDingRiQi"));
+    QVERIFY2(calibrations >= 120 && calibrations <= 280, qPrintable(QString::number(calibrations)));
+    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 AND GuiHuanRiQi IS NULL")) > 0);
+    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 AND GuiHuanRiQi IS NOT NULL")) >
+            0);
+    for (const char* table : {"C_WeiXiuJiLv", "C_BaoYangJiLu", "C_HeChaJiLu", "C_SuiJiZiLiao", "C_FuJian",
+                              "C_F_JianDingRiQi", "C_TingYongJiLv", "C_BaoFeiJiLv", "J_YiQiType", "J_SheBeiMingCheng",
+                              "J_SheBeiLieBie", "J_JianDingDanWei", "J_ChangJia", "J_JieYongRen", "D_BiaoZhunWuZhi",
+                              "D_ZhengShuInfo", "D_BiaoZhunInfo", "C_ChuRuKuJiLu"})
+        QVERIFY2(count(db, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)) > 0, table);
+    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM C_WeiXiuJiLv WHERE WeiXiuFeiYong > 0")) > 0);
+    // Every instrument is filed under an existing category, some of them below the top level.
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei d WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM J_YiQiType c WHERE c.ID = d.CatalogID)")),
+             0);
+    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM J_YiQiType WHERE ParentID = 0")) >= 8);
+    // Each state the reminders leave out occurs.
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(DISTINCT SheBeiZhuangTai) FROM D_YiQiSheBei WHERE SheBeiZhuangTai "
+                                      "IN (:a, :b, :c, :d, :e)"),
+                   {{QStringLiteral(":a"), QStringLiteral("停用")},
+                    {QStringLiteral(":b"), QStringLiteral("报废")},
+                    {QStringLiteral(":c"), QStringLiteral("待报废")},
+                    {QStringLiteral(":d"), QStringLiteral("丢失")},
+                    {QStringLiteral(":e"), QStringLiteral("无需再检定")}}),
+             5);
+    // The reminders have something to show: due within 30 days, and overdue.
+    const QDate today = QDate::currentDate();
+    QVERIFY(dueBetween(db, today, today.addDays(30)) > 0);
+    QVERIFY(dueBetween(db, today.addYears(-10), today.addDays(-1)) > 0);
+    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM v_YiQiSheBei WHERE XiaCiHeChaRiQi >= :f AND XiaCiHeChaRiQi <= :t"),
+                  {{QStringLiteral(":f"), today}, {QStringLiteral(":t"), today.addDays(30)}}) > 0);
+    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM v_FuJian WHERE XiaCiJianDingRiQi >= :f AND XiaCiJianDingRiQi <= :t"),
+                  {{QStringLiteral(":f"), today}, {QStringLiteral(":t"), today.addDays(30)}}) > 0);
+    QVERIFY2(r.out.contains(QStringLiteral("仪器 50")), qPrintable(r.out));
+    // The server knows the new tables' sizes at once (its planner needs them).
+    if (TestEngine() == Engine::PostgreSQL)
+        QCOMPARE(count(db, QStringLiteral("SELECT CAST(reltuples AS INTEGER) FROM pg_class WHERE relname = 'd_yiqishebei'")),
+                 50);
+}
+
+void TestCli::demoRefusesDatabaseWithData_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("an instrument")
+        << "INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng) VALUES (1, 'A-1', 'x')";
+    QTest::newRow("a dictionary entry") << "INSERT INTO J_SheBeiPinPai (SheBeiPinPai) VALUES ('x')";
+    QTest::newRow("a second user")
+        << "INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState) VALUES (2, 'u2', 'x', '', 0)";
+}
+
+void TestCli::demoRefusesDatabaseWithData()
+{
+    QFETCH(QString, sql);
+    TARVEX_OPEN_TEST_DB(t);
+    QVERIFY(ExecOk(t.db(), sql));
+    const CliResult r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("5")} +
+                               databaseArgs(t));
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("--force")), qPrintable(r.err));
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), sql.contains(QStringLiteral("D_YiQiSheBei")) ? 1 : 0);
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM J_SheBeiZhuangTai")), 0);
+}
+
+void TestCli::demoForceReplacesData()
+{
+    TARVEX_OPEN_TEST_DB(t);
+    CliResult r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("30")} +
+                         databaseArgs(t));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const int states = count(t.db(), QStringLiteral("SELECT COUNT(*) FROM J_SheBeiZhuangTai"));
+    r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("12")} + databaseArgs(t));
+    QCOMPARE(r.rc, 1);
+    QVERIFY(r.err.contains(QStringLiteral("D_YiQiSheBei")));
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), 30);
+
+    r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("12"),
+                           QStringLiteral("--force")} +
+               databaseArgs(t));
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), 12);
+    // Replaced, not added to: no dictionary entry, user or record of the first run is left over.
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM J_SheBeiZhuangTai")), states);
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM Sys_Users")), 4);
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM C_JianDingRiQi c WHERE NOT EXISTS "
+                                          "(SELECT 1 FROM D_YiQiSheBei d WHERE d.BianHao = c.SBBH)")),
+             0);
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM C_F_JianDingRiQi c WHERE NOT EXISTS "
+                                          "(SELECT 1 FROM C_FuJian f WHERE f.BianHao = c.FJBH)")),
+             0);
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM Sys_Users WHERE UserZhangHao = 'Admin'")), 1);
+    // The database keeps assigning keys after the ones the demo wrote itself.
+    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_FuJian (SBBH, sName) VALUES (1, 'x')")));
+}
+
+void TestCli::demoIntoConfiguredDatabase()
+{
+    if (TestEngine() != Engine::SQLite)
+        QSKIP("without a configuration file the built-in SQLite database is used");
+    const CliResult r = runCli({QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("3")});
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    const QString path = m_home->filePath(QStringLiteral("Data/tarv.db"));
+    QVERIFY(QFile::exists(path));
+    QVERIFY(r.out.contains(QDir::toNativeSeparators(path)));
+    ConnectionParams p;
+    p.sqlitePath = path;
+    QString error;
+    QVERIFY2(OpenDatabase(p, QStringLiteral("configured"), &error), qPrintable(error));
+    QCOMPARE(count(QSqlDatabase::database(QStringLiteral("configured"), false),
+                   QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")),
+             3);
+    CloseDatabase(QStringLiteral("configured"));
+}
+
+void TestCli::demoIsDeterministic()
+{
+    TARVEX_OPEN_TEST_DB(a, true, QStringLiteral("first"));
+    TARVEX_OPEN_TEST_DB(b, true, QStringLiteral("second"));
+    DemoOptions options;
+    options.instruments = 40;
+    options.today = QDate(2024, 3, 31);
+    QString error;
+    QVERIFY2(GenerateDemoData(a.db(), options, nullptr, &error), qPrintable(error));
+    QVERIFY2(GenerateDemoData(b.db(), options, nullptr, &error), qPrintable(error));
+    const QString rows = QStringLiteral(
+        "SELECT d.SheBeiBianHao, d.SheBeiMingCheng, d.ChuChangBianHao, d.SheBeiZhuangTai, v.XiaCiJianDingRiQi, "
+        "v.JieYongRen FROM D_YiQiSheBei d JOIN v_YiQiSheBei v ON v.BianHao = d.BianHao ORDER BY d.BianHao");
+    QSqlQuery qa = Exec(a.db(), rows);
+    QSqlQuery qb = Exec(b.db(), rows);
+    int n = 0;
+    while (qa.next()) {
+        QVERIFY(qb.next());
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(qb.value(c).toString(), qa.value(c).toString());
+        ++n;
+    }
+    QCOMPARE(n, 40);
+    QVERIFY(!qb.next());
+    // Dates are placed relative to the given day: the latest calibration is never after it.
+    QCOMPARE(count(a.db(), QStringLiteral("SELECT COUNT(*) FROM C_JianDingRiQi WHERE JianDingRiQi > :d"),
+                   {{QStringLiteral(":d"), options.today}}),
+             0);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

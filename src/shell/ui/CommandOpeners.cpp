@@ -2,6 +2,8 @@
 
 #include "basicdata/ui/BasicDataCommands.h"
 #include "basicdata/ui/NameDictionaryCommands.h"
+#include "ledger/ui/LedgerCommands.h"
+#include "reminders/ui/ReminderCommands.h"
 
 #include "shell/ui/TAboutBox.h"
 #include "shell/ui/TForm_Main.h"
@@ -26,6 +28,8 @@ void RegisterCommandOpeners(TForm_Main& main)
     // Each subsystem registers the commands of the windows it has.
     RegisterBasicDataCommands(main);
     RegisterNameDictionaryCommands(main);
+    RegisterLedgerCommands(main);
+    RegisterReminderCommands(main);
 }
 
 } // namespace tarvex

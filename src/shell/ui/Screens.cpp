@@ -6,9 +6,13 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/ScreenCatalog.h"
 #include "basicdata/ui/BasicDataScreens.h"
-#include "basicdata/ui/NameDictionaryScreens.h"
 #include "basicdata/ui/PickerScreens.h"
+#include "basicdata/ui/NameDictionaryScreens.h"
 #include "documents/ui/DocumentsScreens.h"
+#include "ledger/ui/LedgerScreens.h"
+#include "ledger/ui/PictureScreens.h"
+#include "ledger/ui/RegisterScreens.h"
+#include "reminders/ui/ReminderScreens.h"
 #include "ledger/DemoData.h"
 #include "shell/ui/ShellScreens.h"
 
@@ -29,6 +33,10 @@ void registerAll()
     RegisterBasicDataScreens();
     RegisterPickerScreens();
     RegisterNameDictionaryScreens();
+    RegisterLedgerScreens();
+    RegisterRegisterScreens();
+    RegisterPictureScreens();
+    RegisterReminderScreens();
 }
 } // namespace
 

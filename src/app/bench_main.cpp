@@ -1,0 +1,17 @@
+// Times the instrument ledger's operations on a large database:
+//   tarvex-bench --sqlite PATH | --pg CONNINFO [--generate N [--force]] [--runs R]
+#include "cli/LedgerBench.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvex-bench"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int rc = tarvex::RunBenchProgram(QCoreApplication::arguments(), out, err);
+    out.flush();
+    err.flush();
+    return rc;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace tarvex {
+
+// Timings of one ledger operation, in milliseconds, in the order they ran.
+struct BenchTiming {
+    QString operation;
+    QList<double> samples;
+    double goalMs = 0; // 0: no goal
+
+    double first() const;
+    double median() const;
+    double min() const;
+    double max() const;
+};
+
+struct BenchOptions {
+    int runs = 15;        // timed runs of each operation
+    int screenRows = 40;  // rows of a grid's first screen
+    quint32 seed = 7;     // which instruments and categories are visited
+};
+
+// Times the instrument ledger's operations on a database the way the ledger
+// window does them, through the ledger's own rule code: the list with the root
+// selected (first screen with the derived columns), a category's list, moving
+// to another instrument (its row, the edit page's linked information and every
+// register of it reopened), saving an edited code (the save checks with the
+// duplicate query, then the post) and deleting an instrument with its
+// registers. It edits and deletes instruments of the database it is given.
+bool RunLedgerBench(const QSqlDatabase& db, const BenchOptions& options, QList<BenchTiming>* timings,
+                    QString* error);
+
+// The table of median / min / max per operation, with the goals.
+QString FormatBenchTable(const QString& title, const QList<BenchTiming>& timings);
+
+// The tarvex-bench program: `tarvex-bench --sqlite PATH | --pg CONNINFO
+// [--generate N [--force]] [--runs R]`. Returns the exit status.
+int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err);
+
+} // namespace tarvex

@@ -1,0 +1,233 @@
+#include "cli/RemindersCommand.h"
+
+#include "foundation/ConnectionSettings.h"
+#include "foundation/Database.h"
+#include "foundation/Schema.h"
+#include "reminders/ReminderQueries.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace tarvex {
+
+namespace {
+
+const QString kConnection = QStringLiteral("tarvex_cli_reminders");
+
+// One printed list: a reminder list with one of its two horizons.
+struct Section
+{
+    const ReminderListDef* list;
+    bool overdue;
+};
+
+QList<Section> sections()
+{
+    QList<Section> out;
+    for (ReminderKind kind : ReminderKinds()) {
+        out << Section{&ReminderListOf(kind), false};
+        out << Section{&ReminderListOf(kind), true};
+    }
+    return out;
+}
+
+QString cellText(const QVariant& v, GridColumn::Kind kind)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (kind == GridColumn::Kind::Date)
+        return ToDateTime(v).toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+
+QString plainField(QString s)
+{
+    // One row per line, fields split by tabs.
+    for (QChar& c : s)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return s;
+}
+
+QString csvField(const QString& s)
+{
+    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
+        !s.contains(QLatin1Char('\r')))
+        return s;
+    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The CSV's columns: the fields of every list, the due date under one name.
+const QStringList kCsvFields = {
+    QStringLiteral("SheBeiBianHao"),   QStringLiteral("list"),         QStringLiteral("SheBeiMingCheng"),
+    QStringLiteral("SheBeiZhuangTai"), QStringLiteral("sName"),        QStringLiteral("DueDate"),
+    QStringLiteral("JianDingDanWei"),  QStringLiteral("JieYongBuMen"), QStringLiteral("CunFanWeiZi")};
+
+QString usage()
+{
+    return QStringLiteral("列出需要提醒的仪器: 仪器检定、期间核查、附件检定, 各分为 N 天内到期和已过期,\n"
+                          "每行以仪器编号开头, 供每日定时任务或邮件摘要使用。\n"
+                          "N 天内到期: 今天到今天 + N 天 (含); N 为 0 时与过期相同 (今天及以前到期)。\n"
+                          "不提醒状态为 停用、报废、待报废、丢失、无需再检定 的仪器。\n"
+                          "\n"
+                          "退出状态:\n"
+                          "  0  没有需要提醒的仪器\n"
+                          "  3  至少有一项需要提醒\n"
+                          "  1  出错 (无法连接数据库、没有数据表、查询失败)\n"
+                          "  2  参数错误");
+}
+
+} // namespace
+
+int RunRemindersCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(usage());
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("days"),
+                      QStringLiteral("提前提醒的天数 N (默认: 提醒配置 S_WakenConfig 中的天数, 未配置时 30)。"),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("format"), QStringLiteral("输出格式: text (默认) 或 csv。"),
+                      QStringLiteral("text|csv"), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("sqlite"), QStringLiteral("使用此 SQLite 数据库文件。"), QStringLiteral("PATH")});
+    parser.addOption(
+        {QStringLiteral("pg"),
+         QStringLiteral("使用此 PostgreSQL 数据库 (如 \"host=localhost port=5432 dbname=tarvex user=tarvex\")。"),
+         QStringLiteral("CONNINFO")});
+    if (!parser.parse(args)) {
+        err << "tarvex-cli reminders: " << parser.errorText() << "\n";
+        return RemindersBadArguments;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText();
+        return RemindersNothingDue;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        err << "tarvex-cli reminders: 多余的参数: " << parser.positionalArguments().join(QLatin1Char(' ')) << "\n";
+        return RemindersBadArguments;
+    }
+    const QString format = parser.value(QStringLiteral("format"));
+    if (format != QLatin1String("text") && format != QLatin1String("csv")) {
+        err << "tarvex-cli reminders: --format 只能是 text 或 csv: " << format << "\n";
+        return RemindersBadArguments;
+    }
+    std::optional<int> days;
+    if (parser.isSet(QStringLiteral("days"))) {
+        bool ok = false;
+        const int n = parser.value(QStringLiteral("days")).trimmed().toInt(&ok);
+        if (!ok || n < 0) {
+            err << "tarvex-cli reminders: --days 应为不小于 0 的整数: " << parser.value(QStringLiteral("days")) << "\n";
+            return RemindersBadArguments;
+        }
+        days = n;
+    }
+    const bool sqlite = parser.isSet(QStringLiteral("sqlite"));
+    const bool pg = parser.isSet(QStringLiteral("pg"));
+    if (sqlite && pg) {
+        err << "tarvex-cli reminders: --sqlite 和 --pg 只能用一个\n";
+        return RemindersBadArguments;
+    }
+
+    ConnectionParams p;
+    QString error;
+    bool connected;
+    if (sqlite) {
+        p.engine = Engine::SQLite;
+        p.sqlitePath = QFileInfo(parser.value(QStringLiteral("sqlite"))).absoluteFilePath();
+        connected = OpenDatabase(p, kConnection, &error);
+    } else if (pg) {
+        if (!ConnectionParams::fromConnInfo(parser.value(QStringLiteral("pg")), &p, &error)) {
+            err << "tarvex-cli reminders: --pg: " << error << "\n";
+            return RemindersBadArguments;
+        }
+        connected = OpenDatabase(p, kConnection, &error);
+    } else {
+        connected = ConnectConfiguredDatabase(kConnection, &error, &p);
+    }
+    if (!connected) {
+        err << "tarvex-cli reminders: 无法连接数据库: " << error << "\n";
+        CloseDatabase(kConnection);
+        return RemindersError;
+    }
+
+    int rc = RemindersNothingDue;
+    {
+        const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        const QDate today = QDate::currentDate();
+        if (!SchemaInstalled(db)) {
+            err << "tarvex-cli reminders: " << p.describe() << " 中没有本程序的数据表\n";
+            rc = RemindersError;
+        } else if (!days) {
+            const std::optional<int> stored = ReadWakeDays(db, kInstrumentWakeTable, &error);
+            if (!error.isEmpty()) {
+                err << "tarvex-cli reminders: 读取提醒配置失败: " << error << "\n";
+                rc = RemindersError;
+            }
+            days = stored.value_or(kDefaultWakeDays);
+        }
+        QList<QList<ReminderRow>> results;
+        if (rc == RemindersNothingDue) {
+            for (const Section& s : sections()) {
+                QList<ReminderRow> rows;
+                if (!ReadReminderRows(db, *s.list, s.overdue ? 0 : *days, &rows, &error, today)) {
+                    err << "tarvex-cli reminders: 查询失败: " << error << "\n";
+                    rc = RemindersError;
+                    break;
+                }
+                if (!rows.isEmpty())
+                    rc = RemindersSomethingDue;
+                results << rows;
+            }
+        }
+        if (rc != RemindersError) {
+            const QList<Section> all = sections();
+            if (format == QLatin1String("csv")) {
+                out << kCsvFields.join(QLatin1Char(',')) << "\n";
+                for (int i = 0; i < all.size(); ++i) {
+                    const ReminderListDef& list = *all[i].list;
+                    const QString name =
+                        list.csvName + (all[i].overdue ? QStringLiteral("-overdue") : QStringLiteral("-due"));
+                    for (const ReminderRow& row : results[i]) {
+                        QStringList fields;
+                        for (const QString& f : kCsvFields) {
+                            if (f == QLatin1String("list")) {
+                                fields << name;
+                                continue;
+                            }
+                            const QString field = f == QLatin1String("DueDate") ? list.dateColumn : f;
+                            QString value;
+                            for (int c = 0; c < list.columns.size(); ++c)
+                                if (list.columns[c].field == field)
+                                    value = cellText(row.values[c], list.columns[c].kind);
+                            fields << csvField(value);
+                        }
+                        out << fields.join(QLatin1Char(',')) << "\n";
+                    }
+                }
+            } else {
+                out << "日期: " << today.toString(QStringLiteral("yyyy-MM-dd")) << "  提醒周期: " << *days << " 天\n";
+                for (int i = 0; i < all.size(); ++i) {
+                    const ReminderListDef& list = *all[i].list;
+                    const QString tab = all[i].overdue ? list.overdueTabCaption : AheadTabCaption(list, *days);
+                    out << "\n" << list.pageCaption << " - " << tab << ": " << results[i].size() << " 条记录\n";
+                    if (results[i].isEmpty())
+                        continue;
+                    QStringList captions;
+                    for (const GridColumn& c : list.columns)
+                        captions << c.caption;
+                    out << captions.join(QLatin1Char('\t')) << "\n";
+                    for (const ReminderRow& row : results[i]) {
+                        QStringList fields;
+                        for (int c = 0; c < list.columns.size(); ++c)
+                            fields << plainField(cellText(row.values[c], list.columns[c].kind));
+                        out << fields.join(QLatin1Char('\t')) << "\n";
+                    }
+                }
+            }
+        }
+    }
+    CloseDatabase(kConnection);
+    return rc;
+}
+
+} // namespace tarvex

@@ -1,0 +1,177 @@
+#include "ledger/InstrumentRules.h"
+
+#include "shell/Session.h"
+
+namespace tarvex {
+
+namespace {
+
+const QString kTable = QStringLiteral("D_YiQiSheBei");
+const QString kKey = QStringLiteral("BianHao");
+const QString kCode = QStringLiteral("SheBeiBianHao");
+const QString kName = QStringLiteral("SheBeiMingCheng");
+const QString kPeriod = QStringLiteral("JianDingZhouQi");
+const QString kYears = QStringLiteral("ZheJiuNianXian");
+const QString kLastCalibration = QStringLiteral("JianDingRiQi");
+const QString kStoredDue = QStringLiteral("XiaCiJianDingRiQi");
+
+QDateTime midnight(const QDate& date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace
+
+QString LedgerText::DeleteQuestion(const QString& code)
+{
+    // The line break (a carriage return in the old dialogs) puts the code on a line of its own.
+    return QStringLiteral("确定要删除统一编号为: ") + QLatin1Char('\n') + code + QStringLiteral(" 的记录吗?");
+}
+
+std::optional<QDate> StoredDueDate(const QDate& lastCalibration, int months)
+{
+    if (!lastCalibration.isValid() || months < 0)
+        return std::nullopt;
+    const int y = lastCalibration.year();
+    const int m = lastCalibration.month();
+    const int d = lastCalibration.day();
+    const int s = m + months;
+    const int q = s / 12;
+    const int r = s % 12;
+    int year = 0, month = 0, day = 0;
+    if (d > 1) {
+        year = r == 0 ? y + q - 1 : y + q;
+        month = r == 0 ? 12 : r;
+        day = d - 1;
+    } else if (r == 0) {
+        year = y + q - 1, month = 11, day = 30;
+    } else if (r == 1) {
+        year = y + q - 1, month = 12, day = 31;
+    } else {
+        year = y + q, month = r - 1, day = 31; // clamped below to the month's last day
+    }
+    // A day the target month lacks (30 February) becomes its last day.
+    day = std::min(day, QDate(year, month, 1).daysInMonth());
+    return QDate(year, month, day);
+}
+
+QDate DerivedDueDate(const QDate& calibration, int months)
+{
+    // QDate clamps to the month's last day, as the views do.
+    return calibration.isValid() ? calibration.addMonths(months) : QDate();
+}
+
+InsertStep DecideInsert(bool canEdit, bool rootSelected, bool rootHasChildren)
+{
+    if (!canEdit)
+        return InsertStep::Refuse;
+    if (!rootSelected)
+        return InsertStep::Proceed;
+    return rootHasChildren ? InsertStep::SelectFirstCategory : InsertStep::RefuseNoCategory;
+}
+
+InstrumentRules::InstrumentRules(QSqlDatabase db) : m_db(std::move(db)) {}
+
+InstrumentRules::~InstrumentRules()
+{
+    QObject::disconnect(m_watch);
+}
+
+QString InstrumentRules::account() const
+{
+    return m_account.isNull() ? CurrentSession().CurrentAccount : m_account;
+}
+
+void InstrumentRules::configure(RecordSet& rs)
+{
+    rs.setTable(kTable, kKey, RecordSet::KeyMode::NextNumber);
+    rs.setValidator([this](RecordSet& r) { return checkSave(r); });
+    rs.setNewRowDefaults([this](RecordSet& r) { newRowDefaults(r); });
+    rs.setBeforeWrite([this](RecordSet& r) { beforeWrite(r); });
+    watch(rs);
+}
+
+void InstrumentRules::newRowDefaults(RecordSet& rs) const
+{
+    rs.setValue(QStringLiteral("CatalogID"), m_newCatalogId ? m_newCatalogId() : 0);
+    rs.setValue(QStringLiteral("LuRuYuan"), account());
+    rs.setValue(QStringLiteral("LuRuRiQi"), midnight(QDate::currentDate()));
+    rs.setValue(QStringLiteral("JiLiang"), true);
+    rs.setValue(QStringLiteral("IsNoInfoCar"), false);
+    rs.setValue(QStringLiteral("IsNoCheck"), false);
+    rs.setValue(kStoredDue, QVariant());
+}
+
+void InstrumentRules::beforeWrite(RecordSet& rs) const
+{
+    // Without privilege 203 the stored last calibration date stays as stored.
+    if (!m_calibrationDateEditable && rs.isModified(kLastCalibration))
+        rs.setValue(kLastCalibration, rs.originalValue(kLastCalibration));
+    const QDateTime now = QDateTime::currentDateTime();
+    if (rs.state() == RecordSet::State::Insert) {
+        rs.setValue(QStringLiteral("InputPeople"), account());
+        rs.setValue(QStringLiteral("InputDate"), now);
+    } else {
+        rs.setValue(QStringLiteral("ModifyPeople"), account());
+        rs.setValue(QStringLiteral("ModifyDate"), now);
+    }
+}
+
+std::optional<Refusal> InstrumentRules::checkSave(const RecordSet& rs) const
+{
+    if (rs.value(kName).toString().trimmed().isEmpty())
+        return Refusal{LedgerText::NameRequired, kName};
+
+    // An empty code takes no part in the uniqueness check: instruments may wait
+    // for their code. An edited row keeping its stored code finds only itself.
+    const QString code = rs.value(kCode).toString();
+    if (code.isEmpty())
+        return std::nullopt;
+    if (rs.state() == RecordSet::State::Edit && code == rs.originalValue(kCode).toString())
+        return std::nullopt;
+    QSqlQuery q =
+        Exec(m_db, QStringLiteral("Select SheBeiBianHao From D_YiQiSheBei\nWhere SheBeiBianHao = :SheBeiBianHao"),
+             {{QStringLiteral(":SheBeiBianHao"), code}});
+    if (q.lastError().isValid())
+        return Refusal{q.lastError().text(), kCode, Refusal::Kind::Warning};
+    if (q.next())
+        return Refusal{LedgerText::DuplicateCode, kCode};
+    return std::nullopt;
+}
+
+bool InstrumentRules::applyStoredDueDate(RecordSet& rs) const
+{
+    if (!rs.isEditing())
+        return false;
+    const QVariant period = rs.value(kPeriod);
+    const QDateTime last = ToDateTime(rs.value(kLastCalibration));
+    if (period.isNull() || period.toString().trimmed().isEmpty() || !last.isValid())
+        return false;
+    bool ok = false;
+    const int months = period.toString().trimmed().toInt(&ok);
+    // Not a whole number of months (0 to 65535): the stored date stays as it is.
+    if (!ok || months < 0 || months > 65535)
+        return false;
+    const std::optional<QDate> due = StoredDueDate(last.date(), months);
+    if (!due)
+        return false;
+    rs.setValue(kStoredDue, midnight(*due));
+    return true;
+}
+
+void InstrumentRules::watch(RecordSet& rs)
+{
+    QObject::disconnect(m_watch);
+    m_watched.clear();
+    // Whatever changed the period, the depreciation years or the stored last
+    // calibration date (edit page, list cell, import), the rule follows.
+    m_watch = QObject::connect(&rs, &RecordSet::currentValuesChanged, &rs, [this, r = &rs] {
+        const QVariantList now = {r->value(kPeriod), r->value(kYears), r->value(kLastCalibration)};
+        const bool changed = r->isEditing() && !m_watched.isEmpty() && now != m_watched;
+        m_watched = now;
+        if (changed)
+            applyStoredDueDate(*r);
+    });
+}
+
+} // namespace tarvex

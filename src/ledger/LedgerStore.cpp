@@ -1,0 +1,376 @@
+#include "ledger/LedgerStore.h"
+
+#include "foundation/SchemaModel.h"
+
+namespace tarvex {
+
+namespace {
+
+using K = GridColumn::Kind;
+
+GridColumn col(const char* field, const char* caption, K kind = K::Text, bool readOnly = false)
+{
+    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), kind, readOnly};
+}
+
+QString formatDate(const QVariant& v)
+{
+    const QDateTime dt = ToDateTime(v);
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+// As the system shows a date-time: the time only when there is one.
+QString formatDateTime(const QVariant& v)
+{
+    const QDateTime dt = ToDateTime(v);
+    if (!dt.isValid())
+        return {};
+    return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                    : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Joins the latest row (greatest BianHao) of an instrument's record table as
+// `alias`. Both engines drop such a join when a query uses none of its columns
+// (the key list of a long ledger), and otherwise fetch it by its key.
+QString latestJoin(const QString& table, const QString& alias, const QString& extraCondition = {})
+{
+    const QString cond = extraCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + extraCondition;
+    return QStringLiteral("LEFT JOIN %1 %2 ON %2.BianHao = (SELECT MAX(BianHao) FROM %1 WHERE SBBH = d.BianHao%3)")
+        .arg(table, alias, cond);
+}
+
+QString likePattern(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+const QList<GridColumn>& LedgerListColumns()
+{
+    static const QList<GridColumn> columns = {
+        col("SheBeiBianHao", "统一编号"),
+        col("GuZiBianHao", "固资编号"),
+        col("SheBeiMingCheng", "仪器名称"),
+        col("SheBeiPinPai", "仪器品牌"),
+        col("ChuChangBianHao", "出厂编号"),
+        col("XingHaoGuiGe", "型号规格"),
+        col("JingDu", "仪器精度"),
+        col("SheBeiDengJi", "仪器等级"),
+        col("ShengChanRiQi", "出厂日期", K::Date),
+        col("DanJia", "原值(元)", K::Number),
+        col("GouRuRiQi", "购买日期", K::Date),
+        col("ShengChanChangJia", "生产厂家"),
+        col("Lookup_YiQiType", "仪器类别", K::Text, true),
+        col("SheBeiZhuangTai", "仪器状态"),
+        col("ZheJiuNianXian", "折旧年限(年)", K::Number),
+        col("PeiShuDanWei", "管理部门"),
+        col("CunFanWeiZi", "存放位置"),
+        col("Cal_JieYongBuMen", "使用部门", K::Text, true),
+        col("Cal_JieYongRiQi", "借用日期", K::Date, true),
+        col("Cal_JieYongRen", "借用人", K::Text, true),
+        col("Cal_JieYongLinkmanTel", "联系电话", K::Text, true),
+        col("Cal_JianDingRiQi", "检定日期", K::Date, true),
+        col("JianDingZhouQi", "检定周期(月)", K::Number),
+        col("Cal_JianDingDanWei", "检定单位", K::Text, true),
+        col("Cal_JianDingJieGuo", "检定结果", K::Text, true),
+        col("Cal_JianDingJieLun", "检定结论", K::Text, true),
+        col("Cal_JianDingRen", "检定人", K::Text, true),
+        col("BeiZhu", "备注"),
+    };
+    return columns;
+}
+
+bool IsLedgerSortable(const QString& field)
+{
+    static const QStringList sortable = {
+        QStringLiteral("SheBeiBianHao"), QStringLiteral("SheBeiMingCheng"), QStringLiteral("ChuChangBianHao"),
+        QStringLiteral("XingHaoGuiGe"),  QStringLiteral("JingDu"),          QStringLiteral("ShengChanRiQi"),
+        QStringLiteral("DanJia"),        QStringLiteral("GouRuRiQi"),       QStringLiteral("ShengChanChangJia"),
+        QStringLiteral("CunFanWeiZi"),   QStringLiteral("JianDingZhouQi")};
+    return sortable.contains(field, Qt::CaseInsensitive);
+}
+
+bool LedgerSortMarks::click(const QString& field, bool add)
+{
+    if (!IsLedgerSortable(field))
+        return false;
+    const int at = position(field);
+    if (add) {
+        if (at >= 0)
+            m_marks[at].descending = !m_marks[at].descending;
+        else
+            m_marks.append({field, false});
+        return true;
+    }
+    const bool descending = at >= 0 && !m_marks[at].descending;
+    m_marks = {LedgerSortMark{field, descending}};
+    return true;
+}
+
+int LedgerSortMarks::position(const QString& field) const
+{
+    for (int i = 0; i < m_marks.size(); ++i)
+        if (m_marks[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString LedgerSortMarks::orderBy() const
+{
+    QStringList parts;
+    for (const LedgerSortMark& m : m_marks)
+        if (IsLedgerSortable(m.field)) // only the list's own column names reach SQL
+            parts << (m.descending ? m.field + QStringLiteral(" DESC") : m.field);
+    return parts.join(QStringLiteral(", "));
+}
+
+void LedgerListModel::marksChanged()
+{
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+QString LedgerListModel::title(int section) const
+{
+    if (section < 0 || section >= columns().size())
+        return {};
+    const GridColumn& c = columns()[section];
+    const int at = m_marks.position(c.field);
+    if (at < 0)
+        return c.caption;
+    const QString arrow = m_marks.marks()[at].descending ? QStringLiteral("▼") : QStringLiteral("▲");
+    return c.caption + QLatin1Char(' ') + arrow + (m_marks.marks().size() > 1 ? QString::number(at + 1) : QString());
+}
+
+QVariant LedgerListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return title(section);
+    return RecordSet::headerData(section, orientation, role);
+}
+
+LedgerStore::LedgerStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+QString LedgerStore::listSelect(const std::optional<QList<int>>& catalogIds) const
+{
+    const Dialect sql(m_db);
+    QStringList cols;
+    // Pictures stay out: they are read by the picture page for one instrument.
+    for (const ColumnDef& c : findTable(QStringLiteral("D_YiQiSheBei"))->columns)
+        if (c.type != ColType::Blob)
+            cols << QStringLiteral("d.") + QString::fromLatin1(c.name);
+    // Lent out: the latest borrowing row exists and has no return date.
+    const QString lent = QStringLiteral("u.BianHao IS NOT NULL AND u.GuiHuanRiQi IS NULL");
+    cols << QStringLiteral("t.Name AS Lookup_YiQiType")
+         << QStringLiteral("CASE WHEN %1 THEN u.JieYongBuMen ELSE d.PeiShuDanWei END AS Cal_JieYongBuMen").arg(lent)
+         << QStringLiteral("CASE WHEN %1 THEN u.JieYongRen END AS Cal_JieYongRen").arg(lent)
+         << QStringLiteral("CASE WHEN %1 THEN u.JieYongRiQi END AS Cal_JieYongRiQi").arg(lent)
+         << QStringLiteral("CASE WHEN %1 THEN u.JieYongLinkmanTel END AS Cal_JieYongLinkmanTel").arg(lent)
+         << QStringLiteral("j.JianDingRiQi AS Cal_JianDingRiQi")
+         << QStringLiteral("j.JianDingDanWei AS Cal_JianDingDanWei")
+         << QStringLiteral("j.JianDingJieGuo AS Cal_JianDingJieGuo")
+         << QStringLiteral("j.JianDingJieLun AS Cal_JianDingJieLun")
+         << QStringLiteral("j.JianDingRen AS Cal_JianDingRen")
+         << sql.addMonths(QStringLiteral("j.JianDingRiQi"), QStringLiteral("d.JianDingZhouQi")) +
+                QStringLiteral(" AS Cal_XiaCiJianDingRiQi");
+    QString select =
+        QStringLiteral("SELECT %1\nFROM D_YiQiSheBei d\nLEFT JOIN J_YiQiType t ON t.ID = d.CatalogID\n%2\n%3")
+            .arg(cols.join(QStringLiteral(", ")), latestJoin(QStringLiteral("C_JianDingRiQi"), QStringLiteral("j")),
+                 latestJoin(QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("JiLvType = 1")));
+    if (catalogIds && !catalogIds->isEmpty()) {
+        QStringList ids; // integers of the program's own tree
+        for (int id : *catalogIds)
+            ids << QString::number(id);
+        select += QStringLiteral("\nWHERE d.CatalogID IN (%1)").arg(ids.join(QLatin1Char(',')));
+    }
+    return select;
+}
+
+bool LedgerStore::reopen(RecordSet& rs, const QString& select, const QString& orderBy, const QVariant& keepKey)
+{
+    if (rs.columns().isEmpty())
+        rs.setColumns(LedgerListColumns());
+    rs.setQuery(select);
+    rs.setOrderBy(orderBy);
+    return rs.open(keepKey);
+}
+
+bool LedgerStore::showCatalogs(RecordSet& rs, const QList<int>& catalogIds, const QVariant& keepKey)
+{
+    return reopen(rs, listSelect(catalogIds), QStringLiteral("SheBeiBianHao, BianHao"), keepKey);
+}
+
+bool LedgerStore::showSorted(RecordSet& rs, const LedgerSortMarks& marks, const QVariant& keepKey)
+{
+    // Sorting lists every instrument, whatever category the tree shows.
+    const QString order = marks.orderBy();
+    return reopen(rs, listSelect(), order.isEmpty() ? QStringLiteral("BianHao") : order + QStringLiteral(", BianHao"),
+                  keepKey);
+}
+
+QSet<qlonglong> LedgerStore::matchingKeys(const QString& text, QString* error) const
+{
+    QSet<qlonglong> keys;
+    if (text.isEmpty())
+        return keys;
+    const QString like = Dialect(m_db).likeOperator();
+    // Three small searches instead of one over the joined list: each reads only
+    // the rows that can match, so finding stays quick in a long ledger.
+    const auto search = [&](const QString& select, const QStringList& columns) {
+        QStringList conditions;
+        QList<Binding> params;
+        for (const QString& c : columns) {
+            const QString mark = QStringLiteral(":t%1").arg(params.size());
+            conditions << QStringLiteral("%1 %2 %3 ESCAPE '!'").arg(c, like, mark);
+            params << Binding{mark, likePattern(text)};
+        }
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(select.arg(conditions.join(QStringLiteral(" OR "))));
+        for (const auto& [name, value] : params)
+            q.bindValue(name, value);
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            keys.insert(q.value(0).toLongLong());
+        return true;
+    };
+    QStringList own;
+    for (const GridColumn& c : LedgerListColumns())
+        if (c.kind == K::Text && !c.field.startsWith(QLatin1String("Cal_")) &&
+            !c.field.startsWith(QLatin1String("Lookup_")))
+            own << QStringLiteral("d.") + c.field;
+    own << QStringLiteral("t.Name");
+    const bool ok =
+        search(QStringLiteral("SELECT d.BianHao FROM D_YiQiSheBei d LEFT JOIN J_YiQiType t ON t.ID = d.CatalogID "
+                              "WHERE %1"),
+               own) &&
+        search(QStringLiteral("SELECT j.SBBH FROM C_JianDingRiQi j WHERE (%1) AND j.BianHao = "
+                              "(SELECT MAX(BianHao) FROM C_JianDingRiQi x WHERE x.SBBH = j.SBBH)"),
+               {QStringLiteral("j.JianDingDanWei"), QStringLiteral("j.JianDingJieGuo"),
+                QStringLiteral("j.JianDingJieLun"), QStringLiteral("j.JianDingRen")}) &&
+        // The borrower columns show only while the instrument is lent out.
+        search(
+            QStringLiteral("SELECT u.SBBH FROM C_JieYongJiLv u WHERE (%1) AND u.JiLvType = 1 AND u.GuiHuanRiQi IS "
+                           "NULL AND u.BianHao = (SELECT MAX(BianHao) FROM C_JieYongJiLv x WHERE x.SBBH = u.SBBH "
+                           "AND x.JiLvType = 1)"),
+            {QStringLiteral("u.JieYongBuMen"), QStringLiteral("u.JieYongRen"), QStringLiteral("u.JieYongLinkmanTel")});
+    if (!ok)
+        keys.clear();
+    return keys;
+}
+
+int LedgerStore::nextMatchingRow(const RecordSet& rs, const QSet<qlonglong>& keys, int from, bool forward)
+{
+    const int n = rs.count();
+    if (n == 0 || keys.isEmpty())
+        return -1;
+    for (int step = 1; step <= n; ++step) {
+        const int row = ((forward ? from + step : from - step) % n + n) % n;
+        const QVariant key = rs.keyAt(row);
+        if (!key.isNull() && keys.contains(key.toLongLong()))
+            return row;
+    }
+    return -1;
+}
+
+int LedgerStore::rowOfKey(const RecordSet& rs, const QVariant& key)
+{
+    if (!key.isValid() || key.isNull())
+        return -1;
+    const qlonglong wanted = key.toLongLong();
+    for (int row = 0; row < rs.count(); ++row) {
+        const QVariant k = rs.keyAt(row);
+        if (!k.isNull() && k.toLongLong() == wanted)
+            return row;
+    }
+    return -1;
+}
+
+LinkedInfo LedgerStore::linkedInfo(const QVariant& bianHao, QString* error) const
+{
+    LinkedInfo info;
+    if (!bianHao.isValid() || bianHao.isNull())
+        return info;
+    QSqlQuery q = Exec(m_db, QStringLiteral("SELECT * FROM (%1) sub WHERE sub.BianHao = :BianHao").arg(listSelect()),
+                       {{QStringLiteral(":BianHao"), bianHao}});
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return info;
+    }
+    if (!q.next())
+        return info;
+    const QSqlRecord r = q.record();
+    const auto v = [&](const char* field) { return r.value(QString::fromLatin1(field)); };
+    info.department = v("Cal_JieYongBuMen").toString();
+    info.borrower = v("Cal_JieYongRen").toString();
+    info.borrowDate = formatDate(v("Cal_JieYongRiQi"));
+    info.phone = v("Cal_JieYongLinkmanTel").toString();
+    info.calibrationDate = formatDate(v("Cal_JianDingRiQi"));
+    info.agency = v("Cal_JianDingDanWei").toString();
+    info.result = v("Cal_JianDingJieGuo").toString();
+    info.conclusion = v("Cal_JianDingJieLun").toString();
+    info.calibrator = v("Cal_JianDingRen").toString();
+    info.dueDate = formatDateTime(v("Cal_XiaCiJianDingRiQi"));
+    return info;
+}
+
+QStringList LedgerStore::RegisterDeleteStatements()
+{
+    // The accessories' calibration records go before the accessories they refer to.
+    return {
+        QStringLiteral("DELETE FROM C_JianDingRiQi WHERE SBBH = :SBBH"),
+        QStringLiteral("DELETE FROM C_JieYongJiLv WHERE SBBH = :SBBH"),
+        QStringLiteral("DELETE FROM C_BaoYangJiLu WHERE SBBH = :SBBH"),
+        QStringLiteral("DELETE FROM C_HeChaJiLu WHERE SBBH = :SBBH"),
+        QStringLiteral("DELETE FROM C_SuiJiZiLiao WHERE SBBH = :SBBH"),
+        QStringLiteral("DELETE FROM C_F_JianDingRiQi WHERE FJBH IN (SELECT BianHao FROM C_FuJian WHERE SBBH = :SBBH)"),
+        QStringLiteral("DELETE FROM C_FuJian WHERE SBBH = :SBBH"),
+        QStringLiteral("DELETE FROM C_WeiXiuJiLv WHERE SBBH = :SBBH"),
+        QStringLiteral("DELETE FROM C_TingYongJiLv WHERE SBBH = :SBBH"),
+        QStringLiteral("DELETE FROM C_BaoFeiJiLv WHERE SBBH = :SBBH"),
+    };
+}
+
+bool LedgerStore::deleteCurrentInstrument(RecordSet& rs, QString* error)
+{
+    if (rs.currentRow() < 0)
+        return false;
+    const QVariant key = rs.currentKey();
+    if (key.isNull()) { // a new row not stored yet
+        rs.cancel();
+        return true;
+    }
+    Transaction t(m_db);
+    if (!t.isActive()) {
+        if (error)
+            *error = t.errorText();
+        return false;
+    }
+    for (const QString& statement : RegisterDeleteStatements())
+        if (!ExecOk(m_db, statement, {{QStringLiteral(":SBBH"), key}}, error))
+            return false;
+    if (!rs.removeCurrent()) {
+        if (error)
+            *error = rs.lastError();
+        return false;
+    }
+    if (!t.commit()) {
+        if (error)
+            *error = t.errorText();
+        rs.open(key); // the row is still stored: show it again
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvex

@@ -1,0 +1,13 @@
+#include "ledger/ui/CalibrationFiles.h"
+
+#include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
+
+namespace tarvex {
+
+void OpenCalibrationFiles(QWidget* parent, int calibrationBianHao)
+{
+    TJiChu_JianDingRiQi_File_Form form(calibrationBianHao, parent);
+    form.exec();
+}
+
+} // namespace tarvex

@@ -1,0 +1,55 @@
+#include "ledger/ui/LedgerScreens.h"
+
+#include "foundation/Database.h"
+#include "foundation/ui/ScreenCatalog.h"
+#include "ledger/ui/TForm_EquipmentCurtain.h"
+#include "shell/Session.h"
+
+#include <QTabWidget>
+
+namespace tarvex {
+
+namespace {
+
+// A demo instrument with several calibration records, lent out when one is.
+TParaPack demoRequest()
+{
+    const QSqlDatabase db = MainDatabase();
+    const QString withCalibrations =
+        QStringLiteral("SELECT j.SBBH FROM C_JianDingRiQi j %1 GROUP BY j.SBBH HAVING COUNT(*) >= 2 ORDER BY j.SBBH");
+    QVariant bianHao =
+        ScalarValue(db, Dialect(db).limitOne(withCalibrations.arg(QStringLiteral(
+                            "JOIN C_JieYongJiLv u ON u.SBBH = j.SBBH AND u.JiLvType = 1 AND u.GuiHuanRiQi IS NULL"))));
+    if (!bianHao.isValid() || bianHao.isNull())
+        bianHao = ScalarValue(db, Dialect(db).limitOne(withCalibrations.arg(QString())));
+    const int catalog = ScalarValue(db, QStringLiteral("SELECT CatalogID FROM D_YiQiSheBei WHERE BianHao = :b"),
+                                    {{QStringLiteral(":b"), bianHao}})
+                            .toInt();
+    return TParaPack{bianHao.isValid() ? bianHao : QVariant(-1), catalog};
+}
+
+// The ledger as the administrator sees it (the rights are read when it opens).
+QWidget* makeLedger(bool onInstrument)
+{
+    QString& account = CurrentSession().CurrentAccount;
+    const QString saved = account;
+    account = QStringLiteral("Admin");
+    auto* w = new TForm_EquipmentCurtain(onInstrument ? demoRequest() : TParaPack{-1, 0});
+    account = saved;
+    w->setAttribute(Qt::WA_DeleteOnClose, false); // the tool deletes it
+    return w;
+}
+
+} // namespace
+
+void RegisterLedgerScreens()
+{
+    AddScreen({QStringLiteral("ledger-edit"), [] { return makeLedger(true); }, QSize(1280, 800), {}});
+    AddScreen({QStringLiteral("ledger-list"), [] { return makeLedger(false); }, QSize(1280, 800),
+               [](QWidget* w) {
+                   auto* ledger = static_cast<TForm_EquipmentCurtain*>(w);
+                   ledger->pages()->setCurrentIndex(1);
+               }});
+}
+
+} // namespace tarvex

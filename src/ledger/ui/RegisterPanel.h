@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ledger/Registers.h"
+
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QSplitter;
+
+namespace tarvex {
+
+class DataGrid;
+class RegisterCellDelegate;
+
+// One register's grid with its context menu ("导出…", "新增…", "删除…"), edited
+// in place. The calibration grids also answer double clicks on the agency
+// column (the agency picker) and on "附件" (the record's files).
+class RegisterPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    RegisterPanel(const RegisterDescriptor& descriptor, QSqlDatabase db, QWidget* parent = nullptr);
+
+    const RegisterDescriptor& descriptor() const { return m_list->descriptor(); }
+    RegisterList* list() const { return m_list; }
+    RecordSet* records() const { return m_list->records(); }
+    DataGrid* grid() const { return m_grid; }
+    QAction* exportAction() const { return m_export; }
+    QAction* addAction() const { return m_add; }
+    QAction* deleteAction() const { return m_delete; }
+
+    // Privilege 202: without it the grid is read-only and add and delete are disabled.
+    void setEditable(bool editable);
+    bool isEditable() const { return m_editable; }
+    // Runs before a row is appended: saves what the new row depends on. False: no append.
+    void setAppendCheck(std::function<bool()> check) { m_appendCheck = std::move(check); }
+    // Runs after the delete question was answered yes, before the row goes.
+    void setBeforeDelete(std::function<void()> hook) { m_beforeDelete = std::move(hook); }
+
+    void addRow();
+    // "修改": puts the current row into editing.
+    void editRow();
+    // Asks the register's question, then deletes the current row.
+    void deleteRow();
+    // Hands a value still in a cell editor to the row.
+    void commitEditor();
+    void updateActions();
+    // Rereads the drop-down lists of the grid's columns.
+    void reloadLists();
+
+signals:
+    // An append was refused because there is no owner (its message has been shown).
+    void ownerMissing();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* openEditor() const;
+    bool handleDoubleClick(const QModelIndex& index);
+    void pickFromDictionary(int row, const RegisterColumn& column);
+    void openFiles(int row);
+    void fitColumns();
+
+    RegisterList* m_list;
+    DataGrid* m_grid;
+    RegisterCellDelegate* m_delegate;
+    QMenu* m_menu;
+    QAction* m_export;
+    QAction* m_add;
+    QAction* m_delete;
+    bool m_editable = false;
+    bool m_pickingFromGrid = false; // errors of a double click are reported as one
+    std::function<bool()> m_appendCheck;
+    std::function<void()> m_beforeDelete;
+};
+
+// The accessories tab: the accessory list above, the calibration records of
+// the selected accessory below (each half of the tab's height).
+class AccessoryPage : public QWidget
+{
+    Q_OBJECT
+public:
+    AccessoryPage(RegisterPanel* accessories, RegisterPanel* calibrations, QWidget* parent = nullptr);
+    RegisterPanel* accessories() const { return m_accessories; }
+    RegisterPanel* calibrations() const { return m_calibrations; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Shows the calibrations of the selected accessory; saves those being edited first.
+    void follow(bool force);
+
+    RegisterPanel* m_accessories;
+    RegisterPanel* m_calibrations;
+    QSplitter* m_splitter;
+};
+
+} // namespace tarvex

@@ -1,0 +1,577 @@
+#include "ledger/ui/TForm_EquipmentCurtain.h"
+
+#include "documents/ui/CatalogTreeView.h"
+#include "foundation/DataEvents.h"
+#include "foundation/Log.h"
+#include "foundation/Privileges.h"
+#include "foundation/ui/DataGrid.h"
+#include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_ShowMessage.h"
+#include "ledger/ui/LedgerEditPage.h"
+#include "ledger/ui/LedgerListPage.h"
+#include "ledger/ui/PicturePanel.h"
+#include "ledger/ui/RegisterArea.h"
+#include "shell/Rights.h"
+#include "shell/Session.h"
+#include "shell/ui/TForm_Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tarvex {
+
+namespace {
+
+TForm_EquipmentCurtain* s_openWindow = nullptr;
+
+// The edit page and the toolbar above the register area take this much of the height.
+constexpr int kTopHeight = 278;
+constexpr int kRegisterHeightWithList = 175;
+constexpr int kTreeWidth = 200;
+
+bool sameKey(const QVariant& a, const QVariant& b)
+{
+    const bool aNone = !a.isValid() || a.isNull();
+    const bool bNone = !b.isValid() || b.isNull();
+    if (aNone || bNone)
+        return aNone == bNone;
+    return a.toLongLong() == b.toLongLong();
+}
+
+} // namespace
+
+TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget* parent, QSqlDatabase db)
+    : TBase_Form(parent), m_db(db), m_request(request), m_rules(db), m_store(db), m_rs(new LedgerListModel(db, this))
+{
+    s_openWindow = this;
+    setObjectName(QStringLiteral("TForm_EquipmentCurtain"));
+    setWindowTitle(QStringLiteral("仪器设备台帐"));
+    setMinimumSize(800, 600);
+
+    // Read once: the permissions hold for the window's life.
+    const QString account = CurrentSession().CurrentAccount;
+    m_canEdit = HasRight(m_db, account, Right::LedgerEdit);
+    m_canEditCalibrationDate = HasRight(m_db, account, Right::LedgerCalibrationDate);
+
+    m_rules.configure(*m_rs);
+    m_rules.setCalibrationDateEditable(m_canEditCalibrationDate);
+    m_rules.setNewCatalogId([this] { return m_tree ? m_tree->selectedID() : 0; });
+    m_rs->setColumns(LedgerListColumns());
+
+    buildToolBar();
+    buildLayout();
+
+    connect(m_rs, &RecordSet::currentRowChanged, this, [this] { refreshLinked(); });
+    connect(m_rs, &RecordSet::stateChanged, this, [this] {
+        refreshLinked();
+        updateCommandStates();
+    });
+    connect(m_rs, &QAbstractItemModel::modelReset, this, [this] {
+        refreshLinked();
+        updateCommandStates();
+    });
+    connect(m_rs, &QAbstractItemModel::rowsRemoved, this, &TForm_EquipmentCurtain::updateCommandStates);
+    connect(m_rs, &QAbstractItemModel::rowsInserted, this, &TForm_EquipmentCurtain::updateCommandStates);
+    connect(m_rs, &RecordSet::refused, this, &TForm_EquipmentCurtain::showRefusal);
+    connect(m_rs, &RecordSet::saveFailed, this,
+            [](const QString& error) { ShowError(QStringLiteral("保存出错！\n") + error); });
+    connect(&DataEvents::instance(), &DataEvents::dictionaryChanged, this, [this](const QString& table) {
+        if (LedgerEditPage::DropDownTables().contains(table, Qt::CaseInsensitive))
+            m_edit->reloadDropDowns(table);
+    });
+
+    // The tree: loaded, expanded, the root and then the first category selected,
+    // then the requested category; the list opens once, for the final selection.
+    m_tree->LoadTree();
+    m_tree->LocateNode(request.CatalogID);
+    applyPermissions();
+    m_initialising = false;
+    catalogChanged(m_tree->selectedID());
+    m_list->grid()->fitColumns(220);
+    locateInstrument(request.BianHao);
+    refreshLinked(true);
+    layoutRegisterArea();
+}
+
+TForm_EquipmentCurtain::~TForm_EquipmentCurtain()
+{
+    if (s_openWindow == this)
+        s_openWindow = nullptr;
+}
+
+TForm_EquipmentCurtain* TForm_EquipmentCurtain::openWindow()
+{
+    return s_openWindow;
+}
+
+void TForm_EquipmentCurtain::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar_Main"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setMovable(false);
+    QStyle* s = style();
+    struct Def
+    {
+        const char* name;
+        const char* caption;
+        QStyle::StandardPixmap icon;
+        std::function<void()> run;
+        bool separatorAfter;
+    };
+    const Def defs[] = {
+        {"BarBt_Add", "增加", QStyle::SP_FileIcon, [this] { insertInstrument(); }, false},
+        {"BarBt_Save", "保存", QStyle::SP_DialogSaveButton, [this] { saveCommand(); }, false},
+        {"BarBt_Cancel", "取消", QStyle::SP_DialogCancelButton, [this] { cancelInstrument(); }, false},
+        {"BarBt_Delete", "删除", QStyle::SP_TrashIcon, [this] { deleteInstrument(); }, true},
+        {"BarBt_Query", "查询", QStyle::SP_FileDialogContentsView, [this] { openQuery(); }, true},
+        {"BarBt_First", "首条", QStyle::SP_MediaSkipBackward, [this] { navigate(Move::First); }, false},
+        {"BarBt_Prior", "上条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
+        {"BarBt_Next", "下条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
+        {"BarBt_Last", "末条", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
+        {"BarBt_Import", "导入", QStyle::SP_ArrowDown, [] {}, true},
+        {"BarBt_Exit", "退出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
+    };
+    for (const Def& d : defs) {
+        QAction* a = m_toolBar->addAction(s->standardIcon(d.icon), QString::fromUtf8(d.caption));
+        a->setObjectName(QString::fromLatin1(d.name));
+        connect(a, &QAction::triggered, this, d.run);
+        m_commands.insert(a->objectName(), a);
+        if (d.separatorAfter)
+            m_toolBar->addSeparator();
+    }
+    // Importing is a window of its own that is not part of the ledger yet.
+    m_commands.value(QStringLiteral("BarBt_Import"))->setEnabled(false);
+}
+
+void TForm_EquipmentCurtain::buildLayout()
+{
+    m_tree = new CatalogTreeView(CatalogInstances::InstrumentCategories(), this, m_db);
+    m_tree->setFixedWidth(kTreeWidth);
+    m_tree->setRecordsEmptyCheck([this] { return m_rs->isEmpty(); });
+    connect(m_tree, &CatalogTreeView::catalogSelected, this, &TForm_EquipmentCurtain::catalogChanged);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl_Main"));
+    m_edit = new LedgerEditPage(m_rs, m_db, m_pages);
+    m_list = new LedgerListPage(m_rs, m_pages);
+    m_pages->addTab(m_edit, QStringLiteral(" 输入数据 "));
+    m_pages->addTab(m_list, QStringLiteral(" 仪器列表 "));
+    connect(m_pages, &QTabWidget::currentChanged, this, &TForm_EquipmentCurtain::layoutRegisterArea);
+    connect(m_list, &LedgerListPage::sortRequested, this, &TForm_EquipmentCurtain::sortBy);
+    connect(m_list, &LedgerListPage::findRequested, this,
+            [this](const QString& text, bool forward) { findInList(text, forward); });
+    connect(m_list->deleteAction(), &QAction::triggered, this, &TForm_EquipmentCurtain::deleteInstrument);
+
+    m_registers = new RegisterArea(m_db, this);
+    m_picture = new PicturePanel(m_db);
+    m_registers->addExtraTab(m_picture, QStringLiteral("设备图片"));
+    m_registers->setPostAllHandler([this] { return postAll(); });
+    m_registers->setInstrumentReadyCheck([this] {
+        if ((m_rs->isEditing() || m_picture->hasPendingChange()) && !saveInstrument())
+            return false;
+        if (m_rs->currentRow() < 0 || m_rs->currentKey().isNull()) {
+            MessageDialog(1, LedgerText::NoInstrument);
+            m_pages->setCurrentWidget(m_edit);
+            m_edit->focusField(QStringLiteral("SheBeiBianHao"));
+            return false;
+        }
+        return true;
+    });
+
+    // Rows saved or deleted in the calibration and borrowing registers change the
+    // latest records, which the boxes and the list's derived columns show.
+    for (RecordSet* records : m_registers->findChildren<RecordSet*>()) {
+        const QString table = records->table();
+        if (table.compare(QLatin1String("C_JianDingRiQi"), Qt::CaseInsensitive) != 0 &&
+            table.compare(QLatin1String("C_JieYongJiLv"), Qt::CaseInsensitive) != 0)
+            continue;
+        connect(records, &RecordSet::rowSaved, this, &TForm_EquipmentCurtain::derivedValuesChanged);
+        connect(records, &QAbstractItemModel::rowsRemoved, this, &TForm_EquipmentCurtain::derivedValuesChanged);
+    }
+
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(2);
+    right->addWidget(m_pages, 1);
+    right->addWidget(m_registers);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(3);
+    body->addWidget(m_tree);
+    body->addLayout(right, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_toolBar);
+    layout->addLayout(body, 1);
+}
+
+void TForm_EquipmentCurtain::applyPermissions()
+{
+    m_edit->setEditable(m_canEdit);
+    m_rs->setReadOnly(!m_canEdit);
+    for (const char* name : {"BarBt_Add", "BarBt_Save", "BarBt_Cancel", "BarBt_Delete"})
+        m_commands.value(QString::fromLatin1(name))->setEnabled(m_canEdit);
+    m_list->deleteAction()->setEnabled(m_canEdit);
+    m_registers->setEditable(m_canEdit);
+    m_picture->setEditable(m_canEdit);
+    m_tree->setEditAllowed(m_canEdit);
+    updateCommandStates();
+}
+
+void TForm_EquipmentCurtain::updateCommandStates()
+{
+    if (!m_list)
+        return;
+    const bool rows = !m_rs->isEmpty();
+    m_commands.value(QStringLiteral("BarBt_Delete"))->setEnabled(m_canEdit && rows);
+    m_list->deleteAction()->setEnabled(m_canEdit && rows);
+}
+
+void TForm_EquipmentCurtain::layoutRegisterArea()
+{
+    if (!m_registers)
+        return;
+    // With the edit page the registers take what the page leaves (never cutting the page's fields).
+    const int top = std::max(kTopHeight, m_toolBar->sizeHint().height() + m_pages->minimumSizeHint().height() + 4);
+    const int h = m_pages->currentWidget() == m_edit ? std::max(140, height() - top) : kRegisterHeightWithList;
+    m_registers->setFixedHeight(h);
+}
+
+void TForm_EquipmentCurtain::resizeEvent(QResizeEvent* event)
+{
+    TBase_Form::resizeEvent(event);
+    layoutRegisterArea();
+}
+
+void TForm_EquipmentCurtain::showEvent(QShowEvent* event)
+{
+    TBase_Form::showEvent(event);
+    // Inside the main window the sub-window is what becomes active.
+    if (!m_activationHooked)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &TForm_EquipmentCurtain::reloadDropDowns);
+            m_activationHooked = true;
+        }
+}
+
+bool TForm_EquipmentCurtain::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && isWindow() && !m_initialising)
+        reloadDropDowns();
+    return TBase_Form::event(event);
+}
+
+void TForm_EquipmentCurtain::reloadDropDowns()
+{
+    m_edit->reloadDropDowns();
+}
+
+void TForm_EquipmentCurtain::commitPendingEdit()
+{
+    QWidget* editor = QApplication::focusWidget();
+    DataGrid* grid = m_list->grid();
+    if (!editor || !grid->viewport()->isAncestorOf(editor))
+        return;
+    emit grid->itemDelegate()->commitData(editor);
+    emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TForm_EquipmentCurtain::catalogChanged(int id)
+{
+    if (m_initialising)
+        return;
+    // Unsaved edits are saved first; when that is refused the list stays and so does the tree.
+    if (!postAll()) {
+        if (QTreeWidgetItem* item = m_tree->itemOf(m_shownCatalog)) {
+            const QSignalBlocker block(m_tree);
+            m_tree->setCurrentItem(item);
+        }
+        return;
+    }
+    m_rs->sortMarks().clear();
+    m_rs->marksChanged();
+    if (!m_store.showCatalogs(*m_rs, m_tree->tree().SubtreeIDs(id)))
+        ShowError(m_rs->lastError());
+    m_shownCatalog = id;
+}
+
+bool TForm_EquipmentCurtain::selectCategory(int catalogId)
+{
+    return m_tree->LocateNode(catalogId) != nullptr;
+}
+
+bool TForm_EquipmentCurtain::locateInstrument(const QVariant& bianHao)
+{
+    const int row = LedgerStore::rowOfKey(*m_rs, bianHao);
+    return row >= 0 && m_rs->setCurrentRow(row);
+}
+
+void TForm_EquipmentCurtain::refreshLinked(bool force)
+{
+    if (m_initialising || m_saving || m_rs->state() == RecordSet::State::Edit)
+        return;
+    const QVariant key = m_rs->currentRow() >= 0 ? m_rs->currentKey() : QVariant();
+    if (!force && m_linkedShown && sameKey(key, m_linkedKey))
+        return;
+    m_linkedKey = key;
+    m_linkedShown = true;
+    m_registers->setInstrument(key);
+    m_picture->setInstrument(key);
+    QString error;
+    m_edit->showLinked(m_store.linkedInfo(key, &error));
+    if (!error.isEmpty())
+        WriteLog(error);
+}
+
+void TForm_EquipmentCurtain::derivedValuesChanged()
+{
+    if (m_derivedRefreshPending)
+        return;
+    m_derivedRefreshPending = true;
+    // After the register has finished its own work.
+    QTimer::singleShot(0, this, [this] {
+        m_derivedRefreshPending = false;
+        if (m_rs->isEditing())
+            return; // the list rereads the row when it is saved
+        m_rs->refresh();
+        m_edit->showLinked(m_store.linkedInfo(m_rs->currentRow() >= 0 ? m_rs->currentKey() : QVariant()));
+    });
+}
+
+void TForm_EquipmentCurtain::showRefusal(const Refusal& refusal)
+{
+    if (refusal.kind == Refusal::Kind::Warning)
+        ShowError(refusal.message); // the database failed while checking
+    else
+        MessageDialog(1, refusal.message);
+    if (refusal.field.compare(QLatin1String("SheBeiMingCheng"), Qt::CaseInsensitive) == 0)
+        m_pages->setCurrentWidget(m_edit);
+    if (m_pages->currentWidget() == m_edit)
+        m_edit->focusField(refusal.field);
+    else
+        m_list->grid()->focusField(refusal.field);
+}
+
+bool TForm_EquipmentCurtain::saveInstrument()
+{
+    commitPendingEdit();
+    const bool editing = m_rs->isEditing();
+    const bool picture = m_picture->hasPendingChange();
+    if (!editing && !picture)
+        return true;
+    // The checks come before anything is written, so that a refused save keeps the picture pending.
+    if (editing)
+        if (const std::optional<Refusal> refusal = m_rules.checkSave(*m_rs)) {
+            showRefusal(*refusal);
+            return false;
+        }
+    m_saving = true;
+    bool ok = true;
+    {
+        Transaction t(m_db);
+        QString error;
+        if (picture && !m_picture->writePending(&error)) {
+            ShowError(QStringLiteral("保存出错！\n") + error);
+            ok = false;
+        } else if (editing && !m_rs->post()) {
+            ok = false; // the refusal or the error has been shown
+        } else if (!t.commit()) {
+            ShowError(QStringLiteral("保存出错！\n") + t.errorText());
+            m_rs->refresh();
+            ok = false;
+        }
+    }
+    m_saving = false;
+    if (ok)
+        refreshLinked(true);
+    return ok;
+}
+
+bool TForm_EquipmentCurtain::postAll()
+{
+    if (!m_canEdit)
+        return true;
+    commitPendingEdit();
+    const bool registersChanged = m_registers->hasUnsavedEdits();
+    if (!m_registers->postAll())
+        return false;
+    if (!saveInstrument())
+        return false;
+    if (registersChanged) // the latest borrowing or calibration may have changed
+        m_edit->showLinked(m_store.linkedInfo(m_rs->currentRow() >= 0 ? m_rs->currentKey() : QVariant()));
+    return true;
+}
+
+bool TForm_EquipmentCurtain::saveCommand()
+{
+    if (!m_canEdit || !postAll())
+        return false;
+    return saveInstrument();
+}
+
+void TForm_EquipmentCurtain::cancelInstrument()
+{
+    if (!m_canEdit)
+        return;
+    commitPendingEdit();
+    m_rs->cancel();
+    m_picture->discardPending();
+    refreshLinked(true);
+}
+
+void TForm_EquipmentCurtain::navigate(Move move)
+{
+    if (!postAll())
+        return;
+    const bool back = move == Move::First || move == Move::Prior;
+    if (back ? m_rs->atFirst() : m_rs->atLast()) {
+        MessageDialog(1, back ? LedgerText::AtFirst : LedgerText::AtLast);
+        return;
+    }
+    switch (move) {
+    case Move::First:
+        m_rs->first();
+        break;
+    case Move::Prior:
+        m_rs->prior();
+        break;
+    case Move::Next:
+        m_rs->next();
+        break;
+    case Move::Last:
+        m_rs->last();
+        break;
+    }
+}
+
+void TForm_EquipmentCurtain::insertInstrument()
+{
+    if (!m_canEdit || !postAll())
+        return;
+    QTreeWidgetItem* root = m_tree->rootItem();
+    const bool rootSelected = !m_tree->currentItem() || m_tree->isRoot(m_tree->currentItem());
+    switch (DecideInsert(m_canEdit, rootSelected, root && root->childCount() > 0)) {
+    case InsertStep::Refuse:
+        return;
+    case InsertStep::RefuseNoCategory:
+        MessageDialog(1, LedgerText::NoCategory);
+        return;
+    case InsertStep::SelectFirstCategory:
+        m_tree->setCurrentItem(root->child(0)); // reopens the list for that category
+        break;
+    case InsertStep::Proceed:
+        break;
+    }
+    if (!m_rs->append())
+        return;
+    refreshLinked(true);
+    m_pages->setCurrentWidget(m_edit);
+    m_edit->focusField(QStringLiteral("SheBeiBianHao"));
+}
+
+void TForm_EquipmentCurtain::deleteInstrument()
+{
+    if (!m_canEdit || m_rs->isEmpty() || m_rs->currentRow() < 0)
+        return;
+    commitPendingEdit();
+    if (!ConfirmBox(LedgerText::DeleteQuestion(m_rs->value(QStringLiteral("SheBeiBianHao")).toString())))
+        return;
+    QString error;
+    if (!m_store.deleteCurrentInstrument(*m_rs, &error)) {
+        if (!error.isEmpty())
+            WriteLog(error);
+        MessageDialog(1, LedgerText::DeleteFailed);
+        return;
+    }
+    refreshLinked(true);
+}
+
+void TForm_EquipmentCurtain::openQuery()
+{
+    if (auto* main = qobject_cast<TForm_Main*>(window()))
+        main->runCommand(QStringLiteral("仪器设备查询"));
+}
+
+bool TForm_EquipmentCurtain::findInList(const QString& text, bool forward)
+{
+    if (text.isEmpty())
+        return false;
+    QString error;
+    const QSet<qlonglong> keys = m_store.matchingKeys(text, &error);
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return false;
+    }
+    const int row = LedgerStore::nextMatchingRow(*m_rs, keys, m_rs->currentRow(), forward);
+    if (row < 0) {
+        MessageDialog(1, QStringLiteral("没有找到“%1”。").arg(text));
+        return false;
+    }
+    if (!postAll())
+        return false;
+    return m_rs->setCurrentRow(row) || m_rs->currentRow() == row;
+}
+
+void TForm_EquipmentCurtain::sortBy(const QString& field, bool add)
+{
+    if (!IsLedgerSortable(field) || !postAll())
+        return;
+    m_rs->sortMarks().click(field, add);
+    if (!m_store.showSorted(*m_rs, m_rs->sortMarks(), m_rs->currentKey()))
+        ShowError(m_rs->lastError());
+    m_rs->marksChanged();
+}
+
+bool TForm_EquipmentCurtain::canClose()
+{
+    commitPendingEdit();
+    if (m_canEdit && (m_rs->isEditing() || m_picture->hasPendingChange()))
+        if (ConfirmBox(LedgerText::CloseQuestion) && !saveInstrument())
+            return false;
+    return m_registers->askToSaveOnClose();
+}
+
+TForm_EquipmentCurtain* ShowEquipmentCurtain(QMdiArea* area, const TParaPack& request)
+{
+    if (TForm_EquipmentCurtain* open = TForm_EquipmentCurtain::openWindow();
+        open && !sameKey(open->request().BianHao, request.BianHao)) {
+        // A ledger showing another request is closed (asking its questions) and destroyed now.
+        QPointer<QWidget> sub = open->parentWidget();
+        QPointer<TForm_EquipmentCurtain> window = open;
+        const bool closed = sub ? sub->close() : open->close();
+        if (!closed && window)
+            return window;
+        delete sub.data();
+        delete window.data();
+    }
+    TForm_EquipmentCurtain* window = nullptr;
+    const bool created = OpenChildWindow<TForm_EquipmentCurtain>(
+        area, window, [request] { return new TForm_EquipmentCurtain(request); });
+    if (created)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            sub->showMaximized();
+    return window;
+}
+
+TForm_EquipmentCurtain* ShowEquipmentCurtain(TForm_Main& main, const TParaPack& request)
+{
+    return ShowEquipmentCurtain(main.mdiArea(), request);
+}
+
+} // namespace tarvex

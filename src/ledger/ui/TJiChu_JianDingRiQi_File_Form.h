@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/ui/TBase_Dialog.h"
+
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace tarvex {
+
+// "检定记录附件": the files of one calibration record as icons, with add,
+// view (written to the temp folder and opened by the desktop) and delete.
+class TJiChu_JianDingRiQi_File_Form : public TBase_Dialog
+{
+    Q_OBJECT
+public:
+    explicit TJiChu_JianDingRiQi_File_Form(int calibrationBianHao, QWidget* parent = nullptr);
+
+    QListWidget* fileList() const { return m_list; }
+    // The FileID kept with an item.
+    static int fileIdOf(const QListWidgetItem* item);
+
+public slots:
+    void reload();
+    void addFile();
+    void viewSelected();
+    void deleteSelected();
+
+private:
+    void addItem(int fileId, const QString& name, const QString& ext);
+    void updateCommands();
+
+    int m_catalogId;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QAction* m_viewAction = nullptr;
+    QAction* m_deleteAction = nullptr;
+};
+
+} // namespace tarvex

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "foundation/Database.h"
+#include "foundation/RecordSet.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+namespace tarvex {
+
+// One reminder list: the rows it reads, the due date it watches and how it is shown.
+struct ReminderListDef
+{
+    QString id;               // stable name: "calibration", "check", "accessory"
+    QString source;           // the view read
+    QString keyColumn;        // one row's key in the source
+    QString dateColumn;       // the due date; also the name of its parameters
+    QString stateColumn;      // rows in an excluded state are left out; empty: no exclusion
+    QStringList defaultOrder; // the window's order, and the tie-break after marked columns
+    QList<GridColumn> columns;
+    QString ledgerKeyColumn;   // the instrument to open the ledger on
+    QString pageCaption;       // "仪器检定提醒"
+    QString aheadTabSuffix;    // "天内到期仪器": the first tab reads "未来" + N + this
+    QString overdueTabCaption; // "过期仪器"
+    QString csvName;           // the list's name in the command line's CSV
+};
+
+enum class ReminderKind { Calibration, PeriodicCheck, Accessory };
+
+const ReminderListDef& ReminderListOf(ReminderKind kind);
+const QList<ReminderKind>& ReminderKinds(); // in the window's page order
+
+// Instruments in these states are never reminded of; one without a state is.
+const QStringList& ExcludedInstrumentStates();
+
+// The due-date window of a list for N days ahead. The due dates carry a time of
+// day, so the bounds are whole days: due before the start of day today + N + 1,
+// and with N > 0 not before the start of today (N = 0 keeps every overdue row).
+struct ReminderBounds
+{
+    QDateTime before;    // exclusive upper bound
+    QDateTime notBefore; // inclusive lower bound; null when N = 0
+};
+ReminderBounds ReminderBoundsFor(int days, const QDate& today);
+
+// The list's statement without ORDER BY, with its parameters: the dates and
+// the excluded states are bound, never written into the text. A negative N is
+// taken as 0.
+struct ReminderStatement
+{
+    QString sql;
+    QList<Binding> params;
+};
+ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, const QDate& today = QDate::currentDate());
+
+// A column marked for sorting by a click on its title.
+struct SortMark
+{
+    QString field;
+    bool descending = false;
+};
+
+// The marks after a click on a column's title, as the ledger's list does it:
+// alone the column becomes the only mark (ascending, or descending when it was
+// marked ascending); adding (Ctrl held) appends it or reverses its mark.
+QList<SortMark> ClickedSortMarks(const QList<SortMark>& marks, const QString& field, bool add);
+// The ORDER BY clause (without the keywords) for the marks, in marking order;
+// marks on fields the list does not show are ignored. The list's default order
+// follows as a tie-break, so equal rows keep a stable order.
+QString ReminderOrderBy(const ReminderListDef& list, const QList<SortMark>& marks);
+
+// The rows of a list for N days ahead in its default order: per row the values of
+// list.columns, then the ledger key and the CatalogID. False with error on failure.
+struct ReminderRow
+{
+    QVariantList values;
+    QVariant ledgerKey;
+    QVariant catalogId;
+};
+bool ReadReminderRows(const QSqlDatabase& db, const ReminderListDef& list, int days, QList<ReminderRow>* rows,
+                      QString* error, const QDate& today = QDate::currentDate());
+// Whether the list has at least one row for N days ahead; false with error on failure.
+bool ReminderRowsExist(const QSqlDatabase& db, const ReminderListDef& list, int days, QString* error,
+                       const QDate& today = QDate::currentDate());
+
+// The settings table of the instrument reminders.
+inline const QString kInstrumentWakeTable = QStringLiteral("S_WakenConfig");
+// The login-time horizon when the settings table has no row.
+inline constexpr int kDefaultWakeDays = 30;
+
+// WakeDays of the first row (smallest ID) of a reminder settings table; null
+// WakeDays reads as 0. Nothing when the table has no row, or on failure (then
+// error is set).
+std::optional<int> ReadWakeDays(const QSqlDatabase& db, const QString& table, QString* error = nullptr);
+// Stores WakeDays in the first row, creating the row (ID 1) when the table has none.
+bool SaveWakeDays(const QSqlDatabase& db, const QString& table, int days, QString* error = nullptr);
+
+// The first tab's caption: "未来" + N + suffix; without a settings row no number.
+QString AheadTabCaption(const ReminderListDef& list, std::optional<int> wakeDays);
+
+} // namespace tarvex
