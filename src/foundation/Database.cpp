@@ -295,23 +295,34 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings)
     return q;
 }
 
+namespace {
+// A query that did not run. A closed or invalid connection fails its prepare
+// without an error, so the query's state counts, not only its error.
+bool queryFailed(const QSqlDatabase& db, const QSqlQuery& q, QString* error)
+{
+    if (q.isActive())
+        return false;
+    if (q.lastError().isValid())
+        setError(error, q.lastError().text());
+    else if (!db.isOpen())
+        setError(error, QStringLiteral("数据库连接未打开。"));
+    else
+        setError(error, QStringLiteral("查询未能执行。"));
+    return true;
+}
+} // namespace
+
 bool ExecOk(const QSqlDatabase& db, const QString& sql, Bindings bindings, QString* error)
 {
     QSqlQuery q = Exec(db, sql, bindings);
-    if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
-        return false;
-    }
-    return true;
+    return !queryFailed(db, q, error);
 }
 
 QVariant ScalarValue(const QSqlDatabase& db, const QString& sql, Bindings bindings, QString* error)
 {
     QSqlQuery q = Exec(db, sql, bindings);
-    if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+    if (queryFailed(db, q, error))
         return {};
-    }
     return q.next() ? q.value(0) : QVariant();
 }
 

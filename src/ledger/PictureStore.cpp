@@ -183,7 +183,24 @@ void InstrumentPicture::setInstrument(const QVariant& bianHao)
     if (same && m_pending)
         return;
     m_instrument = valid ? bianHao : QVariant();
+    m_new = false;
     forget();
+}
+
+void InstrumentPicture::setNewInstrument()
+{
+    m_instrument = QVariant();
+    m_new = true;
+    forget();
+    m_loaded = true; // nothing stored yet
+}
+
+void InstrumentPicture::setNewInstrumentKey(const QVariant& bianHao)
+{
+    if (!m_new || bianHao.isNull() || !bianHao.isValid())
+        return;
+    m_instrument = bianHao;
+    m_new = false;
 }
 
 bool InstrumentPicture::load(QString* error)
@@ -208,7 +225,7 @@ bool InstrumentPicture::load(QString* error)
 
 bool InstrumentPicture::importFile(const QString& path, QString* error)
 {
-    if (!hasInstrument())
+    if (!canChange())
         return false;
     ShownPicture picture = LoadPictureFile(path, error);
     if (picture.isNull())
@@ -222,7 +239,7 @@ bool InstrumentPicture::importFile(const QString& path, QString* error)
 
 bool InstrumentPicture::paste(const QImage& image, const QByteArray& jpegBytes, QString* error)
 {
-    if (!hasInstrument())
+    if (!canChange())
         return false;
     if (image.isNull()) {
         setError(error, QStringLiteral("剪贴板中没有图片或者不是有效的图片格式！"));
@@ -240,7 +257,7 @@ bool InstrumentPicture::paste(const QImage& image, const QByteArray& jpegBytes, 
 
 void InstrumentPicture::remove()
 {
-    if (!hasInstrument())
+    if (!canChange())
         return;
     m_shown = {};
     m_ext.clear();
@@ -252,6 +269,10 @@ bool InstrumentPicture::writePending(QString* error)
 {
     if (!m_pending)
         return true;
+    if (!hasInstrument()) {
+        setError(error, QStringLiteral("仪器尚未保存，图片无法写入。"));
+        return false;
+    }
     const QByteArray jpeg = PictureAsJpeg(m_shown);
     if (!m_shown.isNull() && jpeg.isEmpty()) {
         setError(error, QStringLiteral("图片无法转换为JPEG格式。"));

@@ -67,6 +67,14 @@ public:
     void setInstrument(const QVariant& bianHao);
     QVariant instrument() const { return m_instrument; }
     bool hasInstrument() const { return !m_instrument.isNull() && m_instrument.isValid(); }
+    // A new instrument whose row does not exist yet: it may get a picture,
+    // which is written once the row has its key (setNewInstrumentKey).
+    void setNewInstrument();
+    bool isNewInstrument() const { return m_new; }
+    // The new instrument's key once its row exists; a pending change stays.
+    void setNewInstrumentKey(const QVariant& bianHao);
+    // Whether import, paste and delete apply: an instrument, stored or new.
+    bool canChange() const { return hasInstrument() || m_new; }
 
     // Reads the stored picture unless it is loaded or a change is pending.
     bool load(QString* error);
@@ -106,6 +114,7 @@ private:
     bool m_loaded = false;
     bool m_pending = false;
     bool m_unconfirmed = false;
+    bool m_new = false;
 };
 
 } // namespace tarvex

@@ -37,6 +37,7 @@ private slots:
     void missingFileNotCreated();
     void notADatabaseFileLeftAlone();
     void blankTypeLeavesConnectionAlone();
+    void closedConnectionReportsFailure();
     void serverConfigRefused_data();
     void serverConfigRefused();
 
@@ -95,6 +96,21 @@ void TestConnect::noConfigCreatesBuiltInDatabase()
     QCOMPARE(ScalarValue(MainDatabase(), QStringLiteral("SELECT UserName FROM Sys_Users WHERE UserID = 1")).toString(),
              QStringLiteral("kept"));
     QCOMPARE(ScalarValue(MainDatabase(), QStringLiteral("SELECT COUNT(*) FROM Sys_Users")).toInt(), 1);
+}
+
+void TestConnect::closedConnectionReportsFailure()
+{
+    TARVEX_OPEN_TEST_DB(t);
+    QSqlDatabase db = QSqlDatabase::database(t.connectionName(), false);
+    QString error;
+    QVERIFY2(ExecOk(db, QStringLiteral("SELECT 1"), {}, &error), qPrintable(error));
+    db.close();
+    // A closed connection must not look like a statement that ran.
+    QVERIFY(!ExecOk(db, QStringLiteral("UPDATE Sys_Users SET UserName = 'x'"), {}, &error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!ScalarValue(db, QStringLiteral("SELECT 1"), {}, &error).isValid());
+    QVERIFY(!error.isEmpty());
 }
 
 void TestConnect::configuredDatabaseOpens()

@@ -144,6 +144,7 @@ private slots:
     void dictionaryChangeReloadsDropDown();
     void closeQuestionsInOrder();
     void pictureKeptWhenAnotherInstrumentWasShown();
+    void pictureOfNewInstrumentSavedWithIt();
     void withoutRightEverythingIsReadOnly();
 };
 
@@ -607,11 +608,47 @@ void TestLedgerWindow::pictureKeptWhenAnotherInstrumentWasShown()
     QVERIFY(import);
     w->picturePanel()->setEditable(true);
     import->trigger();
-    if (!w->picturePanel()->hasPendingChange())
-        QSKIP("the picture page cannot import yet");
+    QVERIFY(w->picturePanel()->hasPendingChange());
     w->navigate(TForm_EquipmentCurtain::Move::First);
     QVERIFY(!storedPicture(2).isEmpty());
     QCOMPARE(stored(QStringLiteral("Ext"), 2).toString(), QStringLiteral(".jpg"));
+    QCOMPARE(storedPicture(1), red);
+}
+
+void TestLedgerWindow::pictureOfNewInstrumentSavedWithIt()
+{
+    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    grantRights();
+    seedLedger();
+    const QByteArray red = jpegOf(Qt::red);
+    storePicture(1, red);
+    auto w = openLedger({1, 2});
+    w->registerArea()->tabs()->setCurrentWidget(w->picturePanel());
+    QApplication::processEvents();
+
+    w->command(QStringLiteral("BarBt_Add"))->trigger();
+    QVERIFY(w->recordSet()->state() == RecordSet::State::Insert);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("green.bmp"));
+    QImage green(10, 10, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(file));
+    DialogHook::setNextFileName(file);
+    QAction* import = w->picturePanel()->findChild<QAction*>(QStringLiteral("N_ImportPic"));
+    QVERIFY(import && import->isEnabled());
+    import->trigger();
+    QVERIFY(w->picturePanel()->hasPendingChange());
+
+    w->recordSet()->setValue(QStringLiteral("SheBeiBianHao"), QStringLiteral("NEW-1"));
+    w->recordSet()->setValue(QStringLiteral("SheBeiMingCheng"), QStringLiteral("水准仪"));
+    QVERIFY2(w->saveCommand(), qPrintable(DialogHook::shownTexts().join(QLatin1Char('|'))));
+    const int newKey = w->recordSet()->currentKey().toInt();
+    QVERIFY(newKey > 0);
+    QCOMPARE(stored(QStringLiteral("SheBeiBianHao"), newKey).toString(), QStringLiteral("NEW-1"));
+    QVERIFY(!storedPicture(newKey).isEmpty());
+    QCOMPARE(stored(QStringLiteral("Ext"), newKey).toString(), QStringLiteral(".jpg"));
+    QVERIFY(!w->picturePanel()->hasPendingChange());
+    // The instrument shown before the new one keeps its own picture.
     QCOMPARE(storedPicture(1), red);
 }
 

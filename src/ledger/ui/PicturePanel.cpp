@@ -203,6 +203,17 @@ void PicturePanel::setInstrument(const QVariant& bianHao)
     d->loadIfNeeded();
 }
 
+void PicturePanel::setNewInstrument()
+{
+    d->picture.setNewInstrument();
+    d->showPicture();
+}
+
+void PicturePanel::setNewInstrumentKey(const QVariant& bianHao)
+{
+    d->picture.setNewInstrumentKey(bianHao);
+}
+
 bool PicturePanel::hasPendingChange() const
 {
     return d->picture.hasPendingChange();
@@ -264,7 +275,7 @@ void PicturePanel::Private::confirmWhenSettled()
 
 void PicturePanel::Private::updateActions()
 {
-    const bool instrument = picture.hasInstrument();
+    const bool instrument = picture.canChange();
     const bool shown = !picture.shown().isNull();
     importAction->setEnabled(editable && instrument);
     pasteAction->setEnabled(editable && instrument && clipboardHasPicture());

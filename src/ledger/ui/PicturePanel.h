@@ -20,6 +20,9 @@ public:
     // Shows the stored picture of an instrument (its BianHao; null: none) and
     // forgets any pending change of another instrument.
     void setInstrument(const QVariant& bianHao);
+    // A new instrument being entered: its picture is written once the row exists.
+    void setNewInstrument();
+    void setNewInstrumentKey(const QVariant& bianHao);
     // Whether the user imported, pasted or deleted a picture of the current
     // instrument that is not stored yet.
     bool hasPendingChange() const;

@@ -332,7 +332,10 @@ void TForm_EquipmentCurtain::refreshLinked(bool force)
     m_linkedKey = key;
     m_linkedShown = true;
     m_registers->setInstrument(key);
-    m_picture->setInstrument(key);
+    if (m_rs->state() == RecordSet::State::Insert)
+        m_picture->setNewInstrument();
+    else
+        m_picture->setInstrument(key);
     QString error;
     m_edit->showLinked(m_store.linkedInfo(key, &error));
     if (!error.isEmpty())
@@ -383,15 +386,28 @@ bool TForm_EquipmentCurtain::saveInstrument()
         }
     m_saving = true;
     bool ok = true;
+    const bool newInstrument = m_rs->state() == RecordSet::State::Insert;
     {
         Transaction t(m_db);
         QString error;
-        if (picture && !m_picture->writePending(&error)) {
+        if (newInstrument) {
+            // The picture needs the row's key; a picture that fails to write
+            // stays pending and does not cost the user the instrument.
+            if (!m_rs->post()) {
+                ok = false;
+            } else if (picture) {
+                m_picture->setNewInstrumentKey(m_rs->currentKey());
+                const bool written = WithSavepoint(m_db, [&] { return m_picture->writePending(&error); });
+                if (!written)
+                    ShowError(QStringLiteral("图片保存出错！\n") + error);
+            }
+        } else if (picture && !m_picture->writePending(&error)) {
             ShowError(QStringLiteral("保存出错！\n") + error);
             ok = false;
         } else if (editing && !m_rs->post()) {
             ok = false; // the refusal or the error has been shown
-        } else if (!t.commit()) {
+        }
+        if (ok && !t.commit()) {
             ShowError(QStringLiteral("保存出错！\n") + t.errorText());
             m_rs->refresh();
             ok = false;
