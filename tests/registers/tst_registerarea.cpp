@@ -4,7 +4,10 @@
 
 #include "basicdata/ui/PickerDialog.h"
 #include "foundation/ui/DataGrid.h"
+#include "foundation/XlsxReader.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/WindowHelpers.h"
+#include "shell/Session.h"
 #include "ledger/Registers.h"
 #include "ledger/ui/RegisterArea.h"
 #include "ledger/ui/RegisterPanel.h"
@@ -147,6 +150,7 @@ private slots:
     void deleteQuestion_data();
     void deleteQuestion();
     void deleteMenuNeedsRows();
+    void exportWritesRecordSheet();
     void postAllOrder();
     void closeQuestionsInOrder();
     void closeQuestionsSaveOnlyWhenConfirmed();
@@ -278,7 +282,8 @@ void TestRegisterArea::readOnlyGrids()
         RegisterPanel* p = panelOf(area, d.id);
         QVERIFY(!p->addAction()->isEnabled());
         QVERIFY(!p->deleteAction()->isEnabled());
-        QVERIFY(!p->exportAction()->isEnabled()); // until the spreadsheet output is wired
+        // Exporting needs no privilege (the calibration list exports once it has rows).
+        QVERIFY(p->exportAction()->isEnabled() || d.id == RegisterId::Calibration);
         QVERIFY(p->records()->isReadOnly());
     }
     RecordSet* rs = panelOf(area, RegisterId::Calibration)->records();
@@ -412,6 +417,48 @@ void TestRegisterArea::deleteMenuNeedsRows()
     QCOMPARE(fcal->records()->count(), 0);
     QVERIFY(fcal->deleteAction()->isEnabled());
     QVERIFY(panelOf(area, RegisterId::Repair)->deleteAction()->isEnabled());
+}
+
+void TestRegisterArea::exportWritesRecordSheet()
+{
+    const RegisterDescriptor& checks = RegisterOf(RegisterId::Checks);
+    const QVariant row = insertRow(checks, 1, QStringLiteral("HeChaJieGuo"), s("合格"));
+    QVERIFY(ExecOk(db(), QStringLiteral("UPDATE C_HeChaJiLu SET IsNoJieGuoQueRen = :t, IsNoGuiDang = :f WHERE BianHao = :b"),
+                   {{QStringLiteral(":t"), true}, {QStringLiteral(":f"), false}, {QStringLiteral(":b"), row}}));
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
+    QString opened;
+    SetShellOpener([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    RegisterArea area(db());
+    area.setEditable(true);
+    area.setIdentitySource([] { return std::pair(QStringLiteral("YQ-1"), s("全站仪")); });
+    area.setInstrument(1);
+    area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Checks));
+    QAction* bar = barAction(area, "BarBt_RegExport");
+    QVERIFY(bar->isEnabled());
+    bar->trigger();
+    SetShellOpener({});
+    QVERIFY2(QFile::exists(opened), qPrintable(DialogHook::shownTexts().join(QLatin1Char('|'))));
+
+    XlsxReader x;
+    QVERIFY2(x.open(opened), qPrintable(x.errorString()));
+    QCOMPARE(x.text(1, 2), s("仪器设备核查记录"));
+    QCOMPARE(x.text(2, 1), s("统一编号：YQ-1　仪器名称：全站仪"));
+    QCOMPARE(x.text(3, 1), s("核查日期"));
+    QCOMPARE(x.text(4, 3), s("合格"));
+    QCOMPARE(x.text(4, 5), s("是"));
+    QCOMPARE(x.text(4, 6), s("否"));
+    QVERIFY(x.hasBorder(4, 7));  // G, the register's last column
+    QVERIFY(!x.hasBorder(4, 8));
+    QCOMPARE(x.text(6, 1), s("制单员：Admin"));
+
+    // The calibration export needs rows; the other registers' exports do not.
+    area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Calibration));
+    QVERIFY(!bar->isEnabled());
+    QVERIFY(!panelOf(area, RegisterId::Calibration)->exportAction()->isEnabled());
+    QVERIFY(panelOf(area, RegisterId::Repair)->exportAction()->isEnabled());
 }
 
 // Every register with a pending row, saved in the fixed order.

@@ -60,7 +60,9 @@ struct RegisterArea::Private
         edit->setEnabled(editable && rows);
         remove->setEnabled(editable && rows);
         save->setEnabled(editable);
-        exportAction->setEnabled(false); // wired with the spreadsheet output
+        if (p)
+            p->updateActions();
+        exportAction->setEnabled(p && p->exportAction()->isEnabled());
     }
 
     void tabChanged()
@@ -133,6 +135,10 @@ RegisterArea::RegisterArea(QSqlDatabase db, QWidget* parent) : QWidget(parent), 
     connect(d->remove, &QAction::triggered, this, [this] {
         if (RegisterPanel* p = d->current())
             p->deleteRow();
+    });
+    connect(d->exportAction, &QAction::triggered, this, [this] {
+        if (RegisterPanel* p = d->current())
+            p->exportList();
     });
     connect(d->save, &QAction::triggered, this, [this] {
         d->commitEditors();
@@ -230,6 +236,12 @@ void RegisterArea::addExtraTab(QWidget* page, const QString& caption)
 QTabWidget* RegisterArea::tabs() const
 {
     return d->tabs;
+}
+
+void RegisterArea::setIdentitySource(std::function<std::pair<QString, QString>()> source)
+{
+    for (RegisterPanel* p : std::as_const(d->panels))
+        p->setIdentitySource(source);
 }
 
 void RegisterArea::setPostAllHandler(std::function<bool()> handler)

@@ -36,6 +36,9 @@ public:
     void addExtraTab(QWidget* page, const QString& caption);
     QTabWidget* tabs() const;
 
+    // The instrument's code and name, for the exported sheets.
+    void setIdentitySource(std::function<std::pair<QString, QString>()> source);
+
     // Called on every change of tab and by the bar's "保存": the ledger's PostAll.
     void setPostAllHandler(std::function<bool()> handler);
     // Called before a register row is added: saves the instrument when it is

@@ -5,10 +5,13 @@
 #include "foundation/DataEvents.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/FieldBinder.h"
+#include "foundation/Spreadsheet.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/SpreadsheetExport.h"
 #include "foundation/ui/TForm_MessageBox.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "ledger/ui/CalibrationFiles.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -208,8 +211,7 @@ RegisterPanel::RegisterPanel(const RegisterDescriptor& descriptor, QSqlDatabase 
     m_export->setObjectName(d.gridName + QStringLiteral("_Export"));
     m_add->setObjectName(d.gridName + QStringLiteral("_Add"));
     m_delete->setObjectName(d.gridName + QStringLiteral("_Delete"));
-    // Export is wired with the spreadsheet output; until then it stays disabled.
-    m_export->setEnabled(false);
+    connect(m_export, &QAction::triggered, this, &RegisterPanel::exportList);
     connect(m_add, &QAction::triggered, this, &RegisterPanel::addRow);
     connect(m_delete, &QAction::triggered, this, &RegisterPanel::deleteRow);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -287,6 +289,26 @@ void RegisterPanel::updateActions()
     const bool hasRows = !records()->isEmpty();
     m_add->setEnabled(m_editable);
     m_delete->setEnabled(m_editable && (hasRows || !descriptor().menuNeedsRows));
+    m_export->setEnabled(hasRows || !descriptor().menuNeedsRows);
+}
+
+void RegisterPanel::exportList()
+{
+    if (!m_export->isEnabled())
+        return;
+    commitEditor();
+    const RegisterDescriptor& d = descriptor();
+    // Every column of the grid in order, hidden ones included, as the sheet layout says.
+    QStringList captions;
+    QList<int> columns;
+    for (int c = 0; c < d.columns.size(); ++c) {
+        captions.append(d.columns[c].caption);
+        columns.append(c);
+    }
+    const auto [code, name] = m_identity ? m_identity() : std::pair<QString, QString>();
+    const SheetSettings settings = RecordSheet(d.exportTitle, code, name, captions, QString(d.exportLastColumn),
+                                               CurrentSession().CurrentAccount, QDate::currentDate());
+    ExportModelToSpreadsheet(this, settings, records(), columns);
 }
 
 void RegisterPanel::commitEditor()

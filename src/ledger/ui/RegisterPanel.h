@@ -36,6 +36,11 @@ public:
     bool isEditable() const { return m_editable; }
     // Runs before a row is appended: saves what the new row depends on. False: no append.
     void setAppendCheck(std::function<bool()> check) { m_appendCheck = std::move(check); }
+    // The instrument's code and name for the second row of an export.
+    void setIdentitySource(std::function<std::pair<QString, QString>()> source) { m_identity = std::move(source); }
+    // The register's rows as a single-instrument record sheet, opened with the
+    // desktop's program for .xlsx.
+    void exportList();
     // Runs after the delete question was answered yes, before the row goes.
     void setBeforeDelete(std::function<void()> hook) { m_beforeDelete = std::move(hook); }
 
@@ -75,6 +80,7 @@ private:
     bool m_pickingFromGrid = false; // errors of a double click are reported as one
     std::function<bool()> m_appendCheck;
     std::function<void()> m_beforeDelete;
+    std::function<std::pair<QString, QString>()> m_identity;
 };
 
 // The accessories tab: the accessory list above, the calibration records of

@@ -179,6 +179,12 @@ void TForm_EquipmentCurtain::buildLayout()
     m_picture = new PicturePanel(m_db);
     m_registers->addExtraTab(m_picture, QStringLiteral("设备图片"));
     m_registers->setPostAllHandler([this] { return postAll(); });
+    m_registers->setIdentitySource([this] {
+        if (m_rs->currentRow() < 0)
+            return std::pair<QString, QString>();
+        return std::pair(m_rs->value(QStringLiteral("SheBeiBianHao")).toString(),
+                         m_rs->value(QStringLiteral("SheBeiMingCheng")).toString());
+    });
     m_registers->setInstrumentReadyCheck([this] {
         if ((m_rs->isEditing() || m_picture->hasPendingChange()) && !saveInstrument())
             return false;
