@@ -107,14 +107,8 @@ void InstrumentRules::beforeWrite(RecordSet& rs) const
     // Without privilege 203 the stored last calibration date stays as stored.
     if (!m_calibrationDateEditable && rs.isModified(kLastCalibration))
         rs.setValue(kLastCalibration, rs.originalValue(kLastCalibration));
-    const QDateTime now = QDateTime::currentDateTime();
-    if (rs.state() == RecordSet::State::Insert) {
-        rs.setValue(QStringLiteral("InputPeople"), account());
-        rs.setValue(QStringLiteral("InputDate"), now);
-    } else {
-        rs.setValue(QStringLiteral("ModifyPeople"), account());
-        rs.setValue(QStringLiteral("ModifyDate"), now);
-    }
+    // Who entered an instrument is LuRuYuan/LuRuRiQi; InputPeople, InputDate,
+    // ModifyPeople and ModifyDate stay as they are (other programs may fill them).
 }
 
 std::optional<Refusal> InstrumentRules::checkSave(const RecordSet& rs) const

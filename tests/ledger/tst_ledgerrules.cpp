@@ -67,7 +67,7 @@ private slots:
     void saveChecks_data();
     void saveChecks();
     void firstInstrumentGetsOneAndNewRowValues();
-    void editStampsAndKeepsCode();
+    void editKeepsCode();
     void storedDueDateFollowsPeriodAndDate();
     void calibrationDateNeedsRight();
 
@@ -258,7 +258,7 @@ void TestLedgerRules::firstInstrumentGetsOneAndNewRowValues()
     QCOMPARE(stored(t.db(), QStringLiteral("CatalogID"), 1).toInt(), 2);
     QCOMPARE(stored(t.db(), QStringLiteral("LuRuYuan"), 1).toString(), QStringLiteral("zhangwei"));
     QCOMPARE(ToDateTime(stored(t.db(), QStringLiteral("LuRuRiQi"), 1)), QDateTime(QDate::currentDate(), QTime(0, 0)));
-    QCOMPARE(stored(t.db(), QStringLiteral("InputPeople"), 1).toString(), QStringLiteral("zhangwei"));
+    QVERIFY(stored(t.db(), QStringLiteral("InputPeople"), 1).isNull());
     QVERIFY(stored(t.db(), QStringLiteral("JiLiang"), 1).toBool());
     QVERIFY(!stored(t.db(), QStringLiteral("IsNoInfoCar"), 1).toBool());
     QVERIFY(!stored(t.db(), QStringLiteral("IsNoCheck"), 1).toBool());
@@ -272,7 +272,7 @@ void TestLedgerRules::firstInstrumentGetsOneAndNewRowValues()
     QCOMPARE(l.rs.currentKey().toInt(), 2);
 }
 
-void TestLedgerRules::editStampsAndKeepsCode()
+void TestLedgerRules::editKeepsCode()
 {
     TARVEX_OPEN_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 5, QStringLiteral("YQ-5"), QStringLiteral("全站仪")));
@@ -281,8 +281,9 @@ void TestLedgerRules::editStampsAndKeepsCode()
     l.rs.setValue(QStringLiteral("CunFanWeiZi"), QStringLiteral("仪器库房"));
     QVERIFY(l.rs.post());
     QCOMPARE(stored(t.db(), QStringLiteral("CunFanWeiZi"), 5).toString(), QStringLiteral("仪器库房"));
-    QCOMPARE(stored(t.db(), QStringLiteral("ModifyPeople"), 5).toString(), QStringLiteral("zhangwei"));
-    QVERIFY(ToDateTime(stored(t.db(), QStringLiteral("ModifyDate"), 5)).isValid());
+    // Modifications are not stamped.
+    QVERIFY(stored(t.db(), QStringLiteral("ModifyPeople"), 5).isNull());
+    QVERIFY(stored(t.db(), QStringLiteral("ModifyDate"), 5).isNull());
     // A second save of the same row without moving: its own code is no duplicate.
     l.rs.setValue(QStringLiteral("SheBeiBianHao"), QStringLiteral("YQ-5A"));
     QVERIFY(l.rs.post());
