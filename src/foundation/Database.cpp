@@ -283,7 +283,8 @@ QDateTime ToDateTime(const QVariant& value)
     return dt;
 }
 
-QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings)
+namespace {
+template <class List> QSqlQuery execWith(const QSqlDatabase& db, const QString& sql, const List& bindings)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -293,6 +294,17 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings)
         q.bindValue(name, ToDbValue(db, value));
     q.exec();
     return q;
+}
+} // namespace
+
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings)
+{
+    return execWith(db, sql, bindings);
+}
+
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QList<Binding>& bindings)
+{
+    return execWith(db, sql, bindings);
 }
 
 namespace {

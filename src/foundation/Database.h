@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,6 +82,8 @@ using Bindings = std::initializer_list<Binding>;
 // Prepares and runs a statement with named parameters. Returns the active
 // query; on failure query.lastError() tells why.
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings = {});
+// The same with parameters gathered at run time.
+QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QList<Binding>& bindings);
 // Runs and reports success; error gets the database's text.
 bool ExecOk(const QSqlDatabase& db, const QString& sql, Bindings bindings = {}, QString* error = nullptr);
 // First column of the first row, or an invalid QVariant.

@@ -7,20 +7,6 @@
 
 namespace tarvex {
 
-namespace {
-QSqlQuery execList(const QSqlDatabase& db, const QString& sql, const QList<Binding>& params)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return q;
-    for (const auto& [name, value] : params)
-        q.bindValue(name, ToDbValue(db, value));
-    q.exec();
-    return q;
-}
-} // namespace
-
 RecordSet::RecordSet(QSqlDatabase db, QObject* parent) : QAbstractTableModel(parent), m_db(std::move(db)) {}
 
 void RecordSet::setTable(const QString& table, const QString& keyColumn, KeyMode mode)
@@ -85,7 +71,7 @@ bool RecordSet::open(const QVariant& keyToKeep)
     QString keySql = QStringLiteral("SELECT sub.%1 FROM %2").arg(m_keyColumn, wrapped());
     if (!m_orderBy.isEmpty())
         keySql += QStringLiteral(" ORDER BY ") + m_orderBy;
-    QSqlQuery keys = execList(m_db, keySql, m_params);
+    QSqlQuery keys = Exec(m_db, keySql, m_params);
     if (keys.lastError().isValid()) {
         m_error = keys.lastError().text();
         endResetModel();
@@ -94,7 +80,7 @@ bool RecordSet::open(const QVariant& keyToKeep)
     while (keys.next())
         m_rows.append(Row{keys.value(0), {}, false});
 
-    QSqlQuery fields = execList(m_db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(wrapped()), m_params);
+    QSqlQuery fields = Exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(wrapped()), m_params);
     if (fields.lastError().isValid()) {
         m_error = fields.lastError().text();
         m_rows.clear();
@@ -159,7 +145,7 @@ bool RecordSet::ensureFetched(int row) const
     }
     if (marks.isEmpty())
         return m_rows[row].fetched;
-    QSqlQuery q = execList(m_db,
+    QSqlQuery q = Exec(m_db,
                            QStringLiteral("SELECT * FROM %1 WHERE sub.%2 IN (%3)")
                                .arg(wrapped(), m_keyColumn, marks.join(QStringLiteral(", "))),
                            params);
@@ -351,7 +337,7 @@ bool RecordSet::post()
 
 QVector<QVariant> RecordSet::readRowByKey(const QVariant& key, bool* ok)
 {
-    QSqlQuery q = execList(m_db, QStringLiteral("SELECT * FROM %1 WHERE sub.%2 = :rowkey").arg(wrapped(), m_keyColumn),
+    QSqlQuery q = Exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE sub.%2 = :rowkey").arg(wrapped(), m_keyColumn),
                            boundParams({{QStringLiteral(":rowkey"), key}}));
     *ok = !q.lastError().isValid() && q.next();
     QVector<QVariant> values;

@@ -62,18 +62,6 @@ QList<ReminderListDef> makeLists()
     return {calibration, check, accessory};
 }
 
-QSqlQuery execList(const QSqlDatabase& db, const QString& sql, const QList<Binding>& params)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return q;
-    for (const auto& [name, value] : params)
-        q.bindValue(name, ToDbValue(db, value));
-    q.exec();
-    return q;
-}
-
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -180,7 +168,7 @@ bool ReadReminderRows(const QSqlDatabase& db, const ReminderListDef& list, int d
                       QString* error, const QDate& today)
 {
     const ReminderStatement st = BuildReminderQuery(list, days, today);
-    QSqlQuery q = execList(db, st.sql + QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, {}), st.params);
+    QSqlQuery q = Exec(db, st.sql + QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, {}), st.params);
     if (q.lastError().isValid()) {
         setError(error, q.lastError().text());
         return false;
@@ -212,7 +200,7 @@ bool ReminderRowsExist(const QSqlDatabase& db, const ReminderListDef& list, int 
                        const QDate& today)
 {
     const ReminderStatement st = BuildReminderQuery(list, days, today);
-    QSqlQuery q = execList(db, st.sql, st.params);
+    QSqlQuery q = Exec(db, st.sql, st.params);
     if (q.lastError().isValid()) {
         setError(error, q.lastError().text());
         return false;

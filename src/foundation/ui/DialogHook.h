@@ -19,6 +19,9 @@ enum class DialogKind {
     OpenFile,
     SaveFile,
     Directory,
+    Print,     // the print dialog
+    PageSetup, // the page set-up dialog
+    Preview,   // the print preview
 };
 
 struct ShownDialog

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 
@@ -92,6 +93,15 @@ bool OpenWithShell(const QString& path)
 void SetShellOpener(ShellOpener opener)
 {
     shellOpener() = std::move(opener);
+}
+
+QPushButton* MakeCommandButton(QWidget* parent, const QString& caption, const char* objectName)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setAutoDefault(false);
+    button->setMinimumWidth(72);
+    return button;
 }
 
 } // namespace tarvex

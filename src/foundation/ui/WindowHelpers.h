@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+class QPushButton;
+
 namespace tarvex {
 
 // The first sub-window of the area whose widget's class is exactly `type`
@@ -49,6 +51,8 @@ bool OpenChildWindow(QMdiArea* area, QPointer<T>& ref, std::type_identity_t<std:
 QFont CjkFont(const QFont& base);
 // Centres a top-level widget on the available area of its screen.
 void CenterOnScreen(QWidget* widget);
+// A command button of a window's button row: named, not taking Enter, of a usual width.
+QPushButton* MakeCommandButton(QWidget* parent, const QString& caption, const char* objectName);
 
 // AppFolder() + "/" + name + "/", created when missing. Shows "建立文件夹失败！"
 // and returns an empty text when it cannot be created.

@@ -22,15 +22,6 @@ namespace {
 
 constexpr int kFileIdRole = Qt::UserRole + 1;
 
-QPushButton* commandButton(QWidget* parent, const QString& caption, const char* name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setMinimumWidth(72);
-    return button;
-}
-
 } // namespace
 
 TJiChu_JianDingRiQi_File_Form::TJiChu_JianDingRiQi_File_Form(int calibrationBianHao, QWidget* parent)
@@ -50,9 +41,9 @@ TJiChu_JianDingRiQi_File_Form::TJiChu_JianDingRiQi_File_Form(int calibrationBian
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto* addButton = commandButton(this, QStringLiteral("添加"), "Bt_Add");
-    m_viewButton = commandButton(this, QStringLiteral("查看"), "Bt_View");
-    m_deleteButton = commandButton(this, QStringLiteral("删除"), "Bt_Delete");
+    auto* addButton = MakeCommandButton(this, QStringLiteral("添加"), "Bt_Add");
+    m_viewButton = MakeCommandButton(this, QStringLiteral("查看"), "Bt_View");
+    m_deleteButton = MakeCommandButton(this, QStringLiteral("删除"), "Bt_Delete");
     connect(addButton, &QPushButton::clicked, this, &TJiChu_JianDingRiQi_File_Form::addFile);
     connect(m_viewButton, &QPushButton::clicked, this, &TJiChu_JianDingRiQi_File_Form::viewSelected);
     connect(m_deleteButton, &QPushButton::clicked, this, &TJiChu_JianDingRiQi_File_Form::deleteSelected);

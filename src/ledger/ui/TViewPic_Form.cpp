@@ -1,5 +1,6 @@
 #include "ledger/ui/TViewPic_Form.h"
 
+#include "foundation/ui/WindowHelpers.h"
 #include "ledger/PictureStore.h"
 #include "ledger/ui/PicturePrinting.h"
 
@@ -15,19 +16,6 @@
 
 namespace tarvex {
 
-namespace {
-
-QPushButton* commandButton(QWidget* parent, const QString& caption, const char* name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setMinimumWidth(72);
-    return button;
-}
-
-} // namespace
-
 TViewPic_Form::TViewPic_Form(const TPicInfoPack& request, QWidget* parent) : TBase_Dialog(parent)
 {
     setObjectName(QStringLiteral("TViewPic_Form"));
@@ -37,11 +25,11 @@ TViewPic_Form::TViewPic_Form(const TPicInfoPack& request, QWidget* parent) : TBa
     if (request.Mode == 2)
         QFile::remove(request.FileName);
 
-    auto* zoomOutButton = commandButton(this, QStringLiteral("缩小"), "Bt_ZoomOut");
-    auto* zoomInButton = commandButton(this, QStringLiteral("放大"), "Bt_ZoomIn");
-    auto* actualButton = commandButton(this, QStringLiteral("等大"), "Bt_Actual");
-    auto* printButton = commandButton(this, QStringLiteral("打印图片"), "Bt_Print");
-    auto* closeButton = commandButton(this, QStringLiteral("关闭"), "Bt_Close");
+    auto* zoomOutButton = MakeCommandButton(this, QStringLiteral("缩小"), "Bt_ZoomOut");
+    auto* zoomInButton = MakeCommandButton(this, QStringLiteral("放大"), "Bt_ZoomIn");
+    auto* actualButton = MakeCommandButton(this, QStringLiteral("等大"), "Bt_Actual");
+    auto* printButton = MakeCommandButton(this, QStringLiteral("打印图片"), "Bt_Print");
+    auto* closeButton = MakeCommandButton(this, QStringLiteral("关闭"), "Bt_Close");
     connect(zoomOutButton, &QPushButton::clicked, this, &TViewPic_Form::zoomOut);
     connect(zoomInButton, &QPushButton::clicked, this, &TViewPic_Form::zoomIn);
     connect(actualButton, &QPushButton::clicked, this, &TViewPic_Form::actualSize);

@@ -13,6 +13,7 @@
 #include "ledger/ui/PictureScreens.h"
 #include "ledger/ui/RegisterScreens.h"
 #include "reminders/ui/ReminderScreens.h"
+#include "reports/ui/ReportScreens.h"
 #include "ledger/DemoData.h"
 #include "shell/ui/ShellScreens.h"
 
@@ -37,6 +38,7 @@ void registerAll()
     RegisterRegisterScreens();
     RegisterPictureScreens();
     RegisterReminderScreens();
+    RegisterReportScreens();
 }
 } // namespace
 
