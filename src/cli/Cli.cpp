@@ -3,6 +3,7 @@
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
 #include "foundation/Schema.h"
+#include "cli/ExportCommand.h"
 #include "cli/RemindersCommand.h"
 #include "ledger/DemoData.h"
 
@@ -25,6 +26,7 @@ const char* const kUsage =
     "  check    连接数据库并报告连接到了什么\n"
     "  demo     在数据库中生成演示数据 (仪器、检定、借用等记录)\n"
     "  reminders 列出到期或超期的检定、期间核查和附件检定 (有到期项时退出码为 3)\n"
+    "  export   把仪器设备查询的列表导出为 Excel 工作簿 (全部仪器或一个仪器类别)\n"
     "\n"
     "每个命令默认使用程序文件夹中 ConfigParam.ini 配置的数据库,\n"
     "或用 --sqlite PATH / --pg CONNINFO 指定另一个数据库。\n"
@@ -351,6 +353,8 @@ int RunCli(const QStringList& args, QTextStream& out, QTextStream& err, QTextStr
         return cmdDemo(rest, c);
     if (command == QLatin1String("reminders"))
         return RunRemindersCommand(rest, out, err);
+    if (command == QLatin1String("export"))
+        return RunExportCommand(rest, out, err);
     err << "tarvex-cli: 未知命令: " << command << "\n\n" << kUsage;
     return 2;
 }

@@ -3,6 +3,7 @@
 #include "basicdata/ui/BasicDataCommands.h"
 #include "basicdata/ui/NameDictionaryCommands.h"
 #include "ledger/ui/LedgerCommands.h"
+#include "ledger/ui/QueryCommands.h"
 #include "reminders/ui/ReminderCommands.h"
 
 #include "shell/ui/TAboutBox.h"
@@ -29,6 +30,7 @@ void RegisterCommandOpeners(TForm_Main& main)
     RegisterBasicDataCommands(main);
     RegisterNameDictionaryCommands(main);
     RegisterLedgerCommands(main);
+    RegisterQueryCommands(main);
     RegisterReminderCommands(main);
 }
 

@@ -11,6 +11,7 @@
 #include "documents/ui/DocumentsScreens.h"
 #include "ledger/ui/LedgerScreens.h"
 #include "ledger/ui/PictureScreens.h"
+#include "ledger/ui/QueryScreens.h"
 #include "ledger/ui/RegisterScreens.h"
 #include "reminders/ui/ReminderScreens.h"
 #include "reports/ui/ReportScreens.h"
@@ -37,6 +38,7 @@ void registerAll()
     RegisterLedgerScreens();
     RegisterRegisterScreens();
     RegisterPictureScreens();
+    RegisterQueryScreens();
     RegisterReminderScreens();
     RegisterReportScreens();
 }

@@ -1,0 +1,340 @@
+#include "ledger/InstrumentQuery.h"
+
+#include "documents/CatalogPacks.h"
+#include "documents/CatalogTree.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+using K = GridColumn::Kind;
+
+GridColumn col(const char* field, const char* caption, K kind = K::Text)
+{
+    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), kind, true};
+}
+
+QString latin(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// Digits of a non-negative whole number with a comma every three, padded with
+// zeros to at least `minDigits` digits.
+QString groupedDigits(qint64 whole, int minDigits)
+{
+    QString digits = QString::number(whole);
+    if (digits.size() < minDigits)
+        digits = QString(minDigits - digits.size(), QLatin1Char('0')) + digits;
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+QString formatMoney(double value, int minDigits)
+{
+    if (!std::isfinite(value))
+        return {};
+    const qint64 cents = std::llround(std::fabs(value) * 100.0);
+    const QString text = groupedDigits(cents / 100, minDigits) + QLatin1Char('.') +
+                         QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    // A value that rounds to zero shows no sign.
+    return value < 0 && cents > 0 ? QLatin1Char('-') + text : text;
+}
+
+} // namespace
+
+const QList<GridColumn>& InstrumentQueryColumns()
+{
+    static const QList<GridColumn> columns = {
+        col("SheBeiBianHao", "统一编号"),
+        col("GuZiBianHao", "固资编号"),
+        col("SheBeiMingCheng", "仪器名称"),
+        col("SheBeiPinPai", "仪器品牌"),
+        col("ChuChangBianHao", "出厂编号"),
+        col("XingHaoGuiGe", "型号规格"),
+        col("JingDu", "仪器精度"),
+        col("SheBeiDengJi", "仪器等级"),
+        col("ShengChanRiQi", "出厂日期", K::Date),
+        col("DanJia", "原值(元)", K::Money),
+        col("GouRuRiQi", "购买日期", K::Date),
+        col("ShengChanChangJia", "生产厂家"),
+        col("Lookup_YiQiType", "仪器类别"),
+        col("SheBeiZhuangTai", "仪器状态"),
+        col("CunFanWeiZi", "存放位置"),
+        col("PeiShuDanWei", "管理部门"),
+        col("JieYongBuMen", "使用部门"),
+        col("JieYongRen", "借用人"),
+        col("JieYongRiQi", "借用日期", K::Date),
+        col("JieYongLinkmanTel", "联系电话"),
+        col("JianDingZhouQi", "检定周期(月)", K::Number),
+        col("JianDingRiQi", "检定日期", K::Date),
+        col("XiaCiJianDingRiQi", "下次检定日期", K::Date),
+        col("ZhengShuBianHao", "检定证书编号"),
+        col("JianDingDanWei", "检定单位"),
+        col("JianDingJieGuo", "检定结果"),
+        col("JianDingJieLun", "检定结论"),
+        col("JianDingRen", "检定人"),
+    };
+    return columns;
+}
+
+bool IsQuerySortable(const QString& field)
+{
+    static const QStringList sortable = {
+        latin("SheBeiBianHao"), latin("SheBeiMingCheng"), latin("ChuChangBianHao"), latin("XingHaoGuiGe"),
+        latin("JingDu"),        latin("ShengChanRiQi"),   latin("DanJia"),          latin("ShengChanChangJia"),
+        latin("CunFanWeiZi")};
+    return sortable.contains(field, Qt::CaseInsensitive);
+}
+
+bool IsCriterionFilled(const QString& text)
+{
+    return !text.trimmed().isEmpty();
+}
+
+QList<int> InstrumentCategoryIDs(const QSqlDatabase& db, int categoryId, QString* error)
+{
+    QString readError;
+    const QVariant found = ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM J_YiQiType WHERE ID = :ID"),
+                                       {{QStringLiteral(":ID"), categoryId}}, &readError);
+    if (!readError.isEmpty() || found.toInt() == 0) {
+        if (error)
+            *error = readError.isEmpty() ? QStringLiteral("没有编号为 %1 的仪器类别。").arg(categoryId) : readError;
+        return {};
+    }
+    const TCatalogInstance& tree = CatalogInstances::InstrumentCategories();
+    QList<int> ids = LoadSubtreeIDs(db, tree.CatalogTable, tree.Fields, categoryId, &readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return {};
+    }
+    return ids;
+}
+
+bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria& c, InstrumentQueryStatement* out,
+                          QString* error)
+{
+    *out = {};
+    const QString like = Dialect(db).likeOperator();
+    QStringList lines = {QStringLiteral("WHERE (BianHao >= 1)")};
+    QList<Binding> params;
+    // Outside text is always bound: the pattern is the text as typed between two %.
+    const auto text = [&](const QString& value, const char* column, const char* parameter) {
+        if (!IsCriterionFilled(value))
+            return;
+        const QString mark = QLatin1Char(':') + latin(parameter);
+        lines << QStringLiteral(" and (%1 %2 %3)").arg(latin(column), like, mark);
+        params << Binding{mark, QLatin1Char('%') + value + QLatin1Char('%')};
+        out->scansEveryRow = true;
+    };
+    const auto dates = [&](const QueryDateRange& range, const char* column, const char* parameter, QTime endTime) {
+        if (!range.used)
+            return;
+        const QString start = QStringLiteral(":Time_%1_Start").arg(latin(parameter));
+        const QString end = QStringLiteral(":Time_%1_End").arg(latin(parameter));
+        lines << QStringLiteral(" and (%1 >= %2) AND (%1 <= %3)").arg(latin(column), start, end);
+        params << Binding{start, QDateTime(range.from, QTime(0, 0))} << Binding{end, QDateTime(range.to, endTime)};
+        out->scansEveryRow = true;
+    };
+    // The whole last day, to the last millisecond the engines store.
+    const QTime dayEnd(23, 59, 59, 999);
+
+    text(c.state, "SheBeiZhuangTai", "Str_SheBeiZhuangTai");
+    if (c.categoryId != 0) {
+        const QList<int> ids = InstrumentCategoryIDs(db, c.categoryId, error);
+        if (ids.isEmpty())
+            return false;
+        // Integers read from the category table, never typed text.
+        lines << QStringLiteral(" and (CatalogID in (%1))").arg(JoinIDs(ids));
+    }
+    text(c.department, "JieYongBuMen", "Str_ShiYouBuMen");
+    dates(c.purchased, "GouRuRiQi", "GouRuRiQi", QTime(0, 0));
+    dates(c.calibrated, "JianDingRiQi", "JianDingRiQi", dayEnd);
+    dates(c.nextCalibration, "XiaCiJianDingRiQi", "XiaCiJianDingRiQi", dayEnd);
+    text(c.brand, "SheBeiPinPai", "Str_SheBeiPinPai");
+    text(c.name, "SheBeiMingCheng", "Str_SheBeiMingCheng");
+    text(c.grade, "SheBeiDengJi", "SheBeiDengJi");
+    text(c.serialNumber, "ChuChangBianHao", "ChuChangBianHao");
+    text(c.code, "SheBeiBianHao", "SheBeiBianHao");
+    text(c.assetNumber, "GuZiBianHao", "GuZiBianHao");
+
+    out->whereText = lines.join(QLatin1Char('\n'));
+    out->keptText = QStringLiteral("SELECT * FROM v_YiQiSheBei \n") + out->whereText + QLatin1Char(' ');
+    out->params = params;
+    return true;
+}
+
+QString QueryOrderBy(const LedgerSortMarks& marks)
+{
+    QString list;
+    for (const LedgerSortMark& m : marks.marks()) {
+        const auto& columns = InstrumentQueryColumns();
+        const auto it = std::find_if(columns.cbegin(), columns.cend(), [&](const GridColumn& c) {
+            return c.field.compare(m.field, Qt::CaseInsensitive) == 0;
+        });
+        // Only the grid's own sortable column names reach the text.
+        if (it == columns.cend() || !IsQuerySortable(it->field))
+            continue;
+        list += it->field + (m.descending ? QStringLiteral(" DESC , ") : QStringLiteral(", "));
+    }
+    if (list.isEmpty())
+        return QStringLiteral("SheBeiBianHao");
+    list.chop(2);
+    return list;
+}
+
+QString QueryReadOrder(const LedgerSortMarks& marks)
+{
+    return QueryOrderBy(marks).trimmed() + QStringLiteral(", BianHao");
+}
+
+QString QueryReadOrder(const LedgerSortMarks& marks, const InstrumentQueryStatement& statement)
+{
+    // Ordered by the bare column, SQLite walks the whole code index and looks
+    // up every instrument to test the condition (about 300 ms on 100 000
+    // instruments); sorting the matches takes a fifth of that. The expression
+    // orders exactly as the column on both engines.
+    if (marks.isEmpty() && statement.scansEveryRow)
+        return QStringLiteral("SheBeiBianHao || '', BianHao");
+    return QueryReadOrder(marks);
+}
+
+bool ReadQueryTotals(const QSqlDatabase& db, const InstrumentQueryStatement& statement, QueryTotals* out,
+                     QString* error)
+{
+    // Only DanJia is selected and the sub-select is ordered: SQLite then reads
+    // it apart from the aggregate and, like PostgreSQL, leaves out the view's
+    // joins to the latest records that the total does not need.
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*), SUM(DanJia) FROM (SELECT BianHao, DanJia FROM v_YiQiSheBei\n%1\nORDER BY "
+                       "BianHao) totals")
+            .arg(statement.whereText);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const auto& [name, value] : statement.params)
+            q.bindValue(name, ToDbValue(db, value));
+        ok = q.exec() && q.next();
+    }
+    if (!ok) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    out->count = q.value(0).toLongLong();
+    out->sum = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
+    return true;
+}
+
+QString QueryListSelect(const InstrumentQueryStatement& statement)
+{
+    return QStringLiteral(
+               "SELECT q.*, t.Name AS Lookup_YiQiType FROM (%1) q LEFT JOIN J_YiQiType t ON t.ID = q.CatalogID")
+        .arg(statement.keptText);
+}
+
+bool OpenQueryRows(const QSqlDatabase& db, const InstrumentQueryStatement& statement, const QString& order,
+                   QSqlQuery* query, QString* error, const QStringList& fields)
+{
+    const QString select =
+        fields.isEmpty()
+            ? QStringLiteral("SELECT * FROM (%1) sub").arg(QueryListSelect(statement))
+            : QStringLiteral("SELECT %1 FROM (%2) sub").arg(fields.join(QStringLiteral(", ")), statement.keptText);
+    *query = QSqlQuery(db);
+    query->setForwardOnly(true);
+    bool ok = query->prepare(select + QStringLiteral(" ORDER BY ") + order);
+    if (ok) {
+        for (const auto& [name, value] : statement.params)
+            query->bindValue(name, ToDbValue(db, value));
+        ok = query->exec();
+    }
+    if (!ok && error)
+        *error = query->lastError().text();
+    return ok;
+}
+
+QString FormatQueryTotal(double value)
+{
+    return formatMoney(value, 4);
+}
+
+QString FormatGridMoney(double value)
+{
+    return formatMoney(value, 2);
+}
+
+SheetSettings QuerySheetSettings(const QueryTotals& totals, const QString& account, const QDateTime& now)
+{
+    QStringList captions;
+    for (const GridColumn& c : InstrumentQueryColumns())
+        captions << c.caption;
+    return InstrumentQuerySheet(captions, kQueryMoneyColumn, QString::number(totals.count),
+                                FormatQueryTotal(totals.sum), account, now);
+}
+
+InstrumentQueryList::InstrumentQueryList(QSqlDatabase db, QObject* parent) : LedgerListModel(std::move(db), parent)
+{
+    setTable(QStringLiteral("D_YiQiSheBei"), QStringLiteral("BianHao"), KeyMode::Database);
+    setReadOnly(true);
+    setColumns(InstrumentQueryColumns());
+}
+
+bool InstrumentQueryList::run(const InstrumentQueryCriteria& criteria)
+{
+    m_queryError.clear();
+    m_hasRun = true;
+    m_totals = {};
+    sortMarks().clear();
+    marksChanged();
+    InstrumentQueryStatement statement;
+    if (!BuildInstrumentQuery(database(), criteria, &statement, &m_queryError)) {
+        // Nothing matches a category that is not there.
+        m_statement = {};
+        close();
+        return false;
+    }
+    m_statement = statement;
+    if (!reopen({}))
+        return false;
+    if (!ReadQueryTotals(database(), m_statement, &m_totals, &m_queryError)) {
+        m_totals = {};
+        return false;
+    }
+    return true;
+}
+
+bool InstrumentQueryList::resort()
+{
+    marksChanged();
+    if (m_statement.keptText.isEmpty())
+        return true;
+    m_queryError.clear();
+    return reopen(currentKey());
+}
+
+bool InstrumentQueryList::reopen(const QVariant& keepKey)
+{
+    setQuery(QueryListSelect(m_statement), m_statement.params);
+    setOrderBy(QueryReadOrder(sortMarks(), m_statement));
+    if (!open(keepKey)) {
+        m_queryError = lastError();
+        return false;
+    }
+    return true;
+}
+
+QVariant InstrumentQueryList::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DisplayRole && index.isValid() && index.column() == kQueryMoneyColumn) {
+        const QVariant v = RecordSet::data(index, Qt::EditRole);
+        return v.isNull() || !v.isValid() ? QVariant(QString()) : QVariant(FormatGridMoney(v.toDouble()));
+    }
+    return LedgerListModel::data(index, role);
+}
+
+} // namespace tarvex

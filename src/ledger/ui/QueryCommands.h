@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tarvex {
+
+class TForm_Main;
+
+// "仪器设备查询" (the toolbar's "仪器查询" runs the same command): the query
+// window, opened once and maximized in the main window.
+void RegisterQueryCommands(TForm_Main& main);
+
+} // namespace tarvex

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tarvex {
+
+// The instrument query window on the demo database.
+void RegisterQueryScreens();
+
+} // namespace tarvex
