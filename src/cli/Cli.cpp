@@ -1,10 +1,11 @@
 #include "cli/Cli.h"
 
+#include "cli/CliOptions.h"
+#include "cli/ExportCommand.h"
+#include "cli/RemindersCommand.h"
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
 #include "foundation/Schema.h"
-#include "cli/ExportCommand.h"
-#include "cli/RemindersCommand.h"
 #include "ledger/DemoData.h"
 
 #include <QCommandLineParser>
@@ -39,29 +40,16 @@ struct Context {
     QTextStream& in;
 };
 
-void addDatabaseOptions(QCommandLineParser& parser)
-{
-    parser.addOption({QStringLiteral("sqlite"), QStringLiteral("使用此 SQLite 数据库文件。"), QStringLiteral("PATH")});
-    parser.addOption({QStringLiteral("pg"),
-                      QStringLiteral("使用此 PostgreSQL 数据库 (如 \"host=localhost port=5432 dbname=tarvex user=tarvex\")。"),
-                      QStringLiteral("CONNINFO")});
-}
-
 // Parses the options; returns -1 to go on, or an exit status.
 int parse(QCommandLineParser& parser, const QStringList& args, Context& c)
 {
-    parser.addHelpOption();
-    if (!parser.parse(args)) {
-        c.err << "tarvex-cli: " << parser.errorText() << "\n";
+    switch (ParseCommandLine(parser, args, QStringLiteral("tarvex-cli"), c.out, c.err)) {
+    case CliParse::Bad:
         return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        c.out << parser.helpText();
+    case CliParse::Help:
         return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        c.err << "tarvex-cli: 多余的参数: " << parser.positionalArguments().join(QLatin1Char(' ')) << "\n";
-        return 2;
+    case CliParse::Go:
+        break;
     }
     return -1;
 }
@@ -69,31 +57,14 @@ int parse(QCommandLineParser& parser, const QStringList& args, Context& c)
 // The database named on the command line, if any.
 bool explicitParams(const QCommandLineParser& parser, ConnectionParams* p, bool* given, Context& c)
 {
-    const bool sqlite = parser.isSet(QStringLiteral("sqlite"));
-    const bool pg = parser.isSet(QStringLiteral("pg"));
-    *given = sqlite || pg;
-    if (sqlite && pg) {
-        c.err << "tarvex-cli: --sqlite 和 --pg 只能用一个\n";
-        return false;
-    }
-    if (sqlite) {
-        p->engine = Engine::SQLite;
-        p->sqlitePath = QFileInfo(parser.value(QStringLiteral("sqlite"))).absoluteFilePath();
-    } else if (pg) {
-        QString error;
-        if (!ConnectionParams::fromConnInfo(parser.value(QStringLiteral("pg")), p, &error)) {
-            c.err << "tarvex-cli: --pg: " << error << "\n";
-            return false;
-        }
-    }
-    return true;
+    return DatabaseFromOptions(parser, QStringLiteral("tarvex-cli"), c.err, p, given);
 }
 
 int cmdInit(const QStringList& args, Context& c)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("建立数据库: 全部表、视图和初始数据 (用户 Admin, 空密码)。"));
-    addDatabaseOptions(parser);
+    AddDatabaseOptions(parser);
     if (int rc = parse(parser, args, c); rc >= 0)
         return rc;
     ConnectionParams p;
@@ -193,7 +164,7 @@ int cmdCheck(const QStringList& args, Context& c)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("连接数据库并报告连接到了什么 (不显示密码)。"));
-    addDatabaseOptions(parser);
+    AddDatabaseOptions(parser);
     if (int rc = parse(parser, args, c); rc >= 0)
         return rc;
     ConnectionParams p;
@@ -245,7 +216,7 @@ int cmdDemo(const QStringList& args, Context& c)
                        "数据库没有数据表时先建立数据表 (SQLite 文件不存在时新建)。\n"
                        "数据库中已有仪器、字典或其他用户等数据时拒绝生成, 除非给出 --force:\n"
                        "那时先清空这些表 (仅保留初始用户 Admin), 再生成; 全部在一个事务中完成。"));
-    addDatabaseOptions(parser);
+    AddDatabaseOptions(parser);
     parser.addOption({QStringLiteral("instruments"), QStringLiteral("仪器台数 (默认 200)。"), QStringLiteral("N"),
                       QStringLiteral("200")});
     parser.addOption({QStringLiteral("force"), QStringLiteral("先清空已有的仪器、字典和用户等数据再生成。")});

@@ -1,5 +1,7 @@
 #include "cli/ExportCommand.h"
 
+#include "cli/CliOptions.h"
+
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
 #include "foundation/Schema.h"
@@ -77,29 +79,21 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
                        "  0  已导出\n"
                        "  1  出错 (无法连接数据库、没有数据表、查询失败、无法写入文件)\n"
                        "  2  参数错误 (包括不存在的仪器类别)"));
-    parser.addHelpOption();
     parser.addOption({QStringLiteral("out"), QStringLiteral("写入此文件。"), QStringLiteral("FILE.xlsx")});
     parser.addOption({QStringLiteral("category"),
                       QStringLiteral("只导出此仪器类别 (J_YiQiType 的 ID; 0 为全部) 及其下级类别的仪器。"),
                       QStringLiteral("ID")});
     parser.addOption({QStringLiteral("account"), QStringLiteral("“制单员”一栏的名字 (默认: 当前系统用户名)。"),
                       QStringLiteral("NAME")});
-    parser.addOption({QStringLiteral("sqlite"), QStringLiteral("使用此 SQLite 数据库文件。"), QStringLiteral("PATH")});
-    parser.addOption(
-        {QStringLiteral("pg"),
-         QStringLiteral("使用此 PostgreSQL 数据库 (如 \"host=localhost port=5432 dbname=tarvex user=tarvex\")。"),
-         QStringLiteral("CONNINFO")});
-    if (!parser.parse(args)) {
-        err << "tarvex-cli export: " << parser.errorText() << "\n";
+    AddDatabaseOptions(parser);
+    const QString prefix = QStringLiteral("tarvex-cli export");
+    switch (ParseCommandLine(parser, args, prefix, out, err)) {
+    case CliParse::Bad:
         return ExportBadArguments;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
+    case CliParse::Help:
         return ExportDone;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "tarvex-cli export: 多余的参数: " << parser.positionalArguments().join(QLatin1Char(' ')) << "\n";
-        return ExportBadArguments;
+    case CliParse::Go:
+        break;
     }
     if (parser.value(QStringLiteral("out")).trimmed().isEmpty()) {
         err << "tarvex-cli export: 请用 --out FILE.xlsx 指定要写入的文件\n";
@@ -117,33 +111,14 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         if (id != 0) // 0 is the root: every instrument
             category = id;
     }
-    const bool sqlite = parser.isSet(QStringLiteral("sqlite"));
-    const bool pg = parser.isSet(QStringLiteral("pg"));
-    if (sqlite && pg) {
-        err << "tarvex-cli export: --sqlite 和 --pg 只能用一个\n";
-        return ExportBadArguments;
-    }
-
     ConnectionParams p;
-    QString error;
-    bool connected;
-    if (sqlite) {
-        p.engine = Engine::SQLite;
-        p.sqlitePath = QFileInfo(parser.value(QStringLiteral("sqlite"))).absoluteFilePath();
-        connected = OpenDatabase(p, kConnection, &error);
-    } else if (pg) {
-        if (!ConnectionParams::fromConnInfo(parser.value(QStringLiteral("pg")), &p, &error)) {
-            err << "tarvex-cli export: --pg: " << error << "\n";
-            return ExportBadArguments;
-        }
-        connected = OpenDatabase(p, kConnection, &error);
-    } else {
-        connected = ConnectConfiguredDatabase(kConnection, &error, &p);
-    }
-    if (!connected) {
-        err << "tarvex-cli export: 无法连接数据库: " << error << "\n";
-        CloseDatabase(kConnection);
+    switch (ConnectFromOptions(parser, kConnection, prefix, err, &p)) {
+    case CliConnect::BadArguments:
+        return ExportBadArguments;
+    case CliConnect::Failed:
         return ExportError;
+    case CliConnect::Connected:
+        break;
     }
     int rc;
     {

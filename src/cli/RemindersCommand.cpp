@@ -1,5 +1,7 @@
 #include "cli/RemindersCommand.h"
 
+#include "cli/CliOptions.h"
+
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
 #include "foundation/Schema.h"
@@ -83,28 +85,20 @@ int RunRemindersCommand(const QStringList& args, QTextStream& out, QTextStream& 
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(usage());
-    parser.addHelpOption();
     parser.addOption({QStringLiteral("days"),
                       QStringLiteral("提前提醒的天数 N (默认: 提醒配置 S_WakenConfig 中的天数, 未配置时 30)。"),
                       QStringLiteral("N")});
     parser.addOption({QStringLiteral("format"), QStringLiteral("输出格式: text (默认) 或 csv。"),
                       QStringLiteral("text|csv"), QStringLiteral("text")});
-    parser.addOption({QStringLiteral("sqlite"), QStringLiteral("使用此 SQLite 数据库文件。"), QStringLiteral("PATH")});
-    parser.addOption(
-        {QStringLiteral("pg"),
-         QStringLiteral("使用此 PostgreSQL 数据库 (如 \"host=localhost port=5432 dbname=tarvex user=tarvex\")。"),
-         QStringLiteral("CONNINFO")});
-    if (!parser.parse(args)) {
-        err << "tarvex-cli reminders: " << parser.errorText() << "\n";
+    AddDatabaseOptions(parser);
+    const QString prefix = QStringLiteral("tarvex-cli reminders");
+    switch (ParseCommandLine(parser, args, prefix, out, err)) {
+    case CliParse::Bad:
         return RemindersBadArguments;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
+    case CliParse::Help:
         return RemindersNothingDue;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "tarvex-cli reminders: 多余的参数: " << parser.positionalArguments().join(QLatin1Char(' ')) << "\n";
-        return RemindersBadArguments;
+    case CliParse::Go:
+        break;
     }
     const QString format = parser.value(QStringLiteral("format"));
     if (format != QLatin1String("text") && format != QLatin1String("csv")) {
@@ -121,33 +115,15 @@ int RunRemindersCommand(const QStringList& args, QTextStream& out, QTextStream& 
         }
         days = n;
     }
-    const bool sqlite = parser.isSet(QStringLiteral("sqlite"));
-    const bool pg = parser.isSet(QStringLiteral("pg"));
-    if (sqlite && pg) {
-        err << "tarvex-cli reminders: --sqlite 和 --pg 只能用一个\n";
-        return RemindersBadArguments;
-    }
-
     ConnectionParams p;
     QString error;
-    bool connected;
-    if (sqlite) {
-        p.engine = Engine::SQLite;
-        p.sqlitePath = QFileInfo(parser.value(QStringLiteral("sqlite"))).absoluteFilePath();
-        connected = OpenDatabase(p, kConnection, &error);
-    } else if (pg) {
-        if (!ConnectionParams::fromConnInfo(parser.value(QStringLiteral("pg")), &p, &error)) {
-            err << "tarvex-cli reminders: --pg: " << error << "\n";
-            return RemindersBadArguments;
-        }
-        connected = OpenDatabase(p, kConnection, &error);
-    } else {
-        connected = ConnectConfiguredDatabase(kConnection, &error, &p);
-    }
-    if (!connected) {
-        err << "tarvex-cli reminders: 无法连接数据库: " << error << "\n";
-        CloseDatabase(kConnection);
+    switch (ConnectFromOptions(parser, kConnection, prefix, err, &p)) {
+    case CliConnect::BadArguments:
+        return RemindersBadArguments;
+    case CliConnect::Failed:
         return RemindersError;
+    case CliConnect::Connected:
+        break;
     }
 
     int rc = RemindersNothingDue;

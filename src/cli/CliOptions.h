@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/Database.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace tarvex {
+
+// --sqlite PATH and --pg CONNINFO, shared by every command that opens a database.
+void AddDatabaseOptions(QCommandLineParser& parser);
+
+enum class CliParse { Go, Help, Bad };
+// Adds --help, parses and refuses positional arguments; `prefix` ("tarvex-cli
+// export") leads the error lines. Help has been printed on Help.
+CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, const QString& prefix,
+                          QTextStream& out, QTextStream& err);
+
+// The database named by --sqlite or --pg. `given` tells whether one was named;
+// false (after an error line) when the options are wrong.
+bool DatabaseFromOptions(const QCommandLineParser& parser, const QString& prefix, QTextStream& err,
+                         ConnectionParams* params, bool* given);
+
+enum class CliConnect { Connected, BadArguments, Failed };
+// Opens the database named on the command line, or else the configured one, as
+// `connection`. On failure the connection is closed again and the error printed.
+CliConnect ConnectFromOptions(const QCommandLineParser& parser, const QString& connection, const QString& prefix,
+                              QTextStream& err, ConnectionParams* params);
+
+} // namespace tarvex
