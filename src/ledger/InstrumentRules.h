@@ -54,12 +54,11 @@ public:
     InstrumentRules(const InstrumentRules&) = delete;
     InstrumentRules& operator=(const InstrumentRules&) = delete;
 
-    // Table, key (next free number), checks, new-row values, stamps and the
+    // Table, key (next free number), checks, new-row values and the
     // stored due date rule, for a record set that lists instrument rows.
     void configure(RecordSet& rs);
 
-    // The account recorded as LuRuYuan / InputPeople / ModifyPeople; the
-    // logged-in account unless set.
+    // The account recorded as LuRuYuan; the logged-in account unless set.
     void setAccount(const QString& account) { m_account = account; }
     QString account() const;
     // The category a new instrument is filed under.
