@@ -1,7 +1,10 @@
 #include "cli/LedgerBench.h"
 
+#include "cli/QueryBench.h"
+
 #include "documents/CatalogTree.h"
 #include "foundation/Schema.h"
+#include "foundation/Spreadsheet.h"
 #include "ledger/DemoData.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
@@ -23,15 +26,6 @@ QList<double> sorted(QList<double> v)
 {
     std::sort(v.begin(), v.end());
     return v;
-}
-
-// Reads what a grid shows of its first screen: every column's display text.
-void readScreen(const QAbstractItemModel& model, int rows)
-{
-    const int n = std::min(rows, model.rowCount());
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < model.columnCount(); ++c)
-            (void)model.data(model.index(r, c), Qt::DisplayRole);
 }
 
 // The fields of the edit page (" 输入数据 "), read for the current instrument.
@@ -110,7 +104,7 @@ bool Bench::moveTo(int row, bool everyRegister)
         const bool calibrations = list->descriptor().id == RegisterId::AccessoryCalibration;
         if (!list->open(calibrations ? accessory : key))
             return fail(list->descriptor().table, list->records()->lastError());
-        readScreen(*list->records(), m_opt.screenRows);
+        ReadBenchScreen(*list->records(), m_opt.screenRows);
         if (list->descriptor().id == RegisterId::Accessories && !list->records()->isEmpty())
             accessory = list->records()->currentKey();
         if (!everyRegister)
@@ -134,7 +128,7 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
         if (!time(list, [&] {
                 if (!openRoot())
                     return fail(QStringLiteral("list"), m_rs.lastError());
-                readScreen(m_rs, m_opt.screenRows);
+                ReadBenchScreen(m_rs, m_opt.screenRows);
                 return true;
             }))
             return done(false);
@@ -148,7 +142,7 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
             if (!time(category, [&] {
                     if (!m_store.showCatalogs(m_rs, m_tree.SubtreeIDs(tops[i % tops.size()])))
                         return fail(QStringLiteral("category"), m_rs.lastError());
-                    readScreen(m_rs, m_opt.screenRows);
+                    ReadBenchScreen(m_rs, m_opt.screenRows);
                     return true;
                 }))
                 return done(false);
@@ -204,6 +198,34 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
     return done(true);
 }
 
+// Drops the views and creates them as the program defines them now, so that a
+// demo database made by an older build is measured with today's views.
+bool recreateViews(const QSqlDatabase& db, QString* error)
+{
+    Transaction t(db);
+    // DDL is run unprepared: PostgreSQL cannot prepare it.
+    const auto run = [&](const QString& sql) {
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return true;
+        *error = q.lastError().text();
+        return false;
+    };
+    QStringList names = ViewNames();
+    std::reverse(names.begin(), names.end());
+    for (const QString& name : names)
+        if (!run(QStringLiteral("DROP VIEW IF EXISTS ") + name))
+            return false;
+    for (const QString& statement : ViewStatements(EngineOf(db)))
+        if (!run(statement))
+            return false;
+    if (!t.commit()) {
+        *error = t.errorText();
+        return false;
+    }
+    return true;
+}
+
 QString loadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -218,6 +240,14 @@ QString ms(double v)
 }
 
 } // namespace
+
+void ReadBenchScreen(const QAbstractItemModel& model, int rows)
+{
+    const int n = std::min(rows, model.rowCount());
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            (void)model.data(model.index(r, c), Qt::DisplayRole);
+}
 
 double BenchTiming::first() const
 {
@@ -251,12 +281,13 @@ bool RunLedgerBench(const QSqlDatabase& db, const BenchOptions& options, QList<B
 
 QString FormatBenchTable(const QString& title, const QList<BenchTiming>& timings)
 {
+    // Padded by the width shown on a terminal, a CJK character taking two.
     int width = 9;
     for (const BenchTiming& t : timings)
-        width = std::max(width, int(t.operation.size()));
+        width = std::max(width, SheetTextUnits(t.operation));
     QString out = title + QLatin1Char('\n');
     const auto row = [&](const QString& op, const QStringList& cells) {
-        QString line = op.leftJustified(width + 2);
+        QString line = op + QString(width + 2 - SheetTextUnits(op), QLatin1Char(' '));
         for (const QString& c : cells)
             line += c.rightJustified(10);
         out += line.trimmed() == QString() ? QString() : line + QLatin1Char('\n');
@@ -279,8 +310,10 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Times the instrument ledger's operations on a database, as the ledger window does them.\n"
-                       "The database is changed: saved codes are restored, but the deleted instruments are gone.\n"
+        QStringLiteral("Times on a database what a user waits for: the login-time reminder check, the reminder\n"
+                       "window, the instrument query and its export to .xlsx (compared with LibreOffice converting\n"
+                       "the same rows from CSV), then the instrument ledger's operations as the ledger window does\n"
+                       "them. The database is changed: saved codes are restored, but the deleted instruments are gone.\n"
                        "  tarvex-bench --sqlite PATH [--generate N [--force]]\n"
                        "  tarvex-bench --pg \"host=... port=... dbname=... user=...\" [--generate N [--force]]"));
     parser.addHelpOption();
@@ -294,6 +327,20 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     parser.addOption({QStringLiteral("force"), QStringLiteral("With --generate: empty the demo's tables first.")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs of each operation (default 15)."),
                       QStringLiteral("R"), QStringLiteral("15")});
+    parser.addOption({QStringLiteral("refresh-views"),
+                      QStringLiteral("First recreate the views as this build defines them (the database is a copy).")});
+    parser.addOption({QStringLiteral("only"),
+                      QStringLiteral("Only the ledger's operations, or only the reminders, query and export."),
+                      QStringLiteral("ledger|query")});
+    parser.addOption({QStringLiteral("export-runs"),
+                      QStringLiteral("Timed runs of each whole-list export and conversion (default 3)."),
+                      QStringLiteral("R"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("work-dir"),
+                      QStringLiteral("Folder for the exported files (kept); default a temporary folder."),
+                      QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("soffice"),
+                      QStringLiteral("LibreOffice's program for the comparison (default soffice on PATH; - skips it)."),
+                      QStringLiteral("PROGRAM")});
     if (!parser.parse(args)) {
         err << "tarvex-bench: " << parser.errorText() << "\n";
         return 2;
@@ -314,6 +361,20 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "tarvex-bench: --runs must be a positive number\n";
         return 2;
     }
+    QueryBenchOptions queryOptions;
+    queryOptions.runs = options.runs;
+    queryOptions.exportRuns = parser.value(QStringLiteral("export-runs")).toInt(&ok);
+    if (!ok || queryOptions.exportRuns < 1) {
+        err << "tarvex-bench: --export-runs must be a positive number\n";
+        return 2;
+    }
+    queryOptions.workDir = parser.value(QStringLiteral("work-dir"));
+    queryOptions.soffice = parser.value(QStringLiteral("soffice"));
+    const QString only = parser.value(QStringLiteral("only"));
+    if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query")) {
+        err << "tarvex-bench: --only takes ledger or query\n";
+        return 2;
+    }
     const bool generate = parser.isSet(QStringLiteral("generate"));
     const int instruments = parser.value(QStringLiteral("generate")).toInt(&ok);
     if (generate && (!ok || instruments < 1)) {
@@ -330,7 +391,9 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "tarvex-bench: --pg: " << error << "\n";
         return 2;
     }
-    const QString connection = QStringLiteral("tarvex_bench");
+    // The main connection: code that works on it, as the main window's
+    // reminder checks do, then works on the database measured.
+    const QString connection = QString::fromLatin1(MainConnectionName);
     if (!OpenDatabase(p, connection, &error, sqlite && generate)) {
         err << "tarvex-bench: cannot open " << p.describe() << ": " << error << "\n";
         return 1;
@@ -360,23 +423,35 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
         } else if (!SchemaInstalled(db)) {
             err << "tarvex-bench: " << p.describe() << " holds no Tarvex tables (use --generate N)\n";
             rc = 1;
+        } else if (parser.isSet(QStringLiteral("refresh-views")) && !recreateViews(db, &error)) {
+            err << "tarvex-bench: recreating the views: " << error << "\n";
+            rc = 1;
         }
         if (rc == 0) {
             const auto count = [&](const char* sql) { return ScalarValue(db, QString::fromLatin1(sql)).toLongLong(); };
             const QString title =
-                QStringLiteral("%1: %2 instruments, %3 calibration records, %4 borrowing records; %5 runs each")
+                QStringLiteral("%1: %2 instruments, %3 calibration records, %4 borrowing records; %5 runs each "
+                               "(exports %6)")
                     .arg(p.describe())
                     .arg(count("SELECT COUNT(*) FROM D_YiQiSheBei"))
                     .arg(count("SELECT COUNT(*) FROM C_JianDingRiQi"))
                     .arg(count("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1"))
-                    .arg(options.runs);
+                    .arg(options.runs)
+                    .arg(queryOptions.exportRuns);
             const QString loadBefore = loadAverage();
-            QList<BenchTiming> timings;
-            if (!RunLedgerBench(db, options, &timings, &error)) {
+            // The read-only operations first, so that the export holds every instrument.
+            QList<BenchTiming> queryTimings, ledgerTimings;
+            ExportBenchResult exports;
+            if (only != QLatin1String("ledger") && !RunQueryBench(db, queryOptions, &queryTimings, &exports, &error)) {
+                err << "tarvex-bench: " << error << "\n";
+                rc = 1;
+            } else if (only != QLatin1String("query") && !RunLedgerBench(db, options, &ledgerTimings, &error)) {
                 err << "tarvex-bench: " << error << "\n";
                 rc = 1;
             } else {
-                out << FormatBenchTable(title, timings);
+                out << FormatBenchTable(title, ledgerTimings + queryTimings);
+                if (!queryTimings.isEmpty())
+                    out << FormatExportSummary(exports);
                 // Other work on the machine shows in the figures: say how busy it was.
                 if (!loadBefore.isEmpty())
                     out << "load average (1 min) before / after: " << loadBefore << " / " << loadAverage() << "\n";

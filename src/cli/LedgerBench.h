@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <QTextStream>
 
+class QAbstractItemModel;
+
 namespace tarvex {
 
-// Timings of one ledger operation, in milliseconds, in the order they ran.
+// Timings of one operation, in milliseconds, in the order they ran.
 struct BenchTiming {
     QString operation;
     QList<double> samples;
@@ -36,11 +38,16 @@ struct BenchOptions {
 bool RunLedgerBench(const QSqlDatabase& db, const BenchOptions& options, QList<BenchTiming>* timings,
                     QString* error);
 
+// Reads what a grid shows of its first screen: every column's display text.
+void ReadBenchScreen(const QAbstractItemModel& model, int rows);
+
 // The table of median / min / max per operation, with the goals.
 QString FormatBenchTable(const QString& title, const QList<BenchTiming>& timings);
 
 // The tarvex-bench program: `tarvex-bench --sqlite PATH | --pg CONNINFO
-// [--generate N [--force]] [--runs R]`. Returns the exit status.
+// [--generate N [--force]] [--refresh-views] [--runs R] [--only ledger|query]
+// [--export-runs R] [--work-dir DIR] [--soffice PROGRAM]`: the query and reminder operations
+// (QueryBench.h) and then the ledger's, in one table. Returns the exit status.
 int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace tarvex

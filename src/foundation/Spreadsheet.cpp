@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tarvex {
 
@@ -117,6 +118,11 @@ bool isWide(char32_t c)
            (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+bool xmlUnsafe(ushort u)
+{
+    return (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF;
+}
+
 // Cell text: at most Excel's limit, without characters XML cannot carry.
 QString cellText(QString text)
 {
@@ -125,10 +131,16 @@ QString cellText(QString text)
         if (text.back().isHighSurrogate())
             text.chop(1);
     }
-    for (QChar& c : text) {
-        const ushort u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
-            c = QLatin1Char(' ');
+    // Most texts need no change: look before writing, which would copy the text.
+    const QChar* const data = text.constData();
+    qsizetype i = 0;
+    while (i < text.size() && !xmlUnsafe(data[i].unicode()))
+        ++i;
+    if (i == text.size())
+        return text;
+    for (QChar* c = text.data() + i; c != text.data() + text.size(); ++c) {
+        if (xmlUnsafe(c->unicode()))
+            *c = QLatin1Char(' ');
     }
     return text;
 }
@@ -405,37 +417,51 @@ private:
         return style;
     }
 
+    // The format of a data cell of column c, or of a number in a Number column
+    // with its own format. Looked up once per column (on first use, so formats
+    // are made in the same order as cell by cell) rather than once per cell.
+    lxw_format* dataFormat(int c, bool formattedNumber)
+    {
+        lxw_format*& f = (formattedNumber ? m_numberFormats : m_dataFormats)[c];
+        if (!f) {
+            CellStyle style = dataStyle(c);
+            if (formattedNumber) {
+                style.numberKind = 2;
+                style.numberFormat = m_s.columns[c].numberFormat;
+            }
+            f = m_formats->get(style);
+        }
+        return f;
+    }
+
     bool writeCell(int row, int c, const QVariant& v)
     {
         const SheetCellKind kind = c < m_columnCount ? m_s.columns[c].kind : SheetCellKind::Text;
-        CellStyle style = dataStyle(c);
         QString text;
         double number = 0;
         bool numeric = false;
+        bool formattedNumber = false;
         const bool tick = m_s.ticksAsYesNo && tickText(v, &text);
         if (tick) {
             // the text is set
         } else if (kind == SheetCellKind::Number && toNumber(v, &number)) {
             numeric = true;
-            if (!m_s.columns[c].numberFormat.isEmpty()) {
-                style.numberKind = 2;
-                style.numberFormat = m_s.columns[c].numberFormat;
-            }
+            formattedNumber = !m_s.columns[c].numberFormat.isEmpty();
         } else if (kind == SheetCellKind::Value && isNumeric(v) && std::isfinite(v.toDouble())) {
             numeric = true;
             number = v.toDouble();
         } else {
             text = cellText(valueText(v));
         }
-        lxw_format* f = m_formats->get(style);
+        lxw_format* f = dataFormat(c, formattedNumber);
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t col = lxw_col_t(c);
         if (numeric) {
             if (c < m_columnCount) {
                 // A formatted number shows two decimals and a separator every three digits.
-                const QString shown = style.numberKind == 2 ? QLocale::c().toString(number, 'f', 2)
-                                                            : QLocale::c().toString(number, 'g', 15);
-                const int units = int(shown.size()) + (style.numberKind == 2 ? int(shown.size()) / 4 : 0);
+                const QString shown = formattedNumber ? QLocale::c().toString(number, 'f', 2)
+                                                      : QLocale::c().toString(number, 'g', 15);
+                const int units = int(shown.size()) + (formattedNumber ? int(shown.size()) / 4 : 0);
                 m_units[c] = std::max(m_units[c], units);
             }
             return check(worksheet_write_number(m_sheet, r, col, number, f));
@@ -450,6 +476,8 @@ private:
     bool writeData(const SheetRowSource& rows, const SheetProgress& progress)
     {
         const int last = std::max(m_columnCount, m_borderColumns);
+        m_dataFormats.fill(nullptr, last);
+        m_numberFormats.fill(nullptr, last);
         const int maxDataRow = kMaxRows - int(m_s.rowsAfterData.size());
         QVariantList values;
         int row = m_s.headerRow;
@@ -533,6 +561,8 @@ private:
     int m_borderColumns = 0;
     QList<int> m_headerUnits;
     QList<int> m_units;
+    QList<lxw_format*> m_dataFormats;   // per column, made on first use
+    QList<lxw_format*> m_numberFormats; // per column: numbers with the column's format
 };
 
 } // namespace
@@ -710,9 +740,42 @@ SheetRowSource ModelRowSource(const QAbstractItemModel* model, QList<int> modelC
     };
 }
 
+namespace {
+
+// RecordSet::displayText of dates and times given as text (SQLite's), kept per
+// text: reading a date-time in local time costs the time zone rules every time,
+// and a long list repeats the same dates over and over.
+class DateTextCache
+{
+public:
+    QString text(const QVariant& v, GridColumn::Kind kind)
+    {
+        if (v.metaType().id() != QMetaType::QString)
+            return RecordSet::displayText(v, kind);
+        QHash<QString, QString>& cache = kind == GridColumn::Kind::Date ? m_dates : m_dateTimes;
+        const QString raw = v.toString();
+        const auto it = cache.constFind(raw);
+        if (it != cache.cend())
+            return it.value();
+        if (cache.size() >= kLimit)
+            cache.clear();
+        const QString shown = RecordSet::displayText(v, kind);
+        cache.insert(raw, shown);
+        return shown;
+    }
+
+private:
+    static constexpr qsizetype kLimit = 20000;
+    QHash<QString, QString> m_dates;
+    QHash<QString, QString> m_dateTimes;
+};
+
+} // namespace
+
 SheetRowSource QueryRowSource(QSqlQuery* query, const QList<GridColumn>& columns)
 {
-    return [query, columns, positions = QList<int>()](QVariantList& out) mutable {
+    auto dates = std::make_shared<DateTextCache>();
+    return [query, columns, positions = QList<int>(), dates](QVariantList& out) mutable {
         if (!query->next())
             return false;
         if (positions.isEmpty()) {
@@ -729,6 +792,10 @@ SheetRowSource QueryRowSource(QSqlQuery* query, const QList<GridColumn>& columns
                 break;
             case GridColumn::Kind::Check:
                 out.append(v.isNull() ? QVariant() : QVariant(v.toBool()));
+                break;
+            case GridColumn::Kind::Date:
+            case GridColumn::Kind::DateTime:
+                out.append(v.isNull() ? QString() : dates->text(v, columns[i].kind));
                 break;
             default:
                 out.append(RecordSet::displayText(v, columns[i].kind));
