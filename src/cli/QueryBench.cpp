@@ -101,7 +101,7 @@ bool QueryBench::reminderWindowFirstTab()
     rs.setColumns(list.columns);
     const ReminderStatement st = BuildReminderQuery(list, wakeDays.value_or(0));
     rs.setQuery(st.sql, st.params);
-    rs.setOrderBy(ReminderOrderBy(list, {}));
+    rs.setOrderBy(ReminderOrderBy(list, {}, Dialect(m_db)));
     if (!rs.open())
         return fail(QStringLiteral("reminder list"), rs.lastError());
     ReadBenchScreen(rs, m_opt.screenRows);

@@ -222,13 +222,15 @@ QString Dialect::addMonths(const QString& d, const QString& n) const
     if (m_engine == Engine::PostgreSQL)
         return QStringLiteral("((%1) + make_interval(months => (%2)))").arg(d, n);
     // SQLite's own '+n months' overflows into the next month (31 Jan + 1 month =
-    // 3 Mar); take the target month's start and add the day, clamped.
-    const QString monthStart = QStringLiteral("date(%1, 'start of month', printf('%+d months', %2))").arg(d, n);
-    const QString lastDay = QStringLiteral("CAST(strftime('%d', %1, '+1 month', '-1 day') AS INTEGER)").arg(monthStart);
-    const QString day = QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(d);
+    // 3 Mar). An overflow shows as a changed day of the month; then the target
+    // month's last day is the day before the start of the month reached. The
+    // time of day is kept as stored (date-times are stored in one text form).
+    const QString moved = QStringLiteral("date(%1, printf('%+d months', %2))").arg(d, n);
     return QStringLiteral("(CASE WHEN (%1) IS NULL OR (%2) IS NULL THEN NULL ELSE "
-                          "date(%3, printf('+%d days', min(%4, %5) - 1)) || 'T' || strftime('%H:%M:%f', %1) END)")
-        .arg(d, n, monthStart, day, lastDay);
+                          "(CASE WHEN substr(%3, 9, 2) = substr(%1, 9, 2) THEN %3 "
+                          "ELSE date(%1, printf('%+d months', %2), 'start of month', '-1 day') END) "
+                          "|| substr(%1, 11) END)")
+        .arg(d, n, moved);
 }
 
 QString Dialect::boolLiteral(bool value) const
@@ -246,6 +248,12 @@ QString Dialect::likeOperator() const
 QString Dialect::limitOne(const QString& select) const
 {
     return select + QStringLiteral(" LIMIT 1");
+}
+
+QString Dialect::sortTerm(const QString& column) const
+{
+    // Unary plus leaves any SQLite value as it is, text included.
+    return m_engine == Engine::SQLite ? QLatin1Char('+') + column : column;
 }
 
 QVariant ToDbValue(const QSqlDatabase& db, const QVariant& value)

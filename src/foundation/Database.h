@@ -64,6 +64,10 @@ public:
     QString likeOperator() const;
     // "SELECT ... LIMIT 1" form of a select.
     QString limitOne(const QString& select) const;
+    // A sort term that sorts by the column without walking its index. SQLite
+    // otherwise reads a filtered list in index order, one table row at a time,
+    // which costs far more than sorting the rows that pass the filter.
+    QString sortTerm(const QString& column) const;
 
 private:
     Engine m_engine;

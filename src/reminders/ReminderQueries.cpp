@@ -128,7 +128,7 @@ ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, cons
     return st;
 }
 
-QString ReminderOrderBy(const ReminderListDef& list, const QList<SortMark>& marks)
+QString ReminderOrderBy(const ReminderListDef& list, const QList<SortMark>& marks, const Dialect& dialect)
 {
     QStringList parts;
     QStringList used;
@@ -139,12 +139,13 @@ QString ReminderOrderBy(const ReminderListDef& list, const QList<SortMark>& mark
         if (column == list.columns.cend() || used.contains(column->field, Qt::CaseInsensitive))
             continue;
         used << column->field;
-        parts << (m.descending ? column->field + QStringLiteral(" DESC") : column->field);
+        const QString term = dialect.sortTerm(column->field);
+        parts << (m.descending ? term + QStringLiteral(" DESC") : term);
     }
     for (const QString& field : list.defaultOrder)
         if (!used.contains(field, Qt::CaseInsensitive))
-            parts << field;
-    parts << list.keyColumn; // unique, so paging and equal rows stay put
+            parts << dialect.sortTerm(field);
+    parts << dialect.sortTerm(list.keyColumn); // unique, so paging and equal rows stay put
     return parts.join(QStringLiteral(", "));
 }
 
@@ -168,7 +169,7 @@ bool ReadReminderRows(const QSqlDatabase& db, const ReminderListDef& list, int d
                       QString* error, const QDate& today)
 {
     const ReminderStatement st = BuildReminderQuery(list, days, today);
-    QSqlQuery q = Exec(db, st.sql + QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, {}), st.params);
+    QSqlQuery q = Exec(db, st.sql + QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, {}, Dialect(db)), st.params);
     if (q.lastError().isValid()) {
         setError(error, q.lastError().text());
         return false;
@@ -200,7 +201,9 @@ bool ReminderRowsExist(const QSqlDatabase& db, const ReminderListDef& list, int 
                        const QDate& today)
 {
     const ReminderStatement st = BuildReminderQuery(list, days, today);
-    QSqlQuery q = Exec(db, st.sql, st.params);
+    // One row answers the question; the server need not build or send the rest.
+    const QString sql = Dialect(db).limitOne(QStringLiteral("SELECT 1 FROM (%1) due").arg(st.sql));
+    QSqlQuery q = Exec(db, sql, st.params);
     if (q.lastError().isValid()) {
         setError(error, q.lastError().text());
         return false;

@@ -70,7 +70,8 @@ QList<SortMark> ClickedSortMarks(const QList<SortMark>& marks, const QString& fi
 // The ORDER BY clause (without the keywords) for the marks, in marking order;
 // marks on fields the list does not show are ignored. The list's default order
 // follows as a tie-break, so equal rows keep a stable order.
-QString ReminderOrderBy(const ReminderListDef& list, const QList<SortMark>& marks);
+QString ReminderOrderBy(const ReminderListDef& list, const QList<SortMark>& marks,
+                        const Dialect& dialect = Dialect(Engine::PostgreSQL));
 
 // The rows of a list for N days ahead in its default order: per row the values of
 // list.columns, then the ledger key and the CatalogID. False with error on failure.

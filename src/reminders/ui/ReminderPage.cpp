@@ -152,7 +152,7 @@ bool ReminderPage::rerun()
 {
     const ReminderStatement st = BuildReminderQuery(m_list, shownDays());
     m_rs->setQuery(st.sql, st.params);
-    m_rs->setOrderBy(ReminderOrderBy(m_list, m_rs->marks));
+    m_rs->setOrderBy(ReminderOrderBy(m_list, m_rs->marks, Dialect(m_rs->database())));
     const bool ok = m_rs->open();
     m_error = ok ? QString() : m_rs->lastError();
     m_grid->viewport()->update();
