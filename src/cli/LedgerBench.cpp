@@ -38,7 +38,7 @@ const QStringList kEditFields = {
     QStringLiteral("CunFanWeiZi"),       QStringLiteral("JianDingZhouQi"), QStringLiteral("ZheJiuNianXian"),
     QStringLiteral("BeiZhu")};
 
-class Bench
+class Bench : public BenchRunner
 {
 public:
     Bench(QSqlDatabase db, const BenchOptions& options)
@@ -55,19 +55,6 @@ public:
     bool run(QList<BenchTiming>* out, QString* error);
 
 private:
-    template <typename F> bool time(BenchTiming& t, F&& work)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = work();
-        t.samples << timer.nsecsElapsed() / 1e6;
-        return ok;
-    }
-    bool fail(const QString& what, const QString& why)
-    {
-        m_error = what + QStringLiteral(": ") + why;
-        return false;
-    }
     int randomRow() { return int(m_rng.bounded(quint32(m_rs.count()))); }
 
     bool openRoot() { return m_store.showCatalogs(m_rs, m_tree.SubtreeIDs(CatalogTree::RootID)); }
@@ -81,7 +68,6 @@ private:
     LedgerListModel m_rs;
     CatalogTree m_tree;
     std::vector<std::unique_ptr<RegisterList>> m_registers;
-    QString m_error;
 };
 
 // As the window does when the current instrument changes: the row for the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -40,6 +41,27 @@ bool RunLedgerBench(const QSqlDatabase& db, const BenchOptions& options, QList<B
 
 // Reads what a grid shows of its first screen: every column's display text.
 void ReadBenchScreen(const QAbstractItemModel& model, int rows);
+
+// What every benchmark class does: time one run of an operation, and keep why it failed.
+class BenchRunner
+{
+protected:
+    template <typename F> bool time(BenchTiming& t, F&& work)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = work();
+        t.samples << timer.nsecsElapsed() / 1e6;
+        return ok;
+    }
+    bool fail(const QString& what, const QString& why)
+    {
+        m_error = what + QStringLiteral(": ") + why;
+        return false;
+    }
+
+    QString m_error;
+};
 
 // The table of median / min / max per operation, with the goals.
 QString FormatBenchTable(const QString& title, const QList<BenchTiming>& timings);

@@ -47,7 +47,7 @@ QByteArray csvField(const QVariant& v)
     return '"' + text + '"';
 }
 
-class QueryBench
+class QueryBench : public BenchRunner
 {
 public:
     QueryBench(QSqlDatabase db, const QueryBenchOptions& options) : m_db(db), m_opt(options) {}
@@ -55,19 +55,6 @@ public:
     bool run(QList<BenchTiming>* out, ExportBenchResult* exports, QString* error);
 
 private:
-    template <typename F> bool time(BenchTiming& t, F&& work)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = work();
-        t.samples << timer.nsecsElapsed() / 1e6;
-        return ok;
-    }
-    bool fail(const QString& what, const QString& why)
-    {
-        m_error = what + QStringLiteral(": ") + why;
-        return false;
-    }
 
     bool reminderWindowFirstTab();
     bool openAllRows(QSqlQuery* rows);
@@ -82,7 +69,6 @@ private:
     InstrumentQueryStatement m_all; // no criterion: every instrument
     QueryTotals m_allTotals;
     qint64 m_exported = 0;
-    QString m_error;
 };
 
 // As the reminder window's first page opens: the horizon read from the
