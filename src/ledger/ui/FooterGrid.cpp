@@ -40,6 +40,17 @@ QSize LedgerFooter::sizeHint() const
     return {100, fontMetrics().height() + 10};
 }
 
+void LedgerFooter::widenToFit()
+{
+    QHeaderView* header = m_view->horizontalHeader();
+    const QFontMetrics metrics(font());
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        const int needed = metrics.horizontalAdvance(it->text) + 12; // the cell's margins and line
+        if (it.key() < header->count() && header->sectionSize(it.key()) < needed)
+            header->resizeSection(it.key(), needed);
+    }
+}
+
 void LedgerFooter::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

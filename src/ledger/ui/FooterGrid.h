@@ -20,6 +20,8 @@ public:
 
     void setText(int column, const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     QString text(int column) const;
+    // Widens the grid's columns whose footer text would not fit (after the grid fitted its columns).
+    void widenToFit();
     QSize sizeHint() const override;
 
 protected:

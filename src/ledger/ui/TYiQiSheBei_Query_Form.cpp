@@ -339,6 +339,7 @@ bool TYiQiSheBei_Query_Form::runQuery()
     const bool ok = m_list->run(criteria());
     showResult();
     m_grid->fitColumns(220);
+    m_footer->widenToFit();
     if (!ok) {
         WriteLog(QStringLiteral("仪器设备查询: ") + m_list->queryError());
         ShowError(m_list->queryError());
