@@ -161,6 +161,10 @@ bool openPostgres(const ConnectionParams& params, const QString& name, QString* 
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // The program's queries are short and interactive; compiling plans to code
+    // (servers from version 11) costs more than it saves: up to 0.4 s on a list
+    // of the whole ledger. A server without the setting refuses it; nothing else changes.
+    q.exec(QStringLiteral("SET jit = off"));
     return true;
 }
 } // namespace

@@ -38,6 +38,7 @@ private slots:
     void notADatabaseFileLeftAlone();
     void blankTypeLeavesConnectionAlone();
     void closedConnectionReportsFailure();
+    void postgresSessionWithoutJit();
     void serverConfigRefused_data();
     void serverConfigRefused();
 
@@ -111,6 +112,15 @@ void TestConnect::closedConnectionReportsFailure()
     error.clear();
     QVERIFY(!ScalarValue(db, QStringLiteral("SELECT 1"), {}, &error).isValid());
     QVERIFY(!error.isEmpty());
+}
+
+void TestConnect::postgresSessionWithoutJit()
+{
+    if (TestEngine() != Engine::PostgreSQL)
+        QSKIP("a PostgreSQL session setting");
+    TARVEX_OPEN_TEST_DB(t);
+    const QSqlDatabase db = QSqlDatabase::database(t.connectionName(), false);
+    QCOMPARE(ScalarValue(db, QStringLiteral("SELECT current_setting('jit')")).toString(), QStringLiteral("off"));
 }
 
 void TestConnect::configuredDatabaseOpens()
