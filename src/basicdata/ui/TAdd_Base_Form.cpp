@@ -26,12 +26,7 @@ TAdd_Base_Form::TAdd_Base_Form(PickerKind kind, QWidget* parent) : TBase_Dialog(
 
 void TAdd_Base_Form::buildForm()
 {
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setHorizontalSpacing(8);
-    form->setVerticalSpacing(10);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFormLayout* form = makeEntryForm();
 
     if (m_dialog.hasCatalog) {
         m_catalog = new CatalogTreeCombo(this);
@@ -52,30 +47,9 @@ void TAdd_Base_Form::buildForm()
         form->addRow(m_dialog.codeLabel, m_code);
     }
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("Bt_Save"));
-    m_save->setDefault(true); // Enter in a box saves: quick entry of several names
-    auto* close = new QPushButton(QStringLiteral("取消"), this);
-    close->setObjectName(QStringLiteral("Bt_Cancel"));
-    close->setAutoDefault(false);
+    m_save = layOutEntry(form, QStringLiteral("保存"), "Bt_Save");
+    // Enter in a box saves: quick entry of several names.
     connect(m_save, &QPushButton::clicked, this, &TAdd_Base_Form::save);
-    connect(close, &QPushButton::clicked, this, &TAdd_Base_Form::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(close);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 18, 20, 14);
-    layout->setSpacing(12);
-    layout->addLayout(form);
-    layout->addStretch();
-    layout->addWidget(line);
-    layout->addLayout(buttons);
 
     setMinimumWidth(360);
     resize(380, sizeHint().height());

@@ -24,40 +24,16 @@ TAdd_SheBeiMingCheng_Form::TAdd_SheBeiMingCheng_Form(NameDictionary& dictionary,
     setObjectName(QStringLiteral("TAdd_SheBeiMingCheng_Form"));
     setWindowTitle(QStringLiteral("\"添加\"仪器名称"));
 
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFormLayout* form = makeEntryForm();
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Edit_Name"));
     m_name->setMaxLength(50);
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_modified = true; });
     form->addRow(kNameLabel, m_name);
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
-    auto* add = new QPushButton(QStringLiteral("添 加"), this);
-    add->setObjectName(QStringLiteral("Bt_Add"));
-    add->setDefault(true); // Enter adds: quick entry of several names
-    auto* cancel = new QPushButton(QStringLiteral("取 消"), this);
-    cancel->setObjectName(QStringLiteral("Bt_Cancel"));
-    cancel->setAutoDefault(false);
+    // Enter adds: quick entry of several names.
+    QPushButton* add = layOutEntry(form, QStringLiteral("添 加"), "Bt_Add", QStringLiteral("取 消"));
     connect(add, &QPushButton::clicked, this, &TAdd_SheBeiMingCheng_Form::addName);
-    connect(cancel, &QPushButton::clicked, this, &TAdd_SheBeiMingCheng_Form::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(add);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 18, 20, 14);
-    layout->setSpacing(12);
-    layout->addLayout(form);
-    layout->addStretch();
-    layout->addWidget(line);
-    layout->addLayout(buttons);
 
     setMinimumWidth(360);
     resize(380, sizeHint().height());

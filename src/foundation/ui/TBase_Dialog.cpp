@@ -2,6 +2,12 @@
 
 #include "WindowHelpers.h"
 
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace tarvex {
 
 TBase_Dialog::TBase_Dialog(QWidget* parent) : QDialog(parent)
@@ -22,6 +28,46 @@ void TBase_Dialog::showEvent(QShowEvent* event)
     if (!m_shown && isWindow())
         CenterOnScreen(this);
     m_shown = true;
+}
+
+QFormLayout* TBase_Dialog::makeEntryForm()
+{
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setHorizontalSpacing(8);
+    form->setVerticalSpacing(10);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return form;
+}
+
+QPushButton* TBase_Dialog::layOutEntry(QFormLayout* form, const QString& actionCaption, const char* actionName,
+                                       const QString& cancelCaption)
+{
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto* action = new QPushButton(actionCaption, this);
+    action->setObjectName(QString::fromLatin1(actionName));
+    action->setDefault(true);
+    auto* cancel = new QPushButton(cancelCaption, this);
+    cancel->setObjectName(QStringLiteral("Bt_Cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &TBase_Dialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(action);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 14);
+    layout->setSpacing(12);
+    layout->addLayout(form);
+    layout->addStretch();
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+    return action;
 }
 
 } // namespace tarvex

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+class QFormLayout;
+class QPushButton;
+
 namespace tarvex {
 
 // Base of the modal windows: centred on the screen, a CJK font, and the same
@@ -21,6 +24,14 @@ protected:
     virtual bool canClose() { return true; }
 
     void showEvent(QShowEvent* event) override;
+
+    // The entry form of a small dialog: labels right-aligned, fields growing.
+    static QFormLayout* makeEntryForm();
+    // Lays the dialog out: the form, a separator line and, at the right, the
+    // action button (it takes Enter) and the cancel button (it rejects).
+    // Returns the action button; the caller connects it.
+    QPushButton* layOutEntry(QFormLayout* form, const QString& actionCaption, const char* actionName,
+                             const QString& cancelCaption = QStringLiteral("取消"));
 
 private:
     bool m_shown = false;

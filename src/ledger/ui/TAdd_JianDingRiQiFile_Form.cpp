@@ -41,38 +41,12 @@ TAdd_JianDingRiQiFile_Form::TAdd_JianDingRiQiFile_Form(int calibrationBianHao, Q
     m_name->setObjectName(QStringLiteral("Edit_FileName"));
     m_name->setMaxLength(255); // FileName's width
 
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setHorizontalSpacing(8);
-    form->setVerticalSpacing(10);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFormLayout* form = makeEntryForm();
     form->addRow(QStringLiteral("文件路径："), pathRow);
     form->addRow(QStringLiteral("文件名称："), m_name);
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Bt_OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("Bt_Cancel"));
-    cancel->setAutoDefault(false);
+    QPushButton* ok = layOutEntry(form, QStringLiteral("确定"), "Bt_OK");
     connect(ok, &QPushButton::clicked, this, &TAdd_JianDingRiQiFile_Form::confirm);
-    connect(cancel, &QPushButton::clicked, this, &TAdd_JianDingRiQiFile_Form::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 18, 20, 14);
-    layout->setSpacing(12);
-    layout->addLayout(form);
-    layout->addStretch();
-    layout->addWidget(line);
-    layout->addLayout(buttons);
     setMinimumWidth(440);
     resize(460, sizeHint().height());
     browseButton->setFocus();
