@@ -1,6 +1,6 @@
 // Renders every window to a PNG file on a demo database, offscreen:
 //   QT_QPA_PLATFORM=offscreen tarvex-shots [OUTPUT_FOLDER] [NAME_FILTER]
-#include "shell/ui/Screens.h"
+#include "app/Screens.h"
 
 #include <QApplication>
 

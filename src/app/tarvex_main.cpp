@@ -1,3 +1,4 @@
+#include "app/CommandOpeners.h"
 #include "foundation/ui/WindowHelpers.h"
 #include "shell/ui/MainArt.h"
 #include "shell/ui/Startup.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     if (!tarvex::StartupConnect())
         return 1;
     tarvex::TForm_Main main;
+    tarvex::RegisterCommandOpeners(main);
     main.ApplyInterfaceConfiguration();
     // The login starts from the window's first show.
     main.showMaximized();

@@ -1,6 +1,6 @@
 #include "ledger/InstrumentRules.h"
 
-#include "shell/Session.h"
+#include "access/Session.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 #include "shell/CommandTable.h"
 
+#include "access/Rights.h"
 #include "foundation/Privileges.h"
-#include "shell/Rights.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 #include "shell/UserStore.h"
 
+#include "access/Accounts.h"
 #include "foundation/NextNumber.h"
-#include "shell/Accounts.h"
 #include "shell/Passwords.h"
 
 namespace tarvex {

@@ -6,12 +6,13 @@
 #include "foundation/Privileges.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
+#include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/PicturePanel.h"
 #include "ledger/ui/RegisterArea.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QAction>
@@ -181,6 +182,7 @@ void TestLedgerWindow::mainWindowCommandOpensTheLedgerOnce()
     seedLedger();
     TForm_Main main;
     main.setAutoLogin(false);
+    RegisterLedgerCommands(main);
     main.show();
     QVERIFY(main.runCommand(QStringLiteral("仪器设备台帐")));
     TForm_EquipmentCurtain* w = TForm_EquipmentCurtain::openWindow();

@@ -1,9 +1,9 @@
 #include "TestDatabase.h"
 
+#include "access/Session.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/TBase_Form.h"
 #include "shell/CommandTable.h"
-#include "shell/Session.h"
 #include "shell/UiConfigStore.h"
 #include "shell/ui/MainBackdrop.h"
 #include "shell/ui/TForm_Main.h"
@@ -94,7 +94,7 @@ void makeAllAvailable(TForm_Main& main)
 {
     for (const CommandDef& def : CommandTable())
         if (!def.isMenu)
-            main.registerCommand(def.caption, [](TForm_Main&) {});
+            main.registerCommand(def.caption, [](CommandHost&, const TParaPack&) {});
 }
 
 QMenu* menuTitled(TForm_Main& main, const QString& title)
@@ -428,7 +428,7 @@ void TestMainWindow::commandWithoutWindowStaysDisabled()
     QVERIFY(main.registerChildWindow<LedgerStub>(QStringLiteral("仪器设备台帐")));
     QVERIFY(ledger->isEnabled());
     QVERIFY(toolAction(main, QStringLiteral("仪器台帐"))->isEnabled());
-    QVERIFY(!main.registerCommand(QStringLiteral("没有这个命令"), [](TForm_Main&) {}));
+    QVERIFY(!main.registerCommand(QStringLiteral("没有这个命令"), [](CommandHost&, const TParaPack&) {}));
 }
 
 void TestMainWindow::reloginKeepsChildWindows()

@@ -11,7 +11,7 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "foundation/Privileges.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "ledger/ui/FileTypeIcons.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QDir>
 #include <QDirIterator>

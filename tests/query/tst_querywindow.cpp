@@ -10,7 +10,7 @@
 #include "ledger/ui/QueryCommands.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "foundation/XlsxReader.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 #include "ledger/Registers.h"
 #include "ledger/ui/RegisterArea.h"
 #include "ledger/ui/RegisterPanel.h"

@@ -11,7 +11,7 @@
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"
 #include "reminders/ui/TSys_WakenConfig_Form.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QApplication>

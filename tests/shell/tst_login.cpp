@@ -1,11 +1,11 @@
 #include "TestDatabase.h"
 #include "UserFixtures.h"
 
+#include "access/Rights.h"
+#include "access/Session.h"
 #include "foundation/Cipher.h"
 #include "foundation/ui/DialogHook.h"
 #include "shell/LoginService.h"
-#include "shell/Rights.h"
-#include "shell/Session.h"
 #include "shell/ui/TLogin_Form.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "TestDatabase.h"
 #include "UserFixtures.h"
 
+#include "access/Session.h"
 #include "foundation/Cipher.h"
 #include "foundation/Privileges.h"
 #include "foundation/ui/DialogHook.h"
 #include "shell/RightsTree.h"
-#include "shell/Session.h"
 #include "shell/UserListModel.h"
 #include "shell/UserStore.h"
 #include "shell/ui/TSys_ChangePass_Form.h"

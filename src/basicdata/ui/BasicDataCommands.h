@@ -2,10 +2,10 @@
 
 namespace tarvex {
 
-class TForm_Main;
+class CommandHost;
 
 // Gives the dictionary commands of the basic data menu, and those placed on no
 // bar, their editors (each opened once, maximised in the MDI area).
-void RegisterBasicDataCommands(TForm_Main& main);
+void RegisterBasicDataCommands(CommandHost& host);
 
 } // namespace tarvex

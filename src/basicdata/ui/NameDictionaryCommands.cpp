@@ -1,17 +1,17 @@
 #include "basicdata/ui/NameDictionaryCommands.h"
 
 #include "basicdata/ui/TJiChu_SheBeiMingCheng_Form.h"
-#include "shell/ui/TForm_Main.h"
+#include "foundation/ui/CommandHost.h"
 
 #include <QMdiSubWindow>
 
 namespace tarvex {
 
-void RegisterNameDictionaryCommands(TForm_Main& main)
+void RegisterNameDictionaryCommands(CommandHost& host)
 {
-    main.registerCommand(QStringLiteral("仪器名称"), [](TForm_Main& m) {
+    host.registerCommand(QStringLiteral("仪器名称"), [](CommandHost& h, const TParaPack&) {
         TJiChu_SheBeiMingCheng_Form* window = nullptr;
-        if (OpenChildWindow<TJiChu_SheBeiMingCheng_Form>(m.mdiArea(), window))
+        if (OpenChildWindow<TJiChu_SheBeiMingCheng_Form>(h.mdiArea(), window))
             if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
                 sub->showMaximized();
     });

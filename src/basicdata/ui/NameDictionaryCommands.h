@@ -2,9 +2,9 @@
 
 namespace tarvex {
 
-class TForm_Main;
+class CommandHost;
 
 // The main window's command "仪器名称": the instrument-name dictionary, once, maximized.
-void RegisterNameDictionaryCommands(TForm_Main& main);
+void RegisterNameDictionaryCommands(CommandHost& host);
 
 } // namespace tarvex

@@ -4,7 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "shell/Rights.h"
+#include "access/Rights.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

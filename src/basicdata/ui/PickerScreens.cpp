@@ -4,7 +4,7 @@
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/Database.h"
 #include "foundation/ui/ScreenCatalog.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QLineEdit>
 

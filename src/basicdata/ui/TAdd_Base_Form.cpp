@@ -3,7 +3,7 @@
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "foundation/Log.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -1,14 +1,14 @@
 #include "ledger/ui/LedgerCommands.h"
 
+#include "foundation/ui/CommandHost.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
-#include "shell/ui/TForm_Main.h"
 
 namespace tarvex {
 
-void RegisterLedgerCommands(TForm_Main& main)
+void RegisterLedgerCommands(CommandHost& host)
 {
-    main.registerCommand(QStringLiteral("仪器设备台帐"), [](TForm_Main& m) {
-        ShowEquipmentCurtain(m, TParaPack{-1, 0});
+    host.registerCommand(QStringLiteral("仪器设备台帐"), [](CommandHost& h, const TParaPack& request) {
+        ShowEquipmentCurtain(h, request);
     });
 }
 

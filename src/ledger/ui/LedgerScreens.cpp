@@ -3,7 +3,7 @@
 #include "foundation/Database.h"
 #include "foundation/ui/ScreenCatalog.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QTabWidget>
 

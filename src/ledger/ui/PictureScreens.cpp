@@ -9,7 +9,7 @@
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
 #include "ledger/ui/TViewPic_Form.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,17 +1,17 @@
 #include "ledger/ui/QueryCommands.h"
 
+#include "foundation/ui/CommandHost.h"
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"
-#include "shell/ui/TForm_Main.h"
 
 #include <QMdiSubWindow>
 
 namespace tarvex {
 
-void RegisterQueryCommands(TForm_Main& main)
+void RegisterQueryCommands(CommandHost& host)
 {
-    main.registerCommand(QStringLiteral("仪器设备查询"), [](TForm_Main& m) {
+    host.registerCommand(QStringLiteral("仪器设备查询"), [](CommandHost& h, const TParaPack&) {
         TYiQiSheBei_Query_Form* window = nullptr;
-        OpenChildWindow<TYiQiSheBei_Query_Form>(m.mdiArea(), window);
+        OpenChildWindow<TYiQiSheBei_Query_Form>(h.mdiArea(), window);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
             sub->showMaximized();
     });

@@ -11,7 +11,7 @@
 #include "foundation/ui/TForm_MessageBox.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "ledger/ui/CalibrationFiles.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>

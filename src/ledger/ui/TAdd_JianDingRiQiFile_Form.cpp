@@ -4,7 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/ui/FileDialogs.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QDir>
 #include <QFileInfo>

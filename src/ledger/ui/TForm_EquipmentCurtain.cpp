@@ -4,6 +4,7 @@
 #include "foundation/DataEvents.h"
 #include "foundation/Log.h"
 #include "foundation/Privileges.h"
+#include "foundation/ui/CommandHost.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/TForm_MessageBox.h"
@@ -12,9 +13,8 @@
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/PicturePanel.h"
 #include "ledger/ui/RegisterArea.h"
-#include "shell/Rights.h"
-#include "shell/Session.h"
-#include "shell/ui/TForm_Main.h"
+#include "access/Rights.h"
+#include "access/Session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -526,8 +526,8 @@ void TForm_EquipmentCurtain::deleteInstrument()
 
 void TForm_EquipmentCurtain::openQuery()
 {
-    if (auto* main = qobject_cast<TForm_Main*>(window()))
-        main->runCommand(QStringLiteral("仪器设备查询"));
+    if (CommandHost* host = CommandHost::of(this))
+        host->runCommand(QStringLiteral("仪器设备查询"));
 }
 
 bool TForm_EquipmentCurtain::findInList(const QString& text, bool forward)
@@ -591,9 +591,9 @@ TForm_EquipmentCurtain* ShowEquipmentCurtain(QMdiArea* area, const TParaPack& re
     return window;
 }
 
-TForm_EquipmentCurtain* ShowEquipmentCurtain(TForm_Main& main, const TParaPack& request)
+TForm_EquipmentCurtain* ShowEquipmentCurtain(CommandHost& host, const TParaPack& request)
 {
-    return ShowEquipmentCurtain(main.mdiArea(), request);
+    return ShowEquipmentCurtain(host.mdiArea(), request);
 }
 
 } // namespace tarvex

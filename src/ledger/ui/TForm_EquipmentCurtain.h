@@ -3,7 +3,7 @@
 #include "foundation/ui/TBase_Form.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
-#include "ledger/TParaPack.h"
+#include "foundation/TParaPack.h"
 
 #include <QHash>
 #include <QVariant>
@@ -20,7 +20,7 @@ class LedgerEditPage;
 class LedgerListPage;
 class PicturePanel;
 class RegisterArea;
-class TForm_Main;
+class CommandHost;
 
 // The instrument ledger "仪器设备台帐": the category tree on the left, the
 // edit page and the list of the selected category's instruments, and below
@@ -122,6 +122,6 @@ private:
 // category and moves to its instrument. Returns the window (null when an
 // open window refused to close).
 TForm_EquipmentCurtain* ShowEquipmentCurtain(QMdiArea* area, const TParaPack& request);
-TForm_EquipmentCurtain* ShowEquipmentCurtain(TForm_Main& main, const TParaPack& request);
+TForm_EquipmentCurtain* ShowEquipmentCurtain(CommandHost& host, const TParaPack& request);
 
 } // namespace tarvex

@@ -10,7 +10,7 @@
 #include "ledger/ui/FooterGrid.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reports/ui/BarcodeLabels.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QAction>
 #include <QCheckBox>

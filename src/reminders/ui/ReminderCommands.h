@@ -2,9 +2,11 @@
 
 namespace tarvex {
 
-class TForm_Main;
+class CommandHost;
 
-// "仪器提醒" (the reminder window, maximized) and "提醒配置" (the dialog).
-void RegisterReminderCommands(TForm_Main& main);
+// "仪器提醒" (the reminder window, maximized; its ledger requests run the
+// ledger's command) and "提醒配置" (the dialog); and the login-time check that
+// opens the reminder windows with something due.
+void RegisterReminderCommands(CommandHost& host);
 
 } // namespace tarvex

@@ -6,7 +6,7 @@
 #include "foundation/ui/SpreadsheetExport.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenConfig_Form.h"
-#include "shell/Session.h"
+#include "access/Session.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -2,7 +2,8 @@
 
 namespace tarvex {
 
-// Adds the shell's windows (main window, login, users, configuration) to the screenshot catalog.
+// Adds the shell's dialogs (login, users, configuration, about) to the screenshot catalog;
+// the main window with every command is the application's screen (app/Screens).
 void RegisterShellScreens();
 
 } // namespace tarvex

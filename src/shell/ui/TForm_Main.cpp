@@ -1,15 +1,14 @@
 #include "shell/ui/TForm_Main.h"
 
+#include "access/Rights.h"
+#include "access/Session.h"
 #include "foundation/Database.h"
 #include "foundation/ui/TForm_MessageBox.h"
-#include "reminders/ReminderChecks.h"
 #include "shell/CommandTable.h"
-#include "shell/Rights.h"
-#include "shell/Session.h"
 #include "shell/UiConfigStore.h"
-#include "shell/ui/CommandOpeners.h"
 #include "shell/ui/MainArt.h"
 #include "shell/ui/MainBackdrop.h"
+#include "shell/ui/ShellCommands.h"
 #include "shell/ui/TLogin_Form.h"
 
 #include <QAction>
@@ -81,7 +80,7 @@ TForm_Main::TForm_Main(QWidget* parent)
     m_timerLogin->setSingleShot(true);
     connect(m_timerLogin, &QTimer::timeout, this, &TForm_Main::loginAtStartup);
 
-    RegisterCommandOpeners(*this);
+    RegisterShellCommands(*this);
     ApplyCommandGating();
 }
 
@@ -132,7 +131,7 @@ void TForm_Main::buildBars()
             // Copied: the opener may replace itself.
             const CommandOpener opener = m_commands[index].opener;
             if (opener)
-                opener(*this);
+                opener(*this, TParaPack{});
         });
         m_commands.push_back({&def, action, {}});
     }
@@ -218,6 +217,12 @@ bool TForm_Main::registerCommand(const QString& caption, CommandOpener opener)
     return false;
 }
 
+void TForm_Main::registerLoginCheck(LoginCheck check)
+{
+    if (check)
+        m_loginChecks.push_back(std::move(check));
+}
+
 QAction* TForm_Main::commandAction(const QString& caption) const
 {
     for (const Command& command : m_commands)
@@ -226,13 +231,13 @@ QAction* TForm_Main::commandAction(const QString& caption) const
     return nullptr;
 }
 
-bool TForm_Main::runCommand(const QString& caption)
+bool TForm_Main::runCommand(const QString& caption, const TParaPack& request)
 {
     for (const Command& command : m_commands) {
         if (command.def->isMenu || command.def->caption != caption || !command.opener)
             continue;
         const CommandOpener opener = command.opener;
-        opener(*this);
+        opener(*this, request);
         return true;
     }
     return false;
@@ -307,12 +312,10 @@ void TForm_Main::loginAtStartup()
     }
     showAccount();
     ApplyCommandGating();
-    if (InstrumentReminderCheck())
-        runCommand(QStringLiteral("仪器提醒"));
-    if (CertificateReminderCheck())
-        runCommand(QStringLiteral("证书提醒"));
-    if (StandardReminderCheck())
-        runCommand(QStringLiteral("标准提醒"));
+    // Copied: a check may register another.
+    const std::vector<LoginCheck> checks = m_loginChecks;
+    for (const LoginCheck& check : checks)
+        check(*this);
 }
 
 void TForm_Main::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/CommandHost.h"
 #include "foundation/ui/WindowHelpers.h"
 
 #include <QDateTime>
@@ -22,40 +23,26 @@ class MainBackdrop;
 
 // The frame of the application: an MDI parent holding every record window, the
 // menus and toolbar of the command table, the status bar, the background picture
-// with the titles, and the start-up login.
-class TForm_Main : public QMainWindow
+// with the titles, and the start-up login. It has the openers of its own windows;
+// the subsystems register theirs through the CommandHost interface.
+class TForm_Main : public QMainWindow, public CommandHost
 {
     Q_OBJECT
 public:
-    // What choosing a command does.
-    using CommandOpener = std::function<void(TForm_Main& main)>;
     using LoginRunner = std::function<bool(QWidget* parent)>;
 
     explicit TForm_Main(QWidget* parent = nullptr);
     ~TForm_Main() override;
 
-    QMdiArea* mdiArea() const { return m_mdi; }
-
-    // Gives the command with this caption (the menu's caption, e.g. "仪器设备台帐")
-    // its action. A command without one stays disabled whatever the rights; an
-    // empty opener takes it away again. False when no command has the caption.
-    bool registerCommand(const QString& caption, CommandOpener opener);
-
-    // registerCommand with an opener that shows the child window of class T once
-    // and brings it forward afterwards (OpenChildWindow); factory defaults to new T.
-    template <class T> bool registerChildWindow(const QString& caption, std::function<T*()> factory = {})
-    {
-        return registerCommand(caption, [factory](TForm_Main& main) {
-            T* window = nullptr;
-            OpenChildWindow<T>(main.mdiArea(), window, factory);
-        });
-    }
+    // CommandHost
+    bool registerCommand(const QString& caption, CommandOpener opener) override;
+    bool runCommand(const QString& caption, const TParaPack& request = {}) override;
+    void registerLoginCheck(LoginCheck check) override;
+    QMdiArea* mdiArea() const override { return m_mdi; }
+    QWidget* hostWindow() override { return this; }
 
     // The command's action by its caption; null when there is none.
     QAction* commandAction(const QString& caption) const;
-    // Runs the command's action whatever its enabled state (the reminder windows
-    // after login); false when the command has none.
-    bool runCommand(const QString& caption);
 
     // Enables every menu and command from the logged-in account's rights; the
     // toolbar buttons follow their commands.
@@ -109,6 +96,7 @@ private:
     QTimer* m_clockTimer = nullptr;
     std::vector<QLabel*> m_panels;
     std::vector<Command> m_commands;
+    std::vector<LoginCheck> m_loginChecks;
     QHash<QString, QMenu*> m_menus; // by objectName
     LoginRunner m_login;
     bool m_autoLogin = true;

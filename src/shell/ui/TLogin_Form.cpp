@@ -1,9 +1,9 @@
 #include "shell/ui/TLogin_Form.h"
 
+#include "access/Session.h"
 #include "foundation/Log.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/TForm_ShowMessage.h"
-#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/Accounts.h"
+#include "access/Accounts.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "shell/Session.h"
+#include "access/Session.h"
 
 namespace tarvex {
 

@@ -1,8 +1,8 @@
-#include "shell/Rights.h"
+#include "access/Rights.h"
 
+#include "access/Accounts.h"
+#include "access/Session.h"
 #include "foundation/Database.h"
-#include "shell/Accounts.h"
-#include "shell/Session.h"
 
 namespace tarvex {
 

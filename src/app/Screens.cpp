@@ -1,4 +1,4 @@
-#include "shell/ui/Screens.h"
+#include "app/Screens.h"
 
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
@@ -17,6 +17,9 @@
 #include "reports/ui/ReportScreens.h"
 #include "ledger/DemoData.h"
 #include "shell/ui/ShellScreens.h"
+#include "access/Session.h"
+#include "app/CommandOpeners.h"
+#include "shell/ui/TForm_Main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,8 +31,54 @@
 namespace tarvex {
 
 namespace {
+
+void logInAsAdmin()
+{
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
+    CurrentSession().LoggedIn = true;
+    CurrentSession().ConfirmExit = false; // the tool closes windows without questions
+}
+
+// The main window as the program shows it: every command registered.
+void registerMainWindowScreens()
+{
+    Screen main;
+    main.name = QStringLiteral("main-window");
+    main.size = QSize(1280, 800);
+    main.make = [] {
+        logInAsAdmin();
+        auto* w = new TForm_Main;
+        RegisterCommandOpeners(*w);
+        w->setAutoLogin(false);
+        w->setLoginRunner([](QWidget*) {
+            logInAsAdmin();
+            return true;
+        });
+        w->ApplyInterfaceConfiguration();
+        return w;
+    };
+    main.prepare = [](QWidget* w) {
+        auto* form = static_cast<TForm_Main*>(w);
+        form->relogin(); // shows the account and applies the rights
+        form->LayoutTitles();
+    };
+    AddScreen(main);
+
+    // After login, with a child window open inside.
+    Screen withChild = main;
+    withChild.name = QStringLiteral("main-window-child");
+    withChild.prepare = [](QWidget* w) {
+        auto* form = static_cast<TForm_Main*>(w);
+        form->relogin(); // shows the account and applies the rights
+        form->LayoutTitles();
+        form->runCommand(QStringLiteral("仪器状态"));
+    };
+    AddScreen(withChild);
+}
+
 void registerAll()
 {
+    registerMainWindowScreens();
     RegisterShellScreens();
     RegisterDocumentsScreens();
     RegisterBasicDataScreens();

@@ -1,0 +1,21 @@
+#include "app/CommandOpeners.h"
+
+#include "basicdata/ui/BasicDataCommands.h"
+#include "basicdata/ui/NameDictionaryCommands.h"
+#include "foundation/ui/CommandHost.h"
+#include "ledger/ui/LedgerCommands.h"
+#include "ledger/ui/QueryCommands.h"
+#include "reminders/ui/ReminderCommands.h"
+
+namespace tarvex {
+
+void RegisterCommandOpeners(CommandHost& host)
+{
+    RegisterBasicDataCommands(host);
+    RegisterNameDictionaryCommands(host);
+    RegisterLedgerCommands(host);
+    RegisterQueryCommands(host);
+    RegisterReminderCommands(host);
+}
+
+} // namespace tarvex

@@ -1,0 +1,13 @@
+#include "foundation/ui/CommandHost.h"
+
+#include <QWidget>
+
+namespace tarvex {
+
+CommandHost* CommandHost::of(const QWidget* widget)
+{
+    // The host is a top-level window; a record window sits a few levels below it.
+    return widget ? dynamic_cast<CommandHost*>(widget->window()) : nullptr;
+}
+
+} // namespace tarvex
