@@ -5,8 +5,8 @@
 # poppler-utils, which the tests do not need), builds tarvex-cli and
 # tarvex-bench, generates the demo databases once (a SQLite file and a
 # database on the test server of scripts/pg-server.sh) and measures copies of
-# them, so the demo databases stay as generated; the copies get the views of
-# this build.
+# them, so the demo databases stay as generated; opening a copy upgrades it to
+# this build's schema (tables, columns, indexes and views).
 # Environment: INSTRUMENTS (default 100000), BENCH_DIR (default /tmp/tarvex-bench),
 # BENCH_ENGINES ("sqlite pg"), BENCH_WAIT_LOAD (e.g. 2: first wait up to
 # BENCH_WAIT_MAX seconds, default 1200, for the 1-minute load average to drop below it).
@@ -74,7 +74,7 @@ if [[ " $ENGINES " == *" sqlite "* ]]; then
     fi
     cp "$demo" "$BENCH_DIR/run.db"
     wait_quiet
-    "$BENCH" --sqlite "$BENCH_DIR/run.db" --refresh-views "$@"
+    "$BENCH" --sqlite "$BENCH_DIR/run.db" "$@"
     rm -f "$BENCH_DIR/run.db"
     echo
 fi
@@ -95,6 +95,6 @@ if [[ " $ENGINES " == *" pg "* ]]; then
     psql_admin -c "DROP DATABASE IF EXISTS $PG_RUN"
     psql_admin -c "CREATE DATABASE $PG_RUN TEMPLATE $PG_DB"
     wait_quiet
-    "$BENCH" --pg "$PG dbname=$PG_RUN" --refresh-views "$@"
+    "$BENCH" --pg "$PG dbname=$PG_RUN" "$@"
     psql_admin -c "DROP DATABASE $PG_RUN"
 fi

@@ -15,7 +15,7 @@
 #include "ledger/ui/RegisterScreens.h"
 #include "reminders/ui/ReminderScreens.h"
 #include "reports/ui/ReportScreens.h"
-#include "ledger/DemoData.h"
+#include "demo/DemoData.h"
 #include "shell/ui/ShellScreens.h"
 #include "access/Session.h"
 #include "app/CommandOpeners.h"

@@ -1,6 +1,6 @@
 // Times the instrument ledger's operations on a large database:
 //   tarvex-bench --sqlite PATH | --pg CONNINFO [--generate N [--force]] [--runs R]
-#include "cli/LedgerBench.h"
+#include "bench/BenchProgram.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,16 @@
 #include "cli/CliOptions.h"
 
 #include "foundation/ConnectionSettings.h"
+#include "foundation/Schema.h"
 
 #include <QFileInfo>
 
 namespace tarvex {
+
+QString CliConnection()
+{
+    return QStringLiteral("tarvex_cli");
+}
 
 void AddDatabaseOptions(QCommandLineParser& parser)
 {
@@ -63,8 +69,10 @@ CliConnect ConnectFromOptions(const QCommandLineParser& parser, const QString& c
     if (!DatabaseFromOptions(parser, prefix, err, params, &given))
         return CliConnect::BadArguments;
     QString error;
-    const bool connected =
-        given ? OpenDatabase(*params, connection, &error) : ConnectConfiguredDatabase(connection, &error, params);
+    // The configured database is prepared as it opens.
+    const bool connected = given ? OpenDatabase(*params, connection, &error) &&
+                                       PrepareSchema(QSqlDatabase::database(connection, false), false, &error)
+                                 : ConnectConfiguredDatabase(connection, &error, params);
     if (!connected) {
         err << prefix << ": 无法连接数据库: " << error << "\n";
         CloseDatabase(connection);

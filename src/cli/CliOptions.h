@@ -9,6 +9,9 @@
 
 namespace tarvex {
 
+// The connection the init, check, demo and upgrade commands open.
+QString CliConnection();
+
 // --sqlite PATH and --pg CONNINFO, shared by every command that opens a database.
 void AddDatabaseOptions(QCommandLineParser& parser);
 
@@ -25,7 +28,9 @@ bool DatabaseFromOptions(const QCommandLineParser& parser, const QString& prefix
 
 enum class CliConnect { Connected, BadArguments, Failed };
 // Opens the database named on the command line, or else the configured one, as
-// `connection`. On failure the connection is closed again and the error printed.
+// `connection`, upgrading a schema of an older version as the program does (a
+// newer one is refused). On failure the connection is closed again and the
+// error printed.
 CliConnect ConnectFromOptions(const QCommandLineParser& parser, const QString& connection, const QString& prefix,
                               QTextStream& err, ConnectionParams* params);
 

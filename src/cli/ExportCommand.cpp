@@ -67,9 +67,10 @@ int exportSheet(const QSqlDatabase& db, const QCommandLineParser& parser, std::o
 
 } // namespace
 
-int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+ExportCommand::ExportCommand() : Command(QStringLiteral("export"), QStringLiteral("把仪器设备查询的列表导出为 Excel 工作簿 (全部仪器或一个仪器类别)")) {}
+
+void ExportCommand::addOptions(QCommandLineParser& parser) const
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("把仪器设备查询的列表导出为 Excel 工作簿 (.xlsx), 与查询窗口的“导出Excel”相同:\n"
                        "全部仪器, 或一个仪器类别及其全部下级类别的仪器, 按统一编号排序,\n"
@@ -86,15 +87,13 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     parser.addOption({QStringLiteral("account"), QStringLiteral("“制单员”一栏的名字 (默认: 当前系统用户名)。"),
                       QStringLiteral("NAME")});
     AddDatabaseOptions(parser);
-    const QString prefix = QStringLiteral("tarvex-cli export");
-    switch (ParseCommandLine(parser, args, prefix, out, err)) {
-    case CliParse::Bad:
-        return ExportBadArguments;
-    case CliParse::Help:
-        return ExportDone;
-    case CliParse::Go:
-        break;
-    }
+}
+
+int ExportCommand::run(const QCommandLineParser& parser, CliStreams& io) const
+{
+    const QString prefix = errorPrefix();
+    QTextStream& out = io.out;
+    QTextStream& err = io.err;
     if (parser.value(QStringLiteral("out")).trimmed().isEmpty()) {
         err << "tarvex-cli export: 请用 --out FILE.xlsx 指定要写入的文件\n";
         return ExportBadArguments;
@@ -127,6 +126,14 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
     CloseDatabase(kConnection);
     return rc;
+}
+
+int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString none;
+    QTextStream in(&none, QIODevice::ReadOnly);
+    CliStreams io{out, err, in};
+    return ExportCommand().execute(args, io);
 }
 
 } // namespace tarvex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/Command.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -12,5 +14,16 @@ namespace tarvex {
 // (an unknown category included). args as for QCommandLineParser, args[0] the
 // program name.
 int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// `tarvex-cli export`: the instrument query's list sheet (see RunExportCommand).
+class ExportCommand : public Command
+{
+public:
+    ExportCommand();
+
+protected:
+    void addOptions(QCommandLineParser& parser) const override;
+    int run(const QCommandLineParser& parser, CliStreams& io) const override;
+};
 
 } // namespace tarvex

@@ -81,9 +81,10 @@ QString usage()
 
 } // namespace
 
-int RunRemindersCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+RemindersCommand::RemindersCommand() : Command(QStringLiteral("reminders"), QStringLiteral("列出到期或超期的检定、期间核查和附件检定 (有到期项时退出码为 3)")) {}
+
+void RemindersCommand::addOptions(QCommandLineParser& parser) const
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(usage());
     parser.addOption({QStringLiteral("days"),
                       QStringLiteral("提前提醒的天数 N (默认: 提醒配置 S_WakenConfig 中的天数, 未配置时 30)。"),
@@ -91,15 +92,13 @@ int RunRemindersCommand(const QStringList& args, QTextStream& out, QTextStream& 
     parser.addOption({QStringLiteral("format"), QStringLiteral("输出格式: text (默认) 或 csv。"),
                       QStringLiteral("text|csv"), QStringLiteral("text")});
     AddDatabaseOptions(parser);
-    const QString prefix = QStringLiteral("tarvex-cli reminders");
-    switch (ParseCommandLine(parser, args, prefix, out, err)) {
-    case CliParse::Bad:
-        return RemindersBadArguments;
-    case CliParse::Help:
-        return RemindersNothingDue;
-    case CliParse::Go:
-        break;
-    }
+}
+
+int RemindersCommand::run(const QCommandLineParser& parser, CliStreams& io) const
+{
+    const QString prefix = errorPrefix();
+    QTextStream& out = io.out;
+    QTextStream& err = io.err;
     const QString format = parser.value(QStringLiteral("format"));
     if (format != QLatin1String("text") && format != QLatin1String("csv")) {
         err << "tarvex-cli reminders: --format 只能是 text 或 csv: " << format << "\n";
@@ -204,6 +203,14 @@ int RunRemindersCommand(const QStringList& args, QTextStream& out, QTextStream& 
     }
     CloseDatabase(kConnection);
     return rc;
+}
+
+int RunRemindersCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString none;
+    QTextStream in(&none, QIODevice::ReadOnly);
+    CliStreams io{out, err, in};
+    return RemindersCommand().execute(args, io);
 }
 
 } // namespace tarvex

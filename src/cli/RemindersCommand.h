@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/Command.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -18,5 +20,16 @@ enum RemindersExit {
 // each due within N days and overdue), each row led by the instrument's
 // SheBeiBianHao. args as for QCommandLineParser, args[0] the program name.
 int RunRemindersCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// `tarvex-cli reminders`: the instrument reminder lists (see RunRemindersCommand).
+class RemindersCommand : public Command
+{
+public:
+    RemindersCommand();
+
+protected:
+    void addOptions(QCommandLineParser& parser) const override;
+    int run(const QCommandLineParser& parser, CliStreams& io) const override;
+};
 
 } // namespace tarvex

@@ -144,29 +144,33 @@ bool ParamsFromSettings(const RuntimeSettings& s, ConnectionParams* out, QString
 }
 
 namespace {
-bool openAndPrepare(const ConnectionParams& p, const QString& connectionName, bool isDefault, QString* error)
+bool openAndPrepare(const ConnectionParams& p, const QString& connectionName, bool isDefault, QString* error,
+                    QString* notice = nullptr)
 {
     if (!OpenDatabase(p, connectionName, error, isDefault))
         return false;
-    if (isDefault) {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (!SchemaInstalled(db) && !CreateSchema(db, error)) {
-            CloseDatabase(connectionName);
-            return false;
-        }
+    // The built-in database gets the schema when new; an older one is upgraded, a newer one refused.
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    bool tooNew = false;
+    if (!PrepareSchema(db, isDefault, error, &tooNew)) {
+        if (tooNew && notice && error)
+            *notice = *error;
+        db = QSqlDatabase();
+        CloseDatabase(connectionName);
+        return false;
     }
     return true;
 }
 } // namespace
 
-bool ConnectMainDatabase(QString* error)
+bool ConnectMainDatabase(QString* error, QString* notice)
 {
     if (!ReadConnectionSettings(error))
         return false;
     ConnectionParams p;
     if (!ParamsFromSettings(Settings(), &p, error))
         return false;
-    return openAndPrepare(p, QString::fromLatin1(MainConnectionName), !Settings().ConfigFileFound, error);
+    return openAndPrepare(p, QString::fromLatin1(MainConnectionName), !Settings().ConfigFileFound, error, notice);
 }
 
 bool ConnectConfiguredDatabase(const QString& connectionName, QString* error, ConnectionParams* used)

@@ -46,11 +46,14 @@ bool ParamsFromSettings(const RuntimeSettings& s, ConnectionParams* out, QString
 QString RedactedConnectionString(const RuntimeSettings& s);
 
 // Reads the settings and (re)opens the main connection. The built-in default
-// database is created with its schema and initial rows when missing.
-bool ConnectMainDatabase(QString* error = nullptr);
+// database is created with its schema and initial rows when missing; a
+// database of an older schema version is upgraded. A database of a newer
+// version is refused: notice then gets the text the user is shown.
+bool ConnectMainDatabase(QString* error = nullptr, QString* notice = nullptr);
 
 // Opens a database given on a command line or, without one, the configured one,
-// under connectionName. Creates the built-in default when missing.
+// under connectionName. Creates the built-in default when missing; upgrades or
+// refuses as ConnectMainDatabase.
 bool ConnectConfiguredDatabase(const QString& connectionName, QString* error, ConnectionParams* used = nullptr);
 
 // Writes ConfigParam.ini: only the keys whose values differ from the file's,

@@ -1,5 +1,7 @@
 #include "foundation/Database.h"
 
+#include "foundation/SchemaModel.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -258,6 +260,71 @@ QString Dialect::sortTerm(const QString& column) const
 {
     // Unary plus leaves any SQLite value as it is, text included.
     return m_engine == Engine::SQLite ? QLatin1Char('+') + column : column;
+}
+
+namespace {
+
+// PostgreSQL's own type of a column, so that a value taken through MAX keeps it.
+QString pgCast(const ColumnDef& c)
+{
+    switch (c.type) {
+    case ColType::Text:
+        return c.size > 0 ? QStringLiteral("::varchar(%1)").arg(c.size) : QString();
+    case ColType::DateTime:
+        return QStringLiteral("::timestamp(3)");
+    case ColType::Currency:
+        return QStringLiteral("::numeric(19,4)");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+// Both engines leave such a join out of a query that uses none of its columns
+// (key lists, counts and sums over whole ledgers) and otherwise read one row
+// per owner. SQLite looks the greatest key up and fetches the row by it.
+// PostgreSQL walks the (owner, BianHao) index backwards; it can leave out only
+// a join known to give at most one row, hence the aggregate over that one row
+// (a plain LATERAL ... LIMIT 1 was run for every instrument of a long list;
+// the join by MAX(BianHao) made it hash the whole record table whenever a
+// derived date was tested, as the reminders do).
+QString Dialect::latestJoin(const LatestRecord& r) const
+{
+    const QString cond = r.extraCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + r.extraCondition;
+    if (m_engine == Engine::PostgreSQL && !r.columns.isEmpty()) {
+        const TableDef* def = findTable(r.table);
+        QStringList picked;
+        for (const QString& name : r.columns) {
+            const ColumnDef* c = def->column(name);
+            const QString aggregate = c->type == ColType::Bool ? QStringLiteral("BOOL_OR") : QStringLiteral("MAX");
+            picked << QStringLiteral("%1(x.%2)%3 AS %2").arg(aggregate, name, pgCast(*c));
+        }
+        return QStringLiteral("LEFT JOIN LATERAL (SELECT %1 FROM (SELECT * FROM %2 WHERE %3 = %4%5 ORDER BY BianHao "
+                              "DESC LIMIT 1) x) %6 ON TRUE")
+            .arg(picked.join(QStringLiteral(", ")), r.table, r.ownerColumn, r.ownerExpr, cond, r.alias);
+    }
+    return QStringLiteral("LEFT JOIN %1 %2 ON %2.BianHao = (SELECT MAX(BianHao) FROM %1 WHERE %3 = %4%5)")
+        .arg(r.table, r.alias, r.ownerColumn, r.ownerExpr, cond);
+}
+
+QString Dialect::identityResetStatement(const QString& table, const QString& column) const
+{
+    if (m_engine != Engine::PostgreSQL)
+        return {};
+    // The catalog knows the folded names.
+    return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, "
+                          "false)")
+        .arg(table.toLower(), column.toLower());
+}
+
+QString Dialect::statisticsStatement(const QStringList& tables, bool inTransaction) const
+{
+    if (m_engine != Engine::PostgreSQL || tables.isEmpty())
+        return {};
+    // VACUUM only outside a transaction.
+    return (inTransaction ? QStringLiteral("ANALYZE ") : QStringLiteral("VACUUM ANALYZE ")) +
+           tables.join(QStringLiteral(", "));
 }
 
 QVariant ToDbValue(const QSqlDatabase& db, const QVariant& value)

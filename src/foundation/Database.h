@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -14,6 +15,16 @@
 namespace tarvex {
 
 enum class Engine { SQLite, PostgreSQL };
+
+// The latest row (greatest BianHao) of a per-owner record table, for Dialect::latestJoin.
+struct LatestRecord {
+    QString table;
+    QString alias;
+    QString ownerColumn;    // SBBH, FJBH
+    QString ownerExpr;      // d.BianHao
+    QString extraCondition; // JiLvType = 1
+    QStringList columns;    // what the query reads of it; empty: the whole row
+};
 
 // Where a database is; filled from ConfigParam.ini, a command line or a test.
 struct ConnectionParams {
@@ -68,6 +79,17 @@ public:
     // otherwise reads a filtered list in index order, one table row at a time,
     // which costs far more than sorting the rows that pass the filter.
     QString sortTerm(const QString& column) const;
+    // LEFT JOIN of the latest record as r.alias. With named columns PostgreSQL
+    // reads them through a lateral one-row aggregate (see Database.cpp); the
+    // whole row is looked up by its greatest key on both engines.
+    QString latestJoin(const LatestRecord& r) const;
+    // Makes the key the engine assigns on insert continue after the greatest one
+    // in the table, once keys were written explicitly. Empty where the engine
+    // does that by itself (SQLite's AUTOINCREMENT).
+    QString identityResetStatement(const QString& table, const QString& column) const;
+    // Refreshes the planner's statistics of the tables (and vacuums them when not
+    // inside a transaction). Cannot be prepared. Empty where nothing is needed.
+    QString statisticsStatement(const QStringList& tables, bool inTransaction) const;
 
 private:
     Engine m_engine;

@@ -15,6 +15,7 @@ QStringList InitialRowStatements(Engine engine)
 {
     const Dialect sql(engine);
     QStringList out;
+    out << QStringLiteral("INSERT INTO Sys_SchemaVersion (ID, Version) VALUES (1, %1)").arg(CurrentSchemaVersion);
     // Admin with the empty password, in use, allowed to change the password.
     out << QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass) "
                           "VALUES (1, 'Admin', '%1', '', 0, %2)")

@@ -1,6 +1,9 @@
 #include "foundation/Schema.h"
 
+#include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 
 namespace tarvex {
 
@@ -47,6 +50,84 @@ QString columnDdl(const ColumnDef& c, bool inlineKey, Engine engine)
     return n;
 }
 
+QString indexStatement(const TableDef& table, const IndexDef& ix, bool ifMissing)
+{
+    const QString name = QString::fromLatin1(table.name);
+    const QString ixName = QStringLiteral("ix_%1_%2").arg(name, ix.columns.join(QLatin1Char('_')));
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(),
+             ixName.left(63), name, ix.columns.join(QStringLiteral(", ")));
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Runs DDL unprepared (PostgreSQL cannot prepare it); the statement follows the error.
+bool runAll(const QSqlDatabase& db, const QStringList& statements, QString* error)
+{
+    QSqlQuery q(db);
+    for (const QString& sql : statements) {
+        if (!q.exec(sql)) {
+            setError(error, q.lastError().text() + QStringLiteral("\n") + sql);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Table names as the engine lists them, folded for comparison.
+QSet<QString> installedTables(const QSqlDatabase& db)
+{
+    QSet<QString> out;
+    for (const QString& t : db.tables(QSql::Tables))
+        out.insert(t.toLower());
+    return out;
+}
+
+bool hasTable(const QSet<QString>& tables, const char* name)
+{
+    return tables.contains(QString::fromLatin1(name).toLower());
+}
+
+// What a database of an older version lacks, and its views as this build defines them.
+QStringList upgradeStatements(const QSqlDatabase& db, Engine engine)
+{
+    QStringList out;
+    QStringList views = ViewNames();
+    std::reverse(views.begin(), views.end()); // the later ones read the earlier ones
+    for (const QString& view : views)
+        out << QStringLiteral("DROP VIEW IF EXISTS ") + view;
+    const QSet<QString> tables = installedTables(db);
+    const QStringList initialRows = InitialRowStatements(engine);
+    for (const TableDef& t : schemaTables()) {
+        const QString name = QString::fromLatin1(t.name);
+        if (!hasTable(tables, t.name)) {
+            out << TableStatements(t, engine);
+            const QString insert = QStringLiteral("INSERT INTO %1 ").arg(name);
+            for (const QString& row : initialRows)
+                if (row.startsWith(insert, Qt::CaseInsensitive))
+                    out << row;
+            continue;
+        }
+        // The columns as a query sees them: the same on both engines, whatever the catalog's case.
+        QSqlQuery probe(db);
+        probe.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(name));
+        const QSqlRecord present = probe.record();
+        for (const ColumnDef& c : t.columns)
+            if (present.indexOf(QString::fromLatin1(c.name)) < 0)
+                out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(name, columnDdl(c, false, engine));
+        for (const IndexDef& ix : t.indexes)
+            out << indexStatement(t, ix, true);
+    }
+    out << ViewStatements(engine);
+    out << QStringLiteral("DELETE FROM Sys_SchemaVersion");
+    out << QStringLiteral("INSERT INTO Sys_SchemaVersion (ID, Version) VALUES (1, %1)").arg(CurrentSchemaVersion);
+    return out;
+}
+
 } // namespace
 
 QStringList TableStatements(const TableDef& table, Engine engine)
@@ -64,12 +145,8 @@ QStringList TableStatements(const TableDef& table, Engine engine)
 
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(name, parts.join(QStringLiteral(",\n")));
-    for (const IndexDef& ix : table.indexes) {
-        const QString ixName = QStringLiteral("ix_%1_%2").arg(name, ix.columns.join(QLatin1Char('_')));
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ixName.left(63), name,
-                        ix.columns.join(QStringLiteral(", ")));
-    }
+    for (const IndexDef& ix : table.indexes)
+        out << indexStatement(table, ix, false);
     return out;
 }
 
@@ -87,21 +164,13 @@ bool CreateSchema(const QSqlDatabase& db, QString* error)
     const Engine engine = EngineOf(db);
     Transaction tx(db);
     if (!tx.isActive()) {
-        if (error)
-            *error = tx.errorText();
+        setError(error, tx.errorText());
         return false;
     }
-    QSqlQuery q(db);
-    for (const QString& sql : SchemaStatements(engine) + InitialRowStatements(engine)) {
-        if (!q.exec(sql)) {
-            if (error)
-                *error = q.lastError().text() + QStringLiteral("\n") + sql;
-            return false;
-        }
-    }
+    if (!runAll(db, SchemaStatements(engine) + InitialRowStatements(engine), error))
+        return false;
     if (!tx.commit()) {
-        if (error)
-            *error = tx.errorText();
+        setError(error, tx.errorText());
         return false;
     }
     return true;
@@ -109,10 +178,78 @@ bool CreateSchema(const QSqlDatabase& db, QString* error)
 
 bool SchemaInstalled(const QSqlDatabase& db)
 {
-    const QStringList tables = db.tables(QSql::Tables);
-    for (const QString& t : tables)
-        if (t.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0)
-            return true;
+    return hasTable(installedTables(db), "Sys_Users");
+}
+
+int DatabaseSchemaVersion(const QSqlDatabase& db, QString* error)
+{
+    const QSet<QString> tables = installedTables(db);
+    if (!hasTable(tables, "Sys_Users"))
+        return 0;
+    if (!hasTable(tables, "Sys_SchemaVersion"))
+        return 1;
+    QString why;
+    const QVariant version = ScalarValue(db, QStringLiteral("SELECT MAX(Version) FROM Sys_SchemaVersion"), {}, &why);
+    if (!why.isEmpty()) {
+        setError(error, why);
+        return -1;
+    }
+    return version.isNull() ? 1 : version.toInt();
+}
+
+SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVersion)
+{
+    const int version = DatabaseSchemaVersion(db, error);
+    if (fromVersion)
+        *fromVersion = version;
+    if (version < 0)
+        return SchemaUpgrade::Failed;
+    if (version == 0) {
+        setError(error, QStringLiteral("数据库中没有本程序的数据表。"));
+        return SchemaUpgrade::Failed;
+    }
+    if (version > CurrentSchemaVersion) {
+        setError(error, QStringLiteral("数据库的结构版本为 %1，高于本程序支持的版本 %2。请使用较新版本的程序打开此数据库。")
+                            .arg(version)
+                            .arg(CurrentSchemaVersion));
+        return SchemaUpgrade::TooNew;
+    }
+    if (version == CurrentSchemaVersion)
+        return SchemaUpgrade::Current;
+    Transaction tx(db);
+    if (!tx.isActive()) {
+        setError(error, tx.errorText());
+        return SchemaUpgrade::Failed;
+    }
+    if (!runAll(db, upgradeStatements(db, EngineOf(db)), error))
+        return SchemaUpgrade::Failed;
+    if (!tx.commit()) {
+        setError(error, tx.errorText());
+        return SchemaUpgrade::Failed;
+    }
+    return SchemaUpgrade::Upgraded;
+}
+
+bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew)
+{
+    if (tooNew)
+        *tooNew = false;
+    const int version = DatabaseSchemaVersion(db, error);
+    if (version < 0)
+        return false;
+    if (version == 0)
+        return !createIfMissing || CreateSchema(db, error);
+    switch (UpgradeSchema(db, error)) {
+    case SchemaUpgrade::Current:
+    case SchemaUpgrade::Upgraded:
+        return true;
+    case SchemaUpgrade::TooNew:
+        if (tooNew)
+            *tooNew = true;
+        return false;
+    case SchemaUpgrade::Failed:
+        break;
+    }
     return false;
 }
 

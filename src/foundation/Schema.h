@@ -7,6 +7,11 @@
 
 namespace tarvex {
 
+// The version of the schema this build creates; a database records its own in
+// Sys_SchemaVersion. Raise it whenever a table, column, index or view changes.
+// Databases made before versions were recorded count as version 1.
+inline constexpr int CurrentSchemaVersion = 2;
+
 // DDL of the whole database for an engine: tables, keys, indexes, then views.
 QStringList SchemaStatements(Engine engine);
 QStringList TableStatements(const TableDef& table, Engine engine);
@@ -14,7 +19,7 @@ QStringList ViewStatements(Engine engine);
 // Names of the views, in creation order.
 QStringList ViewNames();
 
-// The rows a new database holds: the Admin user, the reminder settings, the
+// The rows a new database holds: its schema version, the Admin user, the reminder settings, the
 // interface settings, the stock line states and the tree of rights.
 QStringList InitialRowStatements(Engine engine);
 
@@ -23,5 +28,22 @@ bool CreateSchema(const QSqlDatabase& db, QString* error);
 
 // Whether the database already holds the program's tables.
 bool SchemaInstalled(const QSqlDatabase& db);
+
+// The schema version the database records: 1 when it holds our tables but no
+// version record, 0 when it holds none of our tables, -1 (error set) when it
+// cannot be read.
+int DatabaseSchemaVersion(const QSqlDatabase& db, QString* error = nullptr);
+
+enum class SchemaUpgrade { Current, Upgraded, Failed, TooNew };
+// Brings a database of an older version to CurrentSchemaVersion in one
+// transaction: the views recreated, missing tables (with their initial rows),
+// columns and indexes added; every row kept. A newer version is refused
+// (TooNew) with a text for the user, as is a database without our tables.
+SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVersion = nullptr);
+
+// What opening a database does: an empty one gets the schema when
+// createIfMissing is set, an older one is upgraded, a newer one refused
+// (tooNew set; error is then the text for the user).
+bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew = nullptr);
 
 } // namespace tarvex

@@ -102,6 +102,14 @@ std::vector<TableDef> buildTables()
                       {"UserID"},
                       {ix({"UserZhangHao"})}});
 
+    // The schema version of the database: one row (see CurrentSchemaVersion).
+    tables.push_back({"Sys_SchemaVersion",
+                      {
+                          {"ID", I},
+                          {"Version", I},
+                      },
+                      {"ID"}});
+
     // The tree of rights.
     tables.push_back({"Privilege",
                       {

@@ -1,64 +1,10 @@
 // The views. Both engines get the same columns; only date arithmetic and the
-// way the latest record is joined differ (see Dialect and latestJoin).
+// way the latest record is joined differ (see Dialect).
 #include "foundation/Schema.h"
 
 namespace tarvex {
 
 namespace {
-
-// The latest row (greatest BianHao) of a per-instrument record table, joined
-// as `alias`, and the columns the view reads from it.
-struct LatestRecord
-{
-    QString table;
-    QString alias;
-    QString ownerColumn;    // SBBH, FJBH
-    QString ownerExpr;      // d.BianHao
-    QString extraCondition; // JiLvType = 1
-    QStringList columns;
-};
-
-// PostgreSQL's own type of a column, so that a value taken through MAX keeps it.
-QString pgCast(const ColumnDef& c)
-{
-    switch (c.type) {
-    case ColType::Text:
-        return c.size > 0 ? QStringLiteral("::varchar(%1)").arg(c.size) : QString();
-    case ColType::DateTime:
-        return QStringLiteral("::timestamp(3)");
-    case ColType::Currency:
-        return QStringLiteral("::numeric(19,4)");
-    default:
-        return {};
-    }
-}
-
-// Both engines leave such a join out of a query that uses none of its columns
-// (key lists, counts and sums over whole ledgers) and otherwise read one row
-// per instrument. SQLite looks the greatest key up and fetches the row by it.
-// PostgreSQL walks the (owner, BianHao) index backwards; it can leave out only
-// a join known to give at most one row, hence the aggregate over that one row
-// (a plain LATERAL ... LIMIT 1 was run for every instrument of a long list;
-// the join by MAX(BianHao) made it hash the whole record table whenever a
-// derived date was tested, as the reminders do).
-QString latestJoin(Engine engine, const LatestRecord& r)
-{
-    const QString cond = r.extraCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + r.extraCondition;
-    if (engine == Engine::PostgreSQL) {
-        const TableDef* def = findTable(r.table);
-        QStringList picked;
-        for (const QString& name : r.columns) {
-            const ColumnDef* c = def->column(name);
-            const QString aggregate = c->type == ColType::Bool ? QStringLiteral("BOOL_OR") : QStringLiteral("MAX");
-            picked << QStringLiteral("%1(x.%2)%3 AS %2").arg(aggregate, name, pgCast(*c));
-        }
-        return QStringLiteral("LEFT JOIN LATERAL (SELECT %1 FROM (SELECT * FROM %2 WHERE %3 = %4%5 ORDER BY BianHao "
-                              "DESC LIMIT 1) x) %6 ON TRUE")
-            .arg(picked.join(QStringLiteral(", ")), r.table, r.ownerColumn, r.ownerExpr, cond, r.alias);
-    }
-    return QStringLiteral("LEFT JOIN %1 %2 ON %2.BianHao = (SELECT MAX(BianHao) FROM %1 WHERE %3 = %4%5)")
-        .arg(r.table, r.alias, r.ownerColumn, r.ownerExpr, cond);
-}
 
 QStringList columnsOf(const char* table, const QString& alias, const QStringList& except = {})
 {
@@ -102,17 +48,17 @@ QString instrumentView(Engine engine)
                 QStringLiteral(" AS XiaCiHeChaRiQi");
     return QStringLiteral("CREATE VIEW v_YiQiSheBei AS\nSELECT %1\nFROM D_YiQiSheBei d\n%2\n%3\n%4")
         .arg(cols.join(QStringLiteral(",\n  ")),
-             latestJoin(engine, {QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
+             sql.latestJoin({QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), QString(),
                                  {QStringLiteral("JianDingDanWei"), QStringLiteral("JianDingRiQi"),
                                   QStringLiteral("JianDingJieGuo"), QStringLiteral("JianDingJieLun"),
                                   QStringLiteral("JianDingRen"), QStringLiteral("ZhengShuBianHao"),
                                   QStringLiteral("JianDingFeiYong")}}),
-             latestJoin(engine, {QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
+             sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), kBorrowing,
                                  {QStringLiteral("JieYongBuMen"), QStringLiteral("JieYongRen"),
                                   QStringLiteral("JieYongRiQi"), QStringLiteral("JieYongLinkmanTel")}}),
-             latestJoin(engine, {QStringLiteral("C_HeChaJiLu"), QStringLiteral("h"), QStringLiteral("SBBH"),
+             sql.latestJoin({QStringLiteral("C_HeChaJiLu"), QStringLiteral("h"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), QString(), {QStringLiteral("HeChaRiQi")}}));
 }
 
@@ -131,12 +77,12 @@ QString accessoryView(Engine engine)
     return QStringLiteral("CREATE VIEW v_FuJian AS\nSELECT %1\nFROM C_FuJian f\nJOIN D_YiQiSheBei d ON d.BianHao = f.SBBH\n"
                           "%2\n%3\n%4")
         .arg(cols.join(QStringLiteral(",\n  ")),
-             latestJoin(engine, {QStringLiteral("C_F_JianDingRiQi"), QStringLiteral("fj"), QStringLiteral("FJBH"),
+             sql.latestJoin({QStringLiteral("C_F_JianDingRiQi"), QStringLiteral("fj"), QStringLiteral("FJBH"),
                                  QStringLiteral("f.BianHao"), QString(),
                                  {QStringLiteral("JianDingRiQi"), QStringLiteral("JianDingDanWei")}}),
-             latestJoin(engine, {QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
+             sql.latestJoin({QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), QString(), {QStringLiteral("JianDingDanWei")}}),
-             latestJoin(engine, {QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
+             sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), kBorrowing, {QStringLiteral("JieYongBuMen")}}));
 }
 

@@ -29,16 +29,6 @@ QString formatDateTime(const QVariant& v)
                                     : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// Joins the latest row (greatest BianHao) of an instrument's record table as
-// `alias`. Both engines drop such a join when a query uses none of its columns
-// (the key list of a long ledger), and otherwise fetch it by its key.
-QString latestJoin(const QString& table, const QString& alias, const QString& extraCondition = {})
-{
-    const QString cond = extraCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + extraCondition;
-    return QStringLiteral("LEFT JOIN %1 %2 ON %2.BianHao = (SELECT MAX(BianHao) FROM %1 WHERE SBBH = d.BianHao%3)")
-        .arg(table, alias, cond);
-}
-
 QString likePattern(const QString& text)
 {
     QString escaped = text;
@@ -180,8 +170,11 @@ QString LedgerStore::listSelect(const std::optional<QList<int>>& catalogIds) con
                 QStringLiteral(" AS Cal_XiaCiJianDingRiQi");
     QString select =
         QStringLiteral("SELECT %1\nFROM D_YiQiSheBei d\nLEFT JOIN J_YiQiType t ON t.ID = d.CatalogID\n%2\n%3")
-            .arg(cols.join(QStringLiteral(", ")), latestJoin(QStringLiteral("C_JianDingRiQi"), QStringLiteral("j")),
-                 latestJoin(QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("JiLvType = 1")));
+            .arg(cols.join(QStringLiteral(", ")),
+                 sql.latestJoin({QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
+                                 QStringLiteral("d.BianHao"), QString(), {}}),
+                 sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
+                                 QStringLiteral("d.BianHao"), QStringLiteral("JiLvType = 1"), {}}));
     if (catalogIds && !catalogIds->isEmpty()) {
         QStringList ids; // integers of the program's own tree
         for (int id : *catalogIds)

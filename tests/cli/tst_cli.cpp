@@ -5,7 +5,7 @@
 #include "foundation/ConnectionSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/Schema.h"
-#include "ledger/DemoData.h"
+#include "demo/DemoData.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +101,9 @@ private slots:
     void demoForceReplacesData();
     void demoIntoConfiguredDatabase();
     void demoIsDeterministic();
+    void upgradeExitStatus_data();
+    void upgradeExitStatus();
+    void configuredDatabaseUpgradedOnOpen();
 
 private:
     QString configPath() const { return m_home->filePath(QStringLiteral("ConfigParam.ini")); }
@@ -304,6 +307,8 @@ void TestCli::badArguments_data()
     QTest::newRow("demo count not a number") << QStringList{"demo", "--sqlite", "a.db", "--instruments", "many"};
     QTest::newRow("demo count negative") << QStringList{"demo", "--sqlite", "a.db", "--instruments", "-5"};
     QTest::newRow("demo with both engines") << QStringList{"demo", "--sqlite", "a.db", "--pg", "dbname=x"};
+    QTest::newRow("upgrade with both engines") << QStringList{"upgrade", "--sqlite", "a.db", "--pg", "dbname=x"};
+    QTest::newRow("upgrade extra argument") << QStringList{"upgrade", "now"};
 }
 
 void TestCli::badArguments()
@@ -322,6 +327,7 @@ void TestCli::unreachableDatabase_data()
     QTest::newRow("missing file") << QStringList{"check", "--sqlite", "/nonexistent/x.db"};
     QTest::newRow("nobody listens, check") << QStringList{"check", "--pg", "host=127.0.0.1 port=1 dbname=x user=postgres"};
     QTest::newRow("nobody listens, init") << QStringList{"init", "--pg", "host=127.0.0.1 port=1 dbname=x user=postgres"};
+    QTest::newRow("missing file, upgrade") << QStringList{"upgrade", "--sqlite", "/nonexistent/x.db"};
 }
 
 void TestCli::unreachableDatabase()
@@ -341,6 +347,8 @@ void TestCli::helpListsOptions_data()
     QTest::newRow("init") << QStringList{"init", "--help"} << QStringList{"--sqlite", "--pg"};
     QTest::newRow("check") << QStringList{"check", "-h"} << QStringList{"--sqlite", "--pg"};
     QTest::newRow("demo") << QStringList{"demo", "--help"} << QStringList{"--instruments", "--force", "--sqlite", "--pg"};
+    QTest::newRow("program lists upgrade") << QStringList{"--help"} << QStringList{"reminders", "export", "upgrade"};
+    QTest::newRow("upgrade") << QStringList{"upgrade", "--help"} << QStringList{"--sqlite", "--pg"};
     QTest::newRow("config") << QStringList{"config", "--help"}
                             << QStringList{"--sqlite", "--server", "--database", "--user", "--password-stdin"};
 }
@@ -533,6 +541,85 @@ void TestCli::demoIsDeterministic()
     QCOMPARE(count(a.db(), QStringLiteral("SELECT COUNT(*) FROM C_JianDingRiQi WHERE JianDingRiQi > :d"),
                    {{QStringLiteral(":d"), options.today}}),
              0);
+}
+
+namespace {
+// Makes the database look like one of an earlier build: a view missing, no version record.
+bool makeOlder(const QSqlDatabase& db)
+{
+    QSqlQuery q(db); // DDL runs unprepared: PostgreSQL cannot prepare it
+    return q.exec(QStringLiteral("DROP VIEW v_JieYongJiLv")) && q.exec(QStringLiteral("DELETE FROM Sys_SchemaVersion"));
+}
+} // namespace
+
+void TestCli::upgradeExitStatus_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("says"); // in the output, or in the errors when rc is not 0
+    QTest::newRow("older version") << "older" << 0 << QStringLiteral("从结构版本 1 升级到 %1").arg(CurrentSchemaVersion);
+    QTest::newRow("current version") << "current" << 0 << "没有改动";
+    QTest::newRow("newer version") << "newer" << 1 << "高于本程序支持的版本";
+    QTest::newRow("no tables") << "empty" << 1 << "没有本程序的数据表";
+}
+
+void TestCli::upgradeExitStatus()
+{
+    QFETCH(QString, state);
+    QFETCH(int, rc);
+    QFETCH(QString, says);
+    TARVEX_OPEN_TEST_DB(t, state != QLatin1String("empty"));
+    if (state != QLatin1String("empty"))
+        QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao) VALUES (1, 'A-1')")));
+    if (state == QLatin1String("older"))
+        QVERIFY(makeOlder(t.db()));
+    if (state == QLatin1String("newer"))
+        QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE Sys_SchemaVersion SET Version = :v"),
+                       {{QStringLiteral(":v"), CurrentSchemaVersion + 1}}));
+    const int versionBefore = DatabaseSchemaVersion(t.db());
+
+    const CliResult r = runCli(QStringList{QStringLiteral("upgrade")} + databaseArgs(t));
+    QCOMPARE(r.rc, rc);
+    QVERIFY2((rc == 0 ? r.out : r.err).contains(says), qPrintable(r.out + r.err));
+    QCOMPARE(DatabaseSchemaVersion(t.db()), rc == 0 ? CurrentSchemaVersion : versionBefore);
+    if (state != QLatin1String("empty"))
+        QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), 1);
+    if (rc == 0)
+        QVERIFY(ExecOk(t.db(), QStringLiteral("SELECT QZY FROM v_JieYongJiLv")));
+    QVERIFY(!QFile::exists(configPath()));
+}
+
+void TestCli::configuredDatabaseUpgradedOnOpen()
+{
+    TARVEX_OPEN_TEST_DB(t);
+    QStringList args{QStringLiteral("config")};
+    if (TestEngine() == Engine::SQLite)
+        args << QStringLiteral("--sqlite") << t.params().sqlitePath;
+    else
+        args << QStringLiteral("--server") << serverName(t.params()) << QStringLiteral("--database") << t.params().database
+             << QStringLiteral("--user") << t.params().user;
+    CliResult r = runCli(args);
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+
+    // `upgrade` on the configured database sees the old version before anything opens it.
+    QVERIFY(makeOlder(t.db()));
+    r = runCli({QStringLiteral("upgrade")});
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("从结构版本 1")), qPrintable(r.out));
+
+    // Opening the configured database, as the program does, upgrades it.
+    QVERIFY(makeOlder(t.db()));
+    r = runCli({QStringLiteral("check")});
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QCOMPARE(DatabaseSchemaVersion(t.db()), CurrentSchemaVersion);
+    QVERIFY(ExecOk(t.db(), QStringLiteral("SELECT QZY FROM v_JieYongJiLv")));
+
+    // A newer database is refused when opened, with the reason.
+    QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE Sys_SchemaVersion SET Version = :v"),
+                   {{QStringLiteral(":v"), CurrentSchemaVersion + 1}}));
+    r = runCli({QStringLiteral("check")});
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("高于本程序支持的版本")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -4,6 +4,7 @@
 #include "foundation/Schema.h"
 
 #include <QtTest>
+#include <algorithm>
 
 using namespace tarvex;
 
@@ -24,6 +25,10 @@ private slots:
     void accessoryAndCheckDueDates();
     void usageCountsPerDepartment();
     void stockViewLeavesOutInstrumentsThatAreOut();
+    void newDatabaseRecordsItsVersion();
+    void olderVersionUpgraded_data();
+    void olderVersionUpgraded();
+    void newerVersionRefused();
 
 private:
     void addInstrument(const QSqlDatabase& db, int id, const QVariant& period, const QString& name = QStringLiteral("仪器"));
@@ -301,6 +306,138 @@ void TestSchema::stockViewLeavesOutInstrumentsThatAreOut()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 3);
     QVERIFY(!q.next());
+}
+
+void TestSchema::newDatabaseRecordsItsVersion()
+{
+    TARVEX_OPEN_TEST_DB(t);
+    QCOMPARE(DatabaseSchemaVersion(t.db()), CurrentSchemaVersion);
+    QString error;
+    QCOMPARE(UpgradeSchema(t.db(), &error), SchemaUpgrade::Current);
+    TARVEX_OPEN_TEST_DB(empty, false, QStringLiteral("empty"));
+    QCOMPARE(DatabaseSchemaVersion(empty.db()), 0);
+    QCOMPARE(UpgradeSchema(empty.db(), &error), SchemaUpgrade::Failed);
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(PrepareSchema(empty.db(), true, &error), qPrintable(error));
+    QCOMPARE(DatabaseSchemaVersion(empty.db()), CurrentSchemaVersion);
+}
+
+namespace {
+// Row counts of every table, by name.
+QMap<QString, int> rowCounts(const QSqlDatabase& db)
+{
+    QMap<QString, int> out;
+    for (const TableDef& table : schemaTables()) {
+        const QString name = QString::fromLatin1(table.name);
+        out[name] = ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(name)).toInt();
+    }
+    return out;
+}
+
+// DDL runs unprepared: PostgreSQL cannot prepare it.
+bool runDdl(const QSqlDatabase& db, const QString& sql, QString* error = nullptr)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+QStringList dropViews()
+{
+    QStringList out;
+    QStringList views = ViewNames();
+    std::reverse(views.begin(), views.end());
+    for (const QString& view : views)
+        out << QStringLiteral("DROP VIEW %1").arg(view);
+    return out;
+}
+} // namespace
+
+void TestSchema::olderVersionUpgraded_data()
+{
+    // A database of an earlier build: something this build adds is missing, and
+    // the version record is missing or older. `check` must give `expected` afterwards.
+    QTest::addColumn<QStringList>("damage");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<int>("expected");
+    const bool pg = test::TestEngine() == Engine::PostgreSQL;
+    QTest::newRow("view missing, no version record")
+        << QStringList{"DROP VIEW v_JieYongJiLv", "DELETE FROM Sys_SchemaVersion"}
+        << "SELECT QZY FROM v_JieYongJiLv WHERE JieYongBuMen = '计量室'" << 2;
+    QTest::newRow("column missing, no version table")
+        << dropViews() + QStringList{"ALTER TABLE D_YiQiSheBei DROP COLUMN InfoCarCode", "DROP TABLE Sys_SchemaVersion"}
+        << "SELECT COUNT(*) FROM v_YiQiSheBei WHERE InfoCarCode IS NULL AND XiaCiJianDingRiQi IS NOT NULL" << 2;
+    QTest::newRow("index missing, version set back")
+        << QStringList{"DROP INDEX ix_Sys_Users_UserZhangHao", "UPDATE Sys_SchemaVersion SET Version = 1"}
+        << (pg ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_sys_users_userzhanghao'"
+               : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_Sys_Users_UserZhangHao'")
+        << 1;
+    QTest::newRow("table missing, version set back")
+        << QStringList{"DROP TABLE S_ZhengShuWakenConfig", "UPDATE Sys_SchemaVersion SET Version = 1"}
+        << "SELECT WakeDays FROM S_ZhengShuWakenConfig WHERE ID = 1" << 30;
+}
+
+void TestSchema::olderVersionUpgraded()
+{
+    QFETCH(QStringList, damage);
+    QFETCH(QString, check);
+    QFETCH(int, expected);
+    TARVEX_OPEN_TEST_DB(t);
+    addInstrument(t.db(), 1, 12, QStringLiteral("全站仪"));
+    addInstrument(t.db(), 2, 6, QStringLiteral("全站仪 B"));
+    addCalibration(t.db(), 1, QDate(2024, 1, 31));
+    addCalibration(t.db(), 2, QDate(2024, 3, 15));
+    const QMap<QString, int> before = rowCounts(t.db());
+    QString error;
+    for (const QString& sql : damage)
+        QVERIFY2(runDdl(t.db(), sql, &error), qPrintable(sql + QStringLiteral(": ") + error));
+    QCOMPARE(DatabaseSchemaVersion(t.db()), 1);
+
+    int from = 0;
+    const SchemaUpgrade result = UpgradeSchema(t.db(), &error, &from);
+    QVERIFY2(result == SchemaUpgrade::Upgraded, qPrintable(error));
+    QCOMPARE(from, 1);
+    QCOMPARE(DatabaseSchemaVersion(t.db()), CurrentSchemaVersion);
+    QCOMPARE(ScalarValue(t.db(), check, {}, &error).toInt(), expected);
+    QCOMPARE(rowCounts(t.db()), before);
+    QCOMPARE(ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1")))
+                 .date(),
+             QDate(2025, 1, 31));
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT SheBeiBianHao FROM D_YiQiSheBei WHERE BianHao = 2")).toString(),
+             QStringLiteral("YQ-2"));
+
+    // Once: a second upgrade finds nothing to do and changes nothing.
+    QCOMPARE(UpgradeSchema(t.db(), &error), SchemaUpgrade::Current);
+    QVERIFY2(PrepareSchema(t.db(), false, &error), qPrintable(error));
+    QCOMPARE(rowCounts(t.db()), before);
+    QCOMPARE(ScalarValue(t.db(), check).toInt(), expected);
+}
+
+void TestSchema::newerVersionRefused()
+{
+    TARVEX_OPEN_TEST_DB(t);
+    addInstrument(t.db(), 1, 12);
+    QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE Sys_SchemaVersion SET Version = :v"),
+                   {{QStringLiteral(":v"), CurrentSchemaVersion + 1}}));
+    QVERIFY(runDdl(t.db(), QStringLiteral("DROP VIEW v_JieYongJiLv")));
+    QString error;
+    int from = 0;
+    QCOMPARE(UpgradeSchema(t.db(), &error, &from), SchemaUpgrade::TooNew);
+    QCOMPARE(from, CurrentSchemaVersion + 1);
+    QVERIFY2(error.contains(QStringLiteral("高于本程序支持的版本")), qPrintable(error));
+    QVERIFY(error.contains(QString::number(CurrentSchemaVersion + 1)));
+    error.clear();
+    bool tooNew = false;
+    QVERIFY(!PrepareSchema(t.db(), true, &error, &tooNew));
+    QVERIFY(tooNew);
+    QVERIFY(error.contains(QStringLiteral("高于本程序支持的版本")));
+    // Left as it was.
+    QCOMPARE(DatabaseSchemaVersion(t.db()), CurrentSchemaVersion + 1);
+    QVERIFY(!ExecOk(t.db(), QStringLiteral("SELECT * FROM v_JieYongJiLv")));
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

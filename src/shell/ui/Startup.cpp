@@ -21,12 +21,14 @@ void InstallLogFailureMessages()
 bool StartupConnect()
 {
     QString error;
-    if (ConnectMainDatabase(&error))
+    QString notice;
+    if (ConnectMainDatabase(&error, &notice))
         return true;
     WriteLog(error);
     WriteLog(QStringLiteral("无法连接数据库！"));
-    // The details are in the log; the user sees the program's one message.
-    ShowInfo(QStringLiteral("无法连接数据库！"));
+    // The details are in the log; the user sees the program's one message, or
+    // why a database of a newer program is refused.
+    ShowInfo(notice.isEmpty() ? QStringLiteral("无法连接数据库！") : notice);
     return false;
 }
 

@@ -1,5 +1,5 @@
 // Tools and fixtures, certificates, standards and stock registrations of the demo.
-#include "ledger/DemoGenerator.h"
+#include "demo/DemoGenerator.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "cli/QueryBench.h"
+#include "bench/QueryBench.h"
 
 #include "foundation/Spreadsheet.h"
 #include "ledger/InstrumentQuery.h"

@@ -1,4 +1,4 @@
-#include "ledger/DemoCatalog.h"
+#include "demo/DemoCatalog.h"
 
 namespace tarvex::demo {
 

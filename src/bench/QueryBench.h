@@ -1,6 +1,8 @@
 #pragma once
 
-#include "cli/LedgerBench.h"
+#include "bench/BenchTiming.h"
+
+#include <QSqlDatabase>
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "ledger/BatchInsert.h"
+#include "demo/BatchInsert.h"
 
 #include "foundation/Database.h"
 

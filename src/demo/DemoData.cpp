@@ -1,7 +1,7 @@
-#include "ledger/DemoData.h"
+#include "demo/DemoData.h"
 
 #include "foundation/Privileges.h"
-#include "ledger/DemoGenerator.h"
+#include "demo/DemoGenerator.h"
 
 #include <QSet>
 
@@ -261,14 +261,13 @@ bool Generator::categories()
 
 bool Generator::finish()
 {
-    if (EngineOf(m_db) != Engine::PostgreSQL)
-        return true;
-    for (const auto& [table, key] : {std::pair{"c_fujian", "bianhao"}, {"d_biaozhunwuzhi", "bianhao"},
-                                     {"d_churukudengji", "churukudengjiid"}})
-        if (!exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
-                                 "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)")
-                      .arg(QLatin1String(table), QLatin1String(key))))
+    const Dialect sql(m_db);
+    for (const auto& [table, key] : {std::pair{"C_FuJian", "BianHao"}, {"D_BiaoZhunWuZhi", "BianHao"},
+                                     {"D_ChuRuKuDengJi", "ChuRuKuDengJiID"}}) {
+        const QString reset = sql.identityResetStatement(QLatin1String(table), QLatin1String(key));
+        if (!reset.isEmpty() && !exec(reset))
             return false;
+    }
     return true;
 }
 
@@ -309,12 +308,9 @@ bool Generator::run(DemoCounts* counts)
     // and a vacuum, so that index-only scans need not visit the rows. Neither
     // can be prepared; VACUUM only outside a transaction. Not fatal: the server
     // catches up by itself.
-    if (EngineOf(m_db) == Engine::PostgreSQL) {
-        const QString tables = DemoTables().join(QStringLiteral(", "));
-        QSqlQuery q(m_db);
-        q.exec((Transaction::inTransaction(m_db) ? QStringLiteral("ANALYZE ") : QStringLiteral("VACUUM ANALYZE ")) +
-               tables);
-    }
+    const QString statistics = Dialect(m_db).statisticsStatement(DemoTables(), Transaction::inTransaction(m_db));
+    if (!statistics.isEmpty())
+        QSqlQuery(m_db).exec(statistics);
     if (counts) {
         counts->instruments = m_instr->rows();
         counts->calibrations = m_cal->rows();

@@ -1,5 +1,5 @@
 // The instruments of the demo organisation with all their records.
-#include "ledger/DemoGenerator.h"
+#include "demo/DemoGenerator.h"
 
 #include <QSet>
 #include <algorithm>

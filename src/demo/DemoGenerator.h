@@ -2,9 +2,9 @@
 
 // The demo generator's internals, shared by its source files.
 #include "foundation/Database.h"
-#include "ledger/BatchInsert.h"
-#include "ledger/DemoCatalog.h"
-#include "ledger/DemoData.h"
+#include "demo/BatchInsert.h"
+#include "demo/DemoCatalog.h"
+#include "demo/DemoData.h"
 
 #include <QHash>
 #include <QRandomGenerator>
