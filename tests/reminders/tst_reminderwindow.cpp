@@ -6,7 +6,7 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "reminders/ui/GridFooter.h"
+#include "foundation/ui/GridFooter.h"
 #include "reminders/ui/ReminderCommands.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/RecordSet.h"
 #include "foundation/ui/DataGrid.h"
-#include "reminders/ui/GridFooter.h"
+#include "foundation/ui/GridFooter.h"
 
 #include <QHeaderView>
 #include <QMenu>
