@@ -31,6 +31,8 @@ QList<ReminderListDef> makeLists()
                            text("JianDingDanWei", "检定单位"),  text("JieYongBuMen", "现使用单位"),
                            text("CunFanWeiZi", "存放位置")};
     calibration.ledgerKeyColumn = QStringLiteral("BianHao");
+    calibration.opens = QStringLiteral("ShowYiQiSheBeiManage");
+    calibration.goToCaption = QStringLiteral("转到仪器仪表台帐");
     calibration.pageCaption = QStringLiteral("仪器检定提醒");
     calibration.aheadTabSuffix = QStringLiteral("天内到期仪器");
     calibration.overdueTabCaption = QStringLiteral("过期仪器");
@@ -59,7 +61,81 @@ QList<ReminderListDef> makeLists()
     accessory.overdueTabCaption = QStringLiteral("过期附件");
     accessory.csvName = QStringLiteral("accessory");
 
-    return {calibration, check, accessory};
+    // Certificates and standard filings: valid until a day, no state to exclude.
+    ReminderListDef certificate;
+    certificate.id = QStringLiteral("certificate");
+    certificate.source = QStringLiteral("D_ZhengShuInfo");
+    certificate.sourceColumns = {QStringLiteral("ZhengShuID"),    QStringLiteral("CatalogID"),
+                                 QStringLiteral("ZhengShuBianHao"), QStringLiteral("ZhengShuName"),
+                                 QStringLiteral("FaZhengDanWei"), QStringLiteral("FaZhengRiQi"),
+                                 QStringLiteral("YouXiaoRiQi"),   QStringLiteral("HuanZhengRiQi"),
+                                 QStringLiteral("BeiZhu")};
+    certificate.keyColumn = QStringLiteral("ZhengShuID");
+    certificate.dateColumn = QStringLiteral("YouXiaoRiQi");
+    certificate.dueRule = ReminderDueRule::ValidUntil;
+    certificate.defaultOrder = {QStringLiteral("YouXiaoRiQi")};
+    certificate.columns = {text("ZhengShuName", "证书名称"),  text("ZhengShuBianHao", "证书编号"),
+                           text("FaZhengDanWei", "发证单位"), date("YouXiaoRiQi", "有效日期"),
+                           date("FaZhengRiQi", "发证日期"),   date("HuanZhengRiQi", "换证日期"),
+                           text("BeiZhu", "备注")};
+    certificate.ledgerKeyColumn = QStringLiteral("ZhengShuID");
+    certificate.opens = QStringLiteral("ShowZhengShuManage");
+    certificate.pageCaption = QStringLiteral("证书提醒");
+    certificate.aheadTabSuffix = QStringLiteral("天内到期证书");
+    certificate.overdueTabCaption = QStringLiteral("过期证书");
+    certificate.footerCaption = QStringLiteral("合 计");
+    certificate.csvName = QStringLiteral("certificate");
+
+    ReminderListDef standard = certificate;
+    standard.id = QStringLiteral("standard");
+    standard.source = QStringLiteral("D_BiaoZhunInfo");
+    standard.sourceColumns = {QStringLiteral("BiaoZhunID"),    QStringLiteral("CatalogID"),
+                              QStringLiteral("BiaoZhunBianHao"), QStringLiteral("BiaoZhunName"),
+                              QStringLiteral("BeiAnHao"),      QStringLiteral("FaZhengDanWei"),
+                              QStringLiteral("FaZhengRiQi"),   QStringLiteral("YouXiaoRiQi"),
+                              QStringLiteral("HuanZhengRiQi"), QStringLiteral("BeiZhu")};
+    standard.keyColumn = QStringLiteral("BiaoZhunID");
+    standard.columns = {text("BiaoZhunName", "标准名称"),  text("BiaoZhunBianHao", "标准号"),
+                        text("BeiAnHao", "备案号"),        text("FaZhengDanWei", "备案单位"),
+                        date("YouXiaoRiQi", "有效日期"),   date("FaZhengRiQi", "备案日期"),
+                        text("BeiZhu", "备注")};
+    standard.ledgerKeyColumn = QStringLiteral("BiaoZhunID");
+    standard.opens = QStringLiteral("ShowBiaoZhunManage");
+    standard.pageCaption = QStringLiteral("标准提醒");
+    standard.aheadTabSuffix = QStringLiteral("天内到期标准");
+    standard.overdueTabCaption = QStringLiteral("过期标准");
+    standard.csvName = QStringLiteral("standard");
+
+    return {calibration, check, accessory, certificate, standard};
+}
+
+QList<ReminderWindowDef> makeWindows()
+{
+    ReminderWindowDef instruments;
+    instruments.windowClass = QStringLiteral("TSys_WakenCheck_Form");
+    instruments.caption = QStringLiteral("仪器检定提醒");
+    instruments.configClass = QStringLiteral("TSys_WakenConfig_Form");
+    instruments.wakeTable = kInstrumentWakeTable;
+    instruments.wakeDaysSetting = &RuntimeSettings::InstrumentWakeDays;
+    instruments.pages = {ReminderKind::Calibration, ReminderKind::PeriodicCheck, ReminderKind::Accessory};
+
+    ReminderWindowDef certificates;
+    certificates.windowClass = QStringLiteral("TSys_ZhengShuWakenCheck_Form");
+    certificates.caption = QStringLiteral("证书提醒");
+    certificates.configClass = QStringLiteral("TSys_ZhengShuWakenConfig_Form");
+    certificates.wakeTable = QStringLiteral("S_ZhengShuWakenConfig");
+    certificates.wakeDaysSetting = &RuntimeSettings::CertificateWakeDays;
+    certificates.pages = {ReminderKind::Certificate};
+
+    ReminderWindowDef standards;
+    standards.windowClass = QStringLiteral("TSys_BiaoZhunWakenCheck_Form");
+    standards.caption = QStringLiteral("标准备案提醒");
+    standards.configClass = QStringLiteral("TSys_BiaoZhunWakenConfig_Form");
+    standards.wakeTable = QStringLiteral("S_BiaoZhunWakenConfig");
+    standards.wakeDaysSetting = &RuntimeSettings::StandardWakeDays;
+    standards.pages = {ReminderKind::Standard};
+
+    return {instruments, certificates, standards};
 }
 
 void setError(QString* error, const QString& text)
@@ -76,6 +152,12 @@ const ReminderListDef& ReminderListOf(ReminderKind kind)
     return lists[int(kind)];
 }
 
+const ReminderWindowDef& ReminderWindowOf(ReminderWindowKind kind)
+{
+    static const QList<ReminderWindowDef> windows = makeWindows();
+    return windows[int(kind)];
+}
+
 const QList<ReminderKind>& ReminderKinds()
 {
     static const QList<ReminderKind> kinds = {ReminderKind::Calibration, ReminderKind::PeriodicCheck,
@@ -90,11 +172,13 @@ const QStringList& ExcludedInstrumentStates()
     return states;
 }
 
-ReminderBounds ReminderBoundsFor(int days, const QDate& today)
+ReminderBounds ReminderBoundsFor(int days, const QDate& today, ReminderDueRule rule)
 {
     days = std::max(days, 0);
     ReminderBounds b;
-    b.before = QDateTime(today.addDays(days + 1), QTime(0, 0));
+    // Validity that ends today is not over yet: the overdue list stops before today.
+    const int lastDay = rule == ReminderDueRule::ValidUntil && days == 0 ? -1 : days;
+    b.before = QDateTime(today.addDays(lastDay + 1), QTime(0, 0));
     if (days > 0)
         b.notBefore = QDateTime(today, QTime(0, 0));
     return b;
@@ -102,7 +186,7 @@ ReminderBounds ReminderBoundsFor(int days, const QDate& today)
 
 ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, const QDate& today)
 {
-    const ReminderBounds bounds = ReminderBoundsFor(days, today);
+    const ReminderBounds bounds = ReminderBoundsFor(days, today, list.dueRule);
     ReminderStatement st;
     QStringList conditions;
     if (!list.stateColumn.isEmpty()) {
@@ -124,7 +208,9 @@ ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, cons
         conditions << QStringLiteral("%1 >= %2").arg(list.dateColumn, lower);
         st.params << Binding{lower, bounds.notBefore};
     }
-    st.sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(list.source, conditions.join(QStringLiteral(" AND ")));
+    const QString select = list.sourceColumns.isEmpty() ? QStringLiteral("*") : list.sourceColumns.join(QStringLiteral(", "));
+    st.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                 .arg(select, list.source, conditions.join(QStringLiteral(" AND ")));
     return st;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
 #include "foundation/RecordSet.h"
 
@@ -11,27 +12,54 @@
 
 namespace tarvex {
 
+// Which rows a list for N days ahead holds.
+enum class ReminderDueRule {
+    DueIncludesToday, // due by the end of today + N; with N > 0 not before today. N = 0: every overdue row and today's
+    ValidUntil,       // valid until today .. today + N; N = 0: every row whose validity ended before today
+};
+
 // One reminder list: the rows it reads, the due date it watches and how it is shown.
 struct ReminderListDef
 {
     QString id;               // stable name: "calibration", "check", "accessory"
-    QString source;           // the view read
+    QString source;           // the view or table read
+    QStringList sourceColumns; // the columns read; empty: all of them
     QString keyColumn;        // one row's key in the source
     QString dateColumn;       // the due date; also the name of its parameters
+    ReminderDueRule dueRule = ReminderDueRule::DueIncludesToday;
     QString stateColumn;      // rows in an excluded state are left out; empty: no exclusion
     QStringList defaultOrder; // the window's order, and the tie-break after marked columns
     QList<GridColumn> columns;
-    QString ledgerKeyColumn;   // the instrument to open the ledger on
+    QString ledgerKeyColumn;   // the record a double click opens (with the row's CatalogID)
+    QString opens;             // what a double click opens: the register's opener ("ShowYiQiSheBeiManage")
+    QString goToCaption;       // the rows' context menu command; empty: no menu
     QString pageCaption;       // "仪器检定提醒"
     QString aheadTabSuffix;    // "天内到期仪器": the first tab reads "未来" + N + this
     QString overdueTabCaption; // "过期仪器"
+    QString footerCaption = QStringLiteral("合计"); // under the first column; the count goes under the second
+    QString exportLastColumn = QStringLiteral("G"); // the exported sheet's borders end here
     QString csvName;           // the list's name in the command line's CSV
 };
 
-enum class ReminderKind { Calibration, PeriodicCheck, Accessory };
+enum class ReminderKind { Calibration, PeriodicCheck, Accessory, Certificate, Standard };
 
 const ReminderListDef& ReminderListOf(ReminderKind kind);
-const QList<ReminderKind>& ReminderKinds(); // in the window's page order
+const QList<ReminderKind>& ReminderKinds(); // the instrument reminders, in the window's page order
+
+// A reminder window: its pages (one list each), the settings table of its
+// horizon and the run-time value that follows the N of every list it runs.
+struct ReminderWindowDef
+{
+    QString windowClass; // TSys_WakenCheck_Form
+    QString caption;     // "仪器检定提醒"
+    QString configClass; // its configuration dialog
+    QString wakeTable;   // S_WakenConfig
+    int RuntimeSettings::*wakeDaysSetting = nullptr;
+    QList<ReminderKind> pages;
+};
+
+enum class ReminderWindowKind { Instruments, Certificates, Standards };
+const ReminderWindowDef& ReminderWindowOf(ReminderWindowKind kind);
 
 // Instruments in these states are never reminded of; one without a state is.
 const QStringList& ExcludedInstrumentStates();
@@ -39,12 +67,14 @@ const QStringList& ExcludedInstrumentStates();
 // The due-date window of a list for N days ahead. The due dates carry a time of
 // day, so the bounds are whole days: due before the start of day today + N + 1,
 // and with N > 0 not before the start of today (N = 0 keeps every overdue row).
+// ValidUntil with N = 0 ends before today instead.
 struct ReminderBounds
 {
     QDateTime before;    // exclusive upper bound
     QDateTime notBefore; // inclusive lower bound; null when N = 0
 };
-ReminderBounds ReminderBoundsFor(int days, const QDate& today);
+ReminderBounds ReminderBoundsFor(int days, const QDate& today,
+                                 ReminderDueRule rule = ReminderDueRule::DueIncludesToday);
 
 // The list's statement without ORDER BY, with its parameters: the dates and
 // the excluded states are bound, never written into the text. A negative N is

@@ -6,7 +6,7 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "ledger/ui/FooterGrid.h"
+#include "foundation/ui/GridFooter.h"
 #include "ledger/ui/QueryCommands.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"

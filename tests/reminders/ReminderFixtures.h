@@ -110,6 +110,9 @@ inline int addDue(ReminderKind kind, const QString& code, const std::optional<QV
     case ReminderKind::Accessory:
         addAccessory(instrument, 1, QStringLiteral("三脚架"), when);
         break;
+    case ReminderKind::Certificate:
+    case ReminderKind::Standard:
+        break; // not instruments
     }
     return instrument;
 }

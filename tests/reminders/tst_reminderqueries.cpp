@@ -28,6 +28,10 @@ private slots:
     void loginCheck();
     void loginCheckReportsFailingQuery();
     void wakeDaysSettingsRow();
+    void validityRules_data();
+    void validityRules();
+    void validityRowsOpenTheirRecord();
+    void windowDescriptions();
 
 private:
     std::unique_ptr<test::TestDatabase> m_db;
@@ -283,6 +287,156 @@ void TestReminderQueries::wakeDaysSettingsRow()
     run(QStringLiteral("DELETE FROM S_WakenConfig"));
     run(QStringLiteral("INSERT INTO S_WakenConfig (ID) VALUES (1)"));
     QCOMPARE(ReadWakeDays(db(), kInstrumentWakeTable), std::optional<int>(0));
+}
+
+namespace {
+
+// A certificate or standard filing valid until `validUntil` (null: no date).
+void addValidity(ReminderKind kind, int id, const QString& name, const QVariant& validUntil, int catalogId = 5)
+{
+    const bool certificate = kind == ReminderKind::Certificate;
+    const QString sql = certificate
+                            ? QStringLiteral("INSERT INTO D_ZhengShuInfo (ZhengShuID, CatalogID, ZhengShuBianHao, "
+                                             "ZhengShuName, YouXiaoRiQi) VALUES (:id, :cat, :no, :name, :until)")
+                            : QStringLiteral("INSERT INTO D_BiaoZhunInfo (BiaoZhunID, CatalogID, BiaoZhunBianHao, "
+                                             "BiaoZhunName, YouXiaoRiQi) VALUES (:id, :cat, :no, :name, :until)");
+    run(sql, {{QStringLiteral(":id"), id},
+              {QStringLiteral(":cat"), catalogId},
+              {QStringLiteral(":no"), QStringLiteral("NO-%1").arg(id)},
+              {QStringLiteral(":name"), name},
+              {QStringLiteral(":until"), validUntil}});
+}
+
+QStringList namesListed(ReminderKind kind, int days)
+{
+    QList<ReminderRow> rows;
+    QString error;
+    if (!ReadReminderRows(db(), ReminderListOf(kind), days, &rows, &error))
+        return {QStringLiteral("error: ") + error};
+    QStringList names;
+    for (const ReminderRow& row : rows)
+        names << row.values.value(0).toString();
+    return names;
+}
+
+void clearValidity()
+{
+    run(QStringLiteral("DELETE FROM D_ZhengShuInfo"));
+    run(QStringLiteral("DELETE FROM D_BiaoZhunInfo"));
+}
+
+} // namespace
+
+// Certificates and standards, each case: listed under the first tab (WakeDays)
+// and under the expired tab (N = 0)? Validity that ends today is not expired yet.
+void TestReminderQueries::validityRules_data()
+{
+    QTest::addColumn<ReminderKind>("kind");
+    QTest::addColumn<int>("wakeDays");
+    QTest::addColumn<QVariant>("validUntil");
+    QTest::addColumn<bool>("ahead");
+    QTest::addColumn<bool>("expired");
+
+    struct Case
+    {
+        const char* name;
+        int wakeDays;
+        QVariant validUntil;
+        bool ahead, expired;
+    };
+    const QList<Case> cases = {
+        {"valid until today", 30, QVariant(dayAt(0, QTime(0, 0))), true, false},
+        {"valid until yesterday", 30, QVariant(dayAt(-1, QTime(0, 0))), false, true},
+        {"valid until in 30 days", 30, QVariant(dayAt(30, QTime(0, 0))), true, false},
+        {"valid until in 31 days", 30, QVariant(dayAt(31, QTime(0, 0))), false, false},
+        {"expired years ago", 30, QVariant(dayAt(-1000, QTime(0, 0))), false, true},
+        {"without a date", 30, kNoDate, false, false},
+        {"N 0, valid until today", 0, QVariant(dayAt(0, QTime(0, 0))), false, false},
+        {"N 0, valid until yesterday", 0, QVariant(dayAt(-1, QTime(0, 0))), true, true},
+    };
+    for (const auto& [kind, kindName] : {std::pair{ReminderKind::Certificate, "certificate"},
+                                         std::pair{ReminderKind::Standard, "standard"}})
+        for (const Case& c : cases)
+            QTest::addRow("%s: %s", kindName, c.name) << kind << c.wakeDays << c.validUntil << c.ahead << c.expired;
+}
+
+void TestReminderQueries::validityRules()
+{
+    QFETCH(ReminderKind, kind);
+    QFETCH(int, wakeDays);
+    QFETCH(QVariant, validUntil);
+    QFETCH(bool, ahead);
+    QFETCH(bool, expired);
+
+    clearValidity();
+    addValidity(kind, 1, QStringLiteral("CASE"), validUntil);
+    const QStringList aheadNames = namesListed(kind, wakeDays);
+    const QStringList expiredNames = namesListed(kind, 0);
+    QVERIFY2(!aheadNames.value(0).startsWith(QStringLiteral("error")), qPrintable(aheadNames.value(0)));
+    QCOMPARE(aheadNames.contains(QStringLiteral("CASE")), ahead);
+    QCOMPARE(expiredNames.contains(QStringLiteral("CASE")), expired);
+}
+
+// Rows come in validity order and open their own record with its category.
+void TestReminderQueries::validityRowsOpenTheirRecord()
+{
+    for (ReminderKind kind : {ReminderKind::Certificate, ReminderKind::Standard}) {
+        clearValidity();
+        addValidity(kind, 7, QStringLiteral("晚"), QVariant(dayAt(20, QTime(0, 0))), 11);
+        addValidity(kind, 3, QStringLiteral("早"), QVariant(dayAt(2, QTime(0, 0))), 12);
+        QList<ReminderRow> rows;
+        QString error;
+        QVERIFY2(ReadReminderRows(db(), ReminderListOf(kind), 30, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].values.value(0).toString(), QStringLiteral("早"));
+        QCOMPARE(rows[0].ledgerKey.toInt(), 3);
+        QCOMPARE(rows[0].catalogId.toInt(), 12);
+        QCOMPARE(rows[1].ledgerKey.toInt(), 7);
+        QCOMPARE(rows[1].values.value(1).toString(), QStringLiteral("NO-7"));
+        QVERIFY(ReminderRowsExist(db(), ReminderListOf(kind), 30, &error));
+        QVERIFY(!ReminderRowsExist(db(), ReminderListOf(kind), 1, &error));
+    }
+}
+
+void TestReminderQueries::windowDescriptions()
+{
+    struct Expected
+    {
+        ReminderWindowKind window;
+        const char* windowClass;
+        const char* caption;
+        const char* table;
+        QStringList tabs;
+        const char* opens;
+    };
+    const QList<Expected> expected = {
+        {ReminderWindowKind::Instruments, "TSys_WakenCheck_Form", "仪器检定提醒", "S_WakenConfig",
+         {"仪器检定提醒", "期间核查提醒", "附件检定提醒"}, "ShowYiQiSheBeiManage"},
+        {ReminderWindowKind::Certificates, "TSys_ZhengShuWakenCheck_Form", "证书提醒", "S_ZhengShuWakenConfig",
+         {"证书提醒"}, "ShowZhengShuManage"},
+        {ReminderWindowKind::Standards, "TSys_BiaoZhunWakenCheck_Form", "标准备案提醒", "S_BiaoZhunWakenConfig",
+         {"标准提醒"}, "ShowBiaoZhunManage"},
+    };
+    for (const Expected& e : expected) {
+        const ReminderWindowDef& def = ReminderWindowOf(e.window);
+        QCOMPARE(def.windowClass, QString::fromLatin1(e.windowClass));
+        QCOMPARE(def.caption, QString::fromUtf8(e.caption));
+        QCOMPARE(def.wakeTable, QString::fromLatin1(e.table));
+        QStringList pages;
+        for (ReminderKind kind : def.pages) {
+            pages << ReminderListOf(kind).pageCaption;
+            QCOMPARE(ReminderListOf(kind).opens, QString::fromLatin1(e.opens));
+        }
+        QCOMPARE(pages, e.tabs);
+        // Each settings table is read and written as the instrument one is.
+        QString error;
+        QVERIFY2(SaveWakeDays(db(), def.wakeTable, 12, &error), qPrintable(error));
+        QCOMPARE(ReadWakeDays(db(), def.wakeTable), std::optional<int>(12));
+    }
+    const ReminderListDef& standard = ReminderListOf(ReminderKind::Standard);
+    QCOMPARE(AheadTabCaption(standard, 15), QStringLiteral("未来15天内到期标准"));
+    QCOMPARE(standard.overdueTabCaption, QStringLiteral("过期标准"));
+    QCOMPARE(standard.footerCaption, QStringLiteral("合 计"));
 }
 
 QTEST_GUILESS_MAIN(TestReminderQueries)

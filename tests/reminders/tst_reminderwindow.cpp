@@ -6,7 +6,7 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "reminders/ui/GridFooter.h"
+#include "foundation/ui/GridFooter.h"
 #include "reminders/ui/ReminderCommands.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"
@@ -101,6 +101,7 @@ private slots:
     void configDialog();
     void configureRenamesTabsAndReruns();
     void commandsOpenWindowAndDialog();
+    void certificateWindowFromDescription();
 
 private:
     std::unique_ptr<test::TestDatabase> m_db;
@@ -305,6 +306,9 @@ void TestReminderWindow::doubleClickOpensLedger()
     case ReminderKind::Accessory:
         addAccessory(instrument, 1, QStringLiteral("棱镜"), QVariant(dayAt(2)));
         break;
+    case ReminderKind::Certificate:
+    case ReminderKind::Standard:
+        break;
     }
 
     QList<std::pair<int, int>> opened;
@@ -483,6 +487,56 @@ void TestReminderWindow::commandsOpenWindowAndDialog()
     });
     QVERIFY(main.runCommand(QStringLiteral("提醒配置")));
     QCOMPARE(shown, QStringLiteral("TSys_WakenConfig_Form"));
+}
+
+// The certificate window is the same window made from its description: its own
+// settings table, captions, footer, and a double click that opens the certificate.
+void TestReminderWindow::certificateWindowFromDescription()
+{
+    run(QStringLiteral("DELETE FROM D_ZhengShuInfo"));
+    run(QStringLiteral("DELETE FROM S_ZhengShuWakenConfig"));
+    run(QStringLiteral("INSERT INTO S_ZhengShuWakenConfig (ID, WakeDays) VALUES (1, 20)"));
+    for (const auto& [id, days] : {std::pair{4, 3}, std::pair{5, -2}})
+        run(QStringLiteral("INSERT INTO D_ZhengShuInfo (ZhengShuID, CatalogID, ZhengShuBianHao, ZhengShuName, "
+                           "YouXiaoRiQi) VALUES (:id, 8, :no, :name, :until)"),
+            {{QStringLiteral(":id"), id},
+             {QStringLiteral(":no"), QStringLiteral("ZS-%1").arg(id)},
+             {QStringLiteral(":name"), QStringLiteral("证书%1").arg(id)},
+             {QStringLiteral(":until"), QDateTime(QDate::currentDate().addDays(days), QTime(0, 0))}});
+
+    TSys_WakenCheck_Form w(ReminderWindowOf(ReminderWindowKind::Certificates));
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.resize(1000, 640);
+    w.show();
+    QCOMPARE(w.objectName(), QStringLiteral("TSys_ZhengShuWakenCheck_Form"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("证书提醒"));
+    QCOMPARE(w.pages()->count(), 1);
+    QCOMPARE(w.pages()->tabText(0), QStringLiteral("证书提醒"));
+    ReminderPage* page = w.page(ReminderKind::Certificate);
+    QVERIFY(page);
+    QCOMPARE(page->tabBar()->tabText(0), QStringLiteral("未来20天内到期证书"));
+    QCOMPARE(page->tabBar()->tabText(1), QStringLiteral("过期证书"));
+    QCOMPARE(page->rowCount(), 1);
+    QCOMPARE(page->footer()->text(0), QStringLiteral("合 计"));
+    QCOMPARE(page->footer()->text(1), QStringLiteral("1 条记录"));
+    QCOMPARE(Settings().CertificateWakeDays, 20);
+
+    QList<std::tuple<QString, int, int>> opened;
+    int ledger = 0;
+    connect(&w, &TSys_WakenCheck_Form::openRequested, this,
+            [&](const QString& opens, int key, int catalogId) { opened << std::tuple{opens, key, catalogId}; });
+    connect(&w, &TSys_WakenCheck_Form::ledgerRequested, this, [&] { ++ledger; });
+    DataGrid* grid = page->grid();
+    const QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(opened, (QList<std::tuple<QString, int, int>>{{QStringLiteral("ShowZhengShuManage"), 4, 8}}));
+    QCOMPARE(ledger, 0);
+
+    page->tabBar()->setCurrentIndex(1);
+    QCOMPARE(page->rowCount(), 1);
+    QCOMPARE(page->recordSet()->value(0, QStringLiteral("ZhengShuBianHao")).toString(), QStringLiteral("ZS-5"));
+    QCOMPARE(Settings().CertificateWakeDays, 0);
 }
 
 QTEST_MAIN(TestReminderWindow)

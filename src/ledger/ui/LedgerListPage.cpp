@@ -1,5 +1,6 @@
 #include "ledger/ui/LedgerListPage.h"
 
+#include "foundation/ui/GridFooterFrame.h"
 #include "ledger/LedgerStore.h"
 
 #include <QAction>
@@ -70,7 +71,7 @@ LedgerListPage::LedgerListPage(LedgerListModel* model, QWidget* parent) : QWidge
     connect(next, &QPushButton::clicked, this, [this] { emit findRequested(m_find->text(), true); });
     connect(prior, &QPushButton::clicked, this, [this] { emit findRequested(m_find->text(), false); });
 
-    auto* frame = new FooterGridFrame(m_grid, this);
+    auto* frame = new GridFooterFrame(m_grid, this);
     m_footer = frame->footer();
 
     auto* layout = new QVBoxLayout(this);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ui/DataGrid.h"
-#include "ledger/ui/FooterGrid.h"
+#include "foundation/ui/GridFooter.h"
 
 #include <QWidget>
 
@@ -22,7 +22,7 @@ public:
     explicit LedgerListPage(LedgerListModel* model, QWidget* parent = nullptr);
 
     DataGrid* grid() const { return m_grid; }
-    LedgerFooter* footer() const { return m_footer; }
+    GridFooter* footer() const { return m_footer; }
     QAction* deleteAction() const { return m_delete; }
     QLineEdit* findBox() const { return m_find; }
     // The footer's count as shown ("12 条记录").
@@ -38,7 +38,7 @@ signals:
 private:
     LedgerListModel* m_model;
     DataGrid* m_grid;
-    LedgerFooter* m_footer;
+    GridFooter* m_footer;
     QLineEdit* m_find;
     QAction* m_delete;
 };

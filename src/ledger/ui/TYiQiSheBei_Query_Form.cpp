@@ -7,7 +7,8 @@
 #include "foundation/Log.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "ledger/ui/FooterGrid.h"
+#include "foundation/ui/GridFooter.h"
+#include "foundation/ui/GridFooterFrame.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reports/ui/BarcodeLabels.h"
 #include "access/Session.h"
@@ -86,7 +87,7 @@ TYiQiSheBei_Query_Form::TYiQiSheBei_Query_Form(QWidget* parent, QSqlDatabase db)
     m_grid->setObjectName(QStringLiteral("DBGridEh_YQ_Query"));
     m_grid->setRecordSet(m_list);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* frame = new FooterGridFrame(m_grid, this);
+    auto* frame = new GridFooterFrame(m_grid, this);
     m_footer = frame->footer();
 
     QHeaderView* header = m_grid->horizontalHeader();

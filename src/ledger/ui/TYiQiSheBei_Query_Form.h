@@ -18,7 +18,7 @@ namespace tarvex {
 
 class CatalogTreeCombo;
 class DataGrid;
-class LedgerFooter;
+class GridFooter;
 
 // "仪器设备查询": instruments by a combination of criteria, with their count
 // and the total of their purchase values; bar-code labels and the list sheet
@@ -31,7 +31,7 @@ public:
 
     InstrumentQueryList* list() const { return m_list; }
     DataGrid* grid() const { return m_grid; }
-    LedgerFooter* footer() const { return m_footer; }
+    GridFooter* footer() const { return m_footer; }
 
     // The criteria as the widgets hold them.
     InstrumentQueryCriteria criteria() const;
@@ -70,7 +70,7 @@ private:
     QSqlDatabase m_db;
     InstrumentQueryList* m_list;
     DataGrid* m_grid;
-    LedgerFooter* m_footer = nullptr;
+    GridFooter* m_footer = nullptr;
     QLineEdit* m_code = nullptr;
     QLineEdit* m_serial = nullptr;
     QLineEdit* m_asset = nullptr;

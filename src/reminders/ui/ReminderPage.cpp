@@ -2,7 +2,7 @@
 
 #include "foundation/RecordSet.h"
 #include "foundation/ui/DataGrid.h"
-#include "reminders/ui/GridFooter.h"
+#include "foundation/ui/GridFooter.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -92,7 +92,7 @@ ReminderPage::ReminderPage(const ReminderListDef& list, QSqlDatabase db, QWidget
     m_grid->horizontalHeader()->viewport()->installEventFilter(this);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(false);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->setContextMenuPolicy(list.goToCaption.isEmpty() ? Qt::DefaultContextMenu : Qt::CustomContextMenu);
     m_delegate = new ReminderRowDelegate(m_grid);
     m_grid->setItemDelegate(m_delegate);
 
@@ -214,7 +214,7 @@ void ReminderPage::showContextMenu(const QPoint& pos)
         return;
     m_rs->setCurrentRow(index.row());
     QMenu menu(this);
-    QAction* go = menu.addAction(QStringLiteral("转到仪器仪表台帐"));
+    QAction* go = menu.addAction(m_list.goToCaption);
     if (menu.exec(m_grid->viewport()->mapToGlobal(pos)) != go)
         return;
     int bianHao = 0, catalogId = 0;
@@ -224,7 +224,7 @@ void ReminderPage::showContextMenu(const QPoint& pos)
 
 void ReminderPage::updateFooter()
 {
-    m_footer->setText(0, QStringLiteral("合计"));
+    m_footer->setText(0, m_list.footerCaption);
     m_footer->setText(1, QString::number(rowCount()) + QStringLiteral(" 条记录"));
 }
 

@@ -44,7 +44,7 @@ public:
     // A click on a column's title (add: Ctrl held); the list is then rerun.
     void clickTitle(int section, bool add);
 
-    // The instrument of the current row for the ledger; false on an empty list.
+    // The record of the current row a double click opens, and its category; false on an empty list.
     bool currentTarget(int* bianHao, int* catalogId) const;
 
     DataGrid* grid() const { return m_grid; }
@@ -57,7 +57,7 @@ signals:
     void tabChanged();
     // The list's sort marks changed (the window reruns the list).
     void sortChanged();
-    // Double click or "转到仪器仪表台帐" on a row.
+    // Double click or the context menu's command ("转到仪器仪表台帐") on a row.
     void ledgerRequested(int bianHao, int catalogId);
     void rowsChanged(int rows);
 

@@ -20,7 +20,7 @@ std::function<void(QWidget*)> showPage(ReminderKind kind, int tab)
 {
     return [kind, tab](QWidget* w) {
         auto* form = static_cast<TSys_WakenCheck_Form*>(w);
-        form->pages()->setCurrentIndex(int(kind));
+        form->pages()->setCurrentIndex(form->description().pages.indexOf(kind));
         form->page(kind)->setCurrentTab(tab);
     };
 }
@@ -45,6 +45,13 @@ void RegisterReminderScreens()
                    page->clickTitle(3, true);
                }});
     AddScreen({QStringLiteral("reminders_config"), [] { return new TSys_WakenConfig_Form; }, QSize(), {}});
+    // The certificate and standard windows, from their descriptions.
+    for (const auto& [name, kind] : {std::pair{"reminders_certificates", ReminderWindowKind::Certificates},
+                                     std::pair{"reminders_standards", ReminderWindowKind::Standards}}) {
+        const ReminderWindowKind window = kind;
+        AddScreen({QString::fromLatin1(name), [window] { return new TSys_WakenCheck_Form(ReminderWindowOf(window)); },
+                   size, {}});
+    }
 }
 
 } // namespace tarvex

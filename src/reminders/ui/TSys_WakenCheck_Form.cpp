@@ -15,10 +15,16 @@
 
 namespace tarvex {
 
-TSys_WakenCheck_Form::TSys_WakenCheck_Form(QWidget* parent) : TBase_Form(parent)
+TSys_WakenCheck_Form::TSys_WakenCheck_Form(QWidget* parent)
+    : TSys_WakenCheck_Form(ReminderWindowOf(ReminderWindowKind::Instruments), parent)
 {
-    setObjectName(QStringLiteral("TSys_WakenCheck_Form"));
-    setWindowTitle(QStringLiteral("仪器检定提醒"));
+}
+
+TSys_WakenCheck_Form::TSys_WakenCheck_Form(const ReminderWindowDef& def, QWidget* parent)
+    : TBase_Form(parent), m_def(def)
+{
+    setObjectName(def.windowClass);
+    setWindowTitle(def.caption);
     setMinimumSize(800, 600);
 
     auto button = [this](const char* name, const char* caption) {
@@ -35,14 +41,18 @@ TSys_WakenCheck_Form::TSys_WakenCheck_Form(QWidget* parent) : TBase_Form(parent)
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
-    for (ReminderKind kind : ReminderKinds()) {
+    for (ReminderKind kind : def.pages) {
         auto* page = new ReminderPage(ReminderListOf(kind), MainDatabase(), m_pages);
         m_pages->addTab(page, page->list().pageCaption);
         m_pageList << page;
         connect(page, &ReminderPage::tabChanged, this, &TSys_WakenCheck_Form::refresh);
         // Re-sorting keeps the widths the user gave the columns.
         connect(page, &ReminderPage::sortChanged, this, [this] { rerunShown(false); });
-        connect(page, &ReminderPage::ledgerRequested, this, &TSys_WakenCheck_Form::ledgerRequested);
+        connect(page, &ReminderPage::ledgerRequested, this, [this, page](int key, int catalogId) {
+            if (page->list().opens == ReminderListOf(ReminderKind::Calibration).opens)
+                emit ledgerRequested(key, catalogId);
+            emit openRequested(page->list().opens, key, catalogId);
+        });
     }
     connect(m_pages, &QTabWidget::currentChanged, this, &TSys_WakenCheck_Form::refresh);
     connect(m_refresh, &QPushButton::clicked, this, &TSys_WakenCheck_Form::refresh);
@@ -67,7 +77,7 @@ TSys_WakenCheck_Form::TSys_WakenCheck_Form(QWidget* parent) : TBase_Form(parent)
 
 ReminderPage* TSys_WakenCheck_Form::page(ReminderKind kind) const
 {
-    return m_pageList.value(int(kind));
+    return m_pageList.value(m_def.pages.indexOf(kind));
 }
 
 ReminderPage* TSys_WakenCheck_Form::shownPage() const
@@ -78,7 +88,7 @@ ReminderPage* TSys_WakenCheck_Form::shownPage() const
 void TSys_WakenCheck_Form::readWakeDays()
 {
     QString error;
-    m_wakeDays = ReadWakeDays(MainDatabase(), kInstrumentWakeTable, &error);
+    m_wakeDays = ReadWakeDays(MainDatabase(), m_def.wakeTable, &error);
     if (!error.isEmpty())
         ShowError(error);
     for (ReminderPage* p : m_pageList)
@@ -95,7 +105,8 @@ bool TSys_WakenCheck_Form::rerunShown(bool fitColumns)
     ReminderPage* page = shownPage();
     if (!page)
         return false;
-    Settings().InstrumentWakeDays = page->shownDays();
+    if (m_def.wakeDaysSetting)
+        Settings().*m_def.wakeDaysSetting = page->shownDays();
     const bool ok = page->rerun();
     if (!ok)
         ShowError(page->lastError());
@@ -108,7 +119,8 @@ bool TSys_WakenCheck_Form::rerunShown(bool fitColumns)
 void TSys_WakenCheck_Form::configure()
 {
     {
-        TSys_WakenConfig_Form dialog(this);
+        TSys_WakenConfig_Form dialog(this, m_def.wakeTable);
+        dialog.setObjectName(m_def.configClass);
         dialog.exec();
     }
     readWakeDays();
@@ -130,7 +142,8 @@ void TSys_WakenCheck_Form::exportShownList()
     for (const GridColumn& c : page->list().columns)
         captions << c.caption;
     const SheetSettings sheet =
-        ReminderListSheet(page->currentTabCaption(), captions, CurrentSession().CurrentAccount, QDate::currentDate());
+        ReminderListSheet(page->currentTabCaption(), captions, CurrentSession().CurrentAccount, QDate::currentDate(),
+                          page->list().exportLastColumn);
     ExportModelToSpreadsheet(this, sheet, page->recordSet());
 }
 

@@ -12,14 +12,18 @@ namespace tarvex {
 
 class ReminderPage;
 
-// "仪器检定提醒": instruments due for calibration, for their periodic check and
-// accessories due for calibration, each due within WakeDays days or overdue.
+// A reminder window of any description: a page per list, each due within
+// WakeDays days or overdue. Without a description it is "仪器检定提醒":
+// instruments due for calibration, for their periodic check and accessories
+// due for calibration. Its objectName is the description's window class.
 class TSys_WakenCheck_Form : public TBase_Form
 {
     Q_OBJECT
 public:
     explicit TSys_WakenCheck_Form(QWidget* parent = nullptr);
+    explicit TSys_WakenCheck_Form(const ReminderWindowDef& def, QWidget* parent = nullptr);
 
+    const ReminderWindowDef& description() const { return m_def; }
     QTabWidget* pages() const { return m_pages; }
     ReminderPage* page(ReminderKind kind) const;
     ReminderPage* shownPage() const;
@@ -37,12 +41,15 @@ signals:
     // A row was double-clicked (or "转到仪器仪表台帐" chosen): open the instrument
     // ledger on the instrument (BianHao) and its category.
     void ledgerRequested(int bianHao, int catalogId);
+    // Any list's double click: what its description opens, on the row's record and category.
+    void openRequested(const QString& opens, int key, int catalogId);
 
 private:
     bool rerunShown(bool fitColumns);
     void readWakeDays();
     void updateButtons();
 
+    ReminderWindowDef m_def;
     QTabWidget* m_pages;
     QList<ReminderPage*> m_pageList;
     QPushButton* m_refresh;

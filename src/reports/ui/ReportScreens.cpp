@@ -2,8 +2,12 @@
 
 #include "foundation/Database.h"
 #include "foundation/ui/ScreenCatalog.h"
+#include "reports/SummaryDescriptors.h"
 #include "reports/TableReport.h"
 #include "reports/ui/ReportPreview.h"
+#include "reports/ui/SummaryWindow.h"
+
+#include <QCheckBox>
 
 #include <QSqlQuery>
 
@@ -78,6 +82,15 @@ void RegisterReportScreens()
                [] { return new OwningPreview<TableReport>(demoTable(DemoBarcodeLabels(40))); },
                QSize(1000, 820),
                {}});
+    // The summary windows, every year of the demo listed.
+    for (const SummaryDescriptor& d : SummaryDescriptors()) {
+        AddScreen({QStringLiteral("summary_") + d.id, [&d] { return new SummaryWindow(d, MainDatabase()); },
+                   QSize(1200, 700), [](QWidget* w) {
+                       auto* window = static_cast<SummaryWindow*>(w);
+                       window->yearBox()->setChecked(false);
+                       window->runQuery();
+                   }});
+    }
 }
 
 } // namespace tarvex

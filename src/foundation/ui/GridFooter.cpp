@@ -1,17 +1,14 @@
-#include "ledger/ui/FooterGrid.h"
-
-#include "foundation/ui/DataGrid.h"
+#include "foundation/ui/GridFooter.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QTableView>
 
 namespace tarvex {
 
-LedgerFooter::LedgerFooter(QTableView* view, QWidget* parent) : QWidget(parent), m_view(view)
+GridFooter::GridFooter(QTableView* view, QWidget* parent) : QWidget(parent), m_view(view)
 {
-    setObjectName(QStringLiteral("Footer_List"));
     QFont f = font();
     f.setBold(true);
     setFont(f);
@@ -24,23 +21,34 @@ LedgerFooter::LedgerFooter(QTableView* view, QWidget* parent) : QWidget(parent),
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
 }
 
-void LedgerFooter::setText(int column, const QString& text, Qt::Alignment alignment)
+void GridFooter::setText(int column, const QString& text, Qt::Alignment alignment)
 {
     m_cells.insert(column, {text, alignment});
     update();
 }
 
-QString LedgerFooter::text(int column) const
+QString GridFooter::text(int column) const
 {
     return m_cells.value(column).text;
 }
 
-QSize LedgerFooter::sizeHint() const
+Qt::Alignment GridFooter::alignment(int column) const
+{
+    return m_cells.value(column, {QString(), Qt::AlignLeft | Qt::AlignVCenter}).alignment;
+}
+
+void GridFooter::clear()
+{
+    m_cells.clear();
+    update();
+}
+
+QSize GridFooter::sizeHint() const
 {
     return {100, fontMetrics().height() + 10};
 }
 
-void LedgerFooter::widenToFit()
+void GridFooter::widenToFit()
 {
     QHeaderView* header = m_view->horizontalHeader();
     const QFontMetrics metrics(font());
@@ -51,22 +59,23 @@ void LedgerFooter::widenToFit()
     }
 }
 
-void LedgerFooter::paintEvent(QPaintEvent*)
+void GridFooter::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(0, 0, width(), 0);
     QHeaderView* header = m_view->horizontalHeader();
-    // Cells start where the grid's viewport starts (the footer sits right under the grid).
-    const int left = m_view->viewport()->geometry().x() + m_view->x() - x();
-    p.setClipRect(QRect(left, 0, m_view->viewport()->width(), height()));
+    // Cells start where the grid's viewport starts, wherever the footer sits in the window.
+    QWidget* viewport = m_view->viewport();
+    const int left = viewport->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    p.setClipRect(QRect(left, 0, viewport->width(), height()));
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (header->isSectionHidden(logical))
             continue;
         const QRect cell(left + header->sectionViewportPosition(logical), 0, header->sectionSize(logical), height());
-        if (cell.right() < left || cell.left() > left + m_view->viewport()->width())
+        if (cell.right() < left || cell.left() > left + viewport->width())
             continue;
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(cell.topRight(), cell.bottomRight());
@@ -76,33 +85,6 @@ void LedgerFooter::paintEvent(QPaintEvent*)
         p.setPen(palette().color(QPalette::ButtonText));
         p.drawText(cell.adjusted(4, 0, -4, 0), int(it->alignment), it->text);
     }
-}
-
-FooterGridFrame::FooterGridFrame(DataGrid* grid, QWidget* parent) : QFrame(parent)
-{
-    setFrameShape(QFrame::StyledPanel);
-    grid->setParent(this);
-    // The grid's own bar would sit above the footer; one below it scrolls both.
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setFrameShape(QFrame::NoFrame);
-    m_footer = new LedgerFooter(grid, this);
-    m_hScroll = new QScrollBar(Qt::Horizontal, this);
-    QScrollBar* inner = grid->horizontalScrollBar();
-    connect(inner, &QScrollBar::rangeChanged, this, [this, grid](int min, int max) {
-        m_hScroll->setRange(min, max);
-        m_hScroll->setPageStep(grid->horizontalScrollBar()->pageStep());
-        m_hScroll->setVisible(max > min);
-    });
-    connect(inner, &QScrollBar::valueChanged, m_hScroll, &QScrollBar::setValue);
-    connect(m_hScroll, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
-    m_hScroll->setVisible(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-    layout->addWidget(grid, 1);
-    layout->addWidget(m_footer);
-    layout->addWidget(m_hScroll);
 }
 
 } // namespace tarvex

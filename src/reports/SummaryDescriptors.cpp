@@ -1,0 +1,194 @@
+#include "reports/SummaryDescriptors.h"
+
+namespace tarvex {
+
+namespace {
+
+GridColumn col(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Kind::Text)
+{
+    return {QString::fromLatin1(field), QString::fromUtf8(caption), kind, true};
+}
+
+GridColumn date(const char* field, const char* caption)
+{
+    return col(field, caption, GridColumn::Kind::Date);
+}
+
+GridColumn money(const char* field, const char* caption)
+{
+    return col(field, caption, GridColumn::Kind::Money);
+}
+
+GridColumn number(const char* field, const char* caption)
+{
+    return col(field, caption, GridColumn::Kind::Number);
+}
+
+SummaryFooterCell text(const char* field, const char* text)
+{
+    return {QString::fromLatin1(field), SummaryFooterCell::Kind::Text, QString::fromUtf8(text)};
+}
+
+SummaryFooterCell count(const char* field, const char* pattern)
+{
+    return {QString::fromLatin1(field), SummaryFooterCell::Kind::Count, QString::fromUtf8(pattern)};
+}
+
+SummaryFooterCell sum(const char* field)
+{
+    return {QString::fromLatin1(field), SummaryFooterCell::Kind::Sum, {}, Qt::AlignRight | Qt::AlignVCenter};
+}
+
+SummaryTextCriterion criterion(const char* caption, const char* column, const char* choicesTable = nullptr,
+                               const char* choicesColumn = nullptr)
+{
+    return {QString::fromUtf8(caption), QString::fromLatin1(column), QString::fromLatin1(choicesTable),
+            QString::fromLatin1(choicesColumn)};
+}
+
+SummaryDescriptor make(const char* id, const char* windowClass, const char* caption, const char* view)
+{
+    SummaryDescriptor d;
+    d.id = QString::fromLatin1(id);
+    d.windowClass = QString::fromLatin1(windowClass);
+    d.caption = QString::fromUtf8(caption);
+    d.view = QString::fromLatin1(view);
+    d.keyColumn = QStringLiteral("BianHao");
+    d.condition = QStringLiteral("BianHao > 0");
+    return d;
+}
+
+// The cost summaries print; their footer totals the fees.
+QList<SummaryDescriptor> costSummaries()
+{
+    SummaryDescriptor calibration = make("calibrationFees", "TBaoBiao_JianDingFeiYongHuiZong_Form", "检定费用汇总表",
+                                         "v_JianDingJiLv");
+    calibration.condition = QStringLiteral("BianHao > 0 AND JianDingFeiYong > 0");
+    calibration.dateColumn = QStringLiteral("JianDingRiQi");
+    calibration.text = criterion("检定单位", "JianDingDanWei", "J_JianDingDanWei", "MingCheng");
+    calibration.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("JianDingRiQi")};
+    calibration.columns = {col("SheBeiBianHao", "统一编号"),    col("SheBeiMingCheng", "仪器名称"),
+                           date("JianDingRiQi", "检定日期"),    col("JianDingDanWei", "检定单位"),
+                           money("JianDingFeiYong", "检定费(元)"), col("BeiZhu", "备注")};
+    calibration.footer = {text("SheBeiBianHao", "合计"), count("SheBeiMingCheng", "共 %1 条记录"),
+                          sum("JianDingFeiYong")};
+    calibration.output = SummaryOutput::Report;
+    calibration.report.title = QStringLiteral("测量仪器检定费用汇总表");
+    calibration.report.widths = {12, 28, 36, 24, 40, 24, 26};
+
+    SummaryDescriptor repair = make("repairFees", "TBaoBiao_WeiXiuFeiYongHuiZong_Form", "维修费用汇总表",
+                                    "v_WeiXiuJiLv");
+    repair.condition = QStringLiteral("BianHao > 0 AND WeiXiuFeiYong > 0");
+    repair.dateColumn = QStringLiteral("WeiXiuRiQi");
+    repair.text = criterion("维修单位", "WeiXiuDanWei");
+    repair.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("WeiXiuRiQi")};
+    repair.columns = {col("SheBeiBianHao", "统一编号"), col("SheBeiMingCheng", "仪器名称"),
+                      date("WeiXiuRiQi", "维修日期"),   col("WeiXiuDanWei", "维修单位"),
+                      col("WeiXiuNeiRong", "维修内容"), money("WeiXiuFeiYong", "维修费(元)"),
+                      col("BeiZhu", "备注")};
+    repair.footer = {text("SheBeiBianHao", "合计"), count("SheBeiMingCheng", "共 %1 条记录"), sum("WeiXiuFeiYong")};
+    repair.output = SummaryOutput::Report;
+    repair.report.title = QStringLiteral("测量仪器维修费用汇总表");
+    repair.report.widths = {12, 26, 32, 24, 34, 40, 22, 24};
+
+    SummaryDescriptor usage = make("usageFees", "TBaoBiao_ShiYongFeiYongHuiZong_Form", "使用费用汇总表",
+                                   "v_JieYongJiLv");
+    // One row per using unit; the year only names the printed report.
+    usage.keyColumn = QStringLiteral("JieYongBuMen");
+    usage.condition = QStringLiteral("JieYongBuMen <> ''");
+    usage.text = criterion("使用单位", "JieYongBuMen", "J_ShiYongBuMen", "BuMenMingCheng");
+    usage.order = {QStringLiteral("JieYongBuMen")};
+    usage.columns = {col("JieYongBuMen", "使用单位（项目部）名称"), number("QZY", "全站仪"), number("JWY", "经纬仪"),
+                     number("SZY", "水准仪"), number("QT", "其他")};
+    usage.footer = {text("JieYongBuMen", "合    计"), sum("QZY"), sum("JWY"), sum("SZY"), sum("QT")};
+    usage.output = SummaryOutput::Report;
+    usage.report.title = QStringLiteral("测量仪器使用费汇总表");
+    usage.report.organisationFirst = true;
+    usage.report.widths = {12, 70, 25, 25, 25, 25};
+    usage.report.columnGroup = QStringLiteral("仪器数量汇总");
+    usage.report.totalCaption = QStringLiteral("合    计");
+
+    return {calibration, repair, usage};
+}
+
+// The record summary ledgers export; their footer counts the rows under "设备名称".
+QList<SummaryDescriptor> recordLedgers()
+{
+    SummaryDescriptor calibration = make("calibrationLedger", "TBaoBiao_JianDingJiLuHuiZong_Form",
+                                         "仪器设备检定汇总台账", "v_JianDingJiLv");
+    calibration.dateColumn = QStringLiteral("JianDingRiQi");
+    calibration.text = criterion("检定单位", "JianDingDanWei", "J_JianDingDanWei", "MingCheng");
+    calibration.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("JianDingRiQi")};
+    calibration.columns = {col("SheBeiMingCheng", "设备名称"),     col("XingHaoGuiGe", "型号规格"),
+                           col("ChuChangBianHao", "出厂编号"),     date("JianDingRiQi", "检定日期"),
+                           col("JianDingDanWei", "检定单位"),      col("JianDingJieGuo", "检定结果"),
+                           col("JianDingJieLun", "检定结论"),      col("ZhengShuBianHao", "检定证书编号"),
+                           money("JianDingFeiYong", "检定费(元)"), col("JianDingRen", "检定/校准人"),
+                           col("BeiZhu", "备注")};
+    calibration.borderLastColumn = QStringLiteral("K");
+
+    SummaryDescriptor usage = make("usageLedger", "TBaoBiao_JieYongJiLvHuiZong_Form", "仪器设备使用汇总台帐",
+                                   "v_JieYongJiLu");
+    usage.dateColumn = QStringLiteral("JieYongRiQi");
+    usage.text = criterion("使用部门", "JieYongBuMen");
+    usage.order = {QStringLiteral("JieYongRiQi")};
+    usage.columns = {col("GuZiBianHao", "固资编号"),         col("SheBeiMingCheng", "设备名称"),
+                     col("XingHaoGuiGe", "规格型号"),        col("ChuChangBianHao", "出厂编号"),
+                     date("JieYongRiQi", "借出日期"),        col("JieYongRen", "使用人"),
+                     col("ZhuangTai", "使用状况"),           col("JieYongBuMen", "使用部门"),
+                     date("GuiHuanRiQi", "归还日期"),        col("GuiHuanRen", "归还人"),
+                     col("GuiHuanZhuangKuang", "归还状况"), col("GuiHuanYanShouRen", "验收人"),
+                     col("BeiZhu", "备注")};
+    usage.borderLastColumn = QStringLiteral("M");
+
+    SummaryDescriptor repair = make("repairLedger", "TBaoBiao_WeiXiuJiLvHuiZong_Form", "仪器设备维修汇总台帐",
+                                    "v_WeiXiuJiLv");
+    repair.dateColumn = QStringLiteral("WeiXiuRiQi");
+    repair.text = criterion("维修单位", "WeiXiuDanWei");
+    repair.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("WeiXiuRiQi")};
+    repair.columns = {col("SheBeiMingCheng", "设备名称"),  col("XingHaoGuiGe", "规格型号"),
+                      col("ChuChangBianHao", "出厂编号"),  date("WeiXiuRiQi", "维修日期"),
+                      col("SunHuaiYuanYin", "损坏原因"),   col("WeiXiuNeiRong", "维修项目"),
+                      col("ShiYongBuMen", "使用部门"),     col("ShiYongRen", "使用人"),
+                      col("WeiXiuDanWei", "维修单位"),     money("WeiXiuFeiYong", "维修费用(元)"),
+                      col("WeiXiuJieGuo", "维修结果"),     number("WeiXiuCiShu", "维修次数"),
+                      col("BeiZhu", "备注")};
+    repair.borderLastColumn = QStringLiteral("M");
+
+    SummaryDescriptor maintenance = make("maintenanceLedger", "TBaoBiao_BaoYangJiLuHuiZong_Form",
+                                         "仪器设备保养汇总台帐", "v_BaoYangJiLu");
+    maintenance.dateColumn = QStringLiteral("BaoYangRiQi");
+    maintenance.text = criterion("设备名称", "SheBeiMingCheng", "J_SheBeiMingCheng", "SheBeiMingCheng");
+    maintenance.order = {QStringLiteral("BaoYangRiQi")};
+    maintenance.rowNumberField = QStringLiteral("RowNo");
+    maintenance.columns = {number("RowNo", "序号"),             col("SheBeiMingCheng", "设备名称"),
+                           col("XingHaoGuiGe", "规格型号"),     col("ChuChangBianHao", "出厂编号"),
+                           date("BaoYangRiQi", "保养日期"),     col("BaoYangNeiRong", "维护保养内容"),
+                           col("BaoYangRen", "维护保养人"),     col("YanShouRen", "验收人"),
+                           col("BeiZhu", "备注")};
+    maintenance.titleCell = QStringLiteral("C1");
+    maintenance.borderLastColumn = QStringLiteral("I");
+
+    QList<SummaryDescriptor> ledgers = {calibration, usage, repair, maintenance};
+    for (SummaryDescriptor& d : ledgers)
+        d.footer = {count("SheBeiMingCheng", "共 %1 条记录")};
+    return ledgers;
+}
+
+} // namespace
+
+const QList<SummaryDescriptor>& SummaryDescriptors()
+{
+    static const QList<SummaryDescriptor> all = costSummaries() + recordLedgers();
+    return all;
+}
+
+const SummaryDescriptor* FindSummaryDescriptor(const QString& idOrWindowClass)
+{
+    for (const SummaryDescriptor& d : SummaryDescriptors())
+        if (d.id == idOrWindowClass || d.windowClass == idOrWindowClass)
+            return &d;
+    return nullptr;
+}
+
+} // namespace tarvex
