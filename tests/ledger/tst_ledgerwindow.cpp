@@ -157,7 +157,7 @@ void TestLedgerWindow::init()
 
 void TestLedgerWindow::menuOpensOnRootWithEveryInstrument()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QMdiArea area;
@@ -176,7 +176,7 @@ void TestLedgerWindow::menuOpensOnRootWithEveryInstrument()
 
 void TestLedgerWindow::mainWindowCommandOpensTheLedgerOnce()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     TForm_Main main;
@@ -196,7 +196,7 @@ void TestLedgerWindow::mainWindowCommandOpensTheLedgerOnce()
 
 void TestLedgerWindow::showReusesOrReopensTheWindow()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QMdiArea area;
@@ -223,7 +223,7 @@ void TestLedgerWindow::showReusesOrReopensTheWindow()
 
 void TestLedgerWindow::editPageHasEveryField()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({2, 0});
@@ -264,7 +264,7 @@ void TestLedgerWindow::insertWithRootSelected_data()
 void TestLedgerWindow::insertWithRootSelected()
 {
     QFETCH(bool, categories);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     if (categories)
         seedLedger();
@@ -291,7 +291,7 @@ void TestLedgerWindow::insertWithRootSelected()
 
 void TestLedgerWindow::insertTypedAndSaved()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     QVERIFY(addCategory(db(), 1, 0, QStringLiteral("测绘仪器")));
     auto w = openLedger({-1, 1});
@@ -311,7 +311,7 @@ void TestLedgerWindow::insertTypedAndSaved()
 
 void TestLedgerWindow::saveRefusals()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({2, 0});
@@ -342,7 +342,7 @@ void TestLedgerWindow::saveRefusals()
 
 void TestLedgerWindow::navigationMessages()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger();
@@ -369,7 +369,7 @@ void TestLedgerWindow::navigationMessages()
 
 void TestLedgerWindow::deleteAsksAndCascades()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QVERIFY(addAllRegisters(db(), 1));
@@ -394,7 +394,7 @@ void TestLedgerWindow::deleteAsksAndCascades()
 
 void TestLedgerWindow::deleteFailureShowsMessage()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_OPEN_TEST_DB(t, true, mainName); // changes the schema: a database of its own
     grantRights();
     seedLedger();
     QVERIFY(addAllRegisters(db(), 1));
@@ -412,7 +412,7 @@ void TestLedgerWindow::deleteFailureShowsMessage()
 
 void TestLedgerWindow::linkedBoxesFollowTheInstrument()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QVERIFY(addCalibration(db(), 1, QDate(2024, 6, 1), QStringLiteral("甲所")));
@@ -456,7 +456,7 @@ void TestLedgerWindow::linkedBoxesFollowTheInstrument()
 
 void TestLedgerWindow::periodBoxRunsStoredDueDateRule()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QVERIFY(ExecOk(db(), QStringLiteral("UPDATE D_YiQiSheBei SET JianDingRiQi = :d WHERE BianHao = 1"),
@@ -480,7 +480,7 @@ void TestLedgerWindow::periodBoxRunsStoredDueDateRule()
 
 void TestLedgerWindow::pickerButtonReloadsAndWrites()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO J_SheBeiPinPai (SheBeiPinPai, JianMa) VALUES ('徕卡', 'LK')")));
@@ -488,10 +488,9 @@ void TestLedgerWindow::pickerButtonReloadsAndWrites()
     auto* brands = child<QComboBox>(w.get(), QStringLiteral("DBCB_SheBeiPinPai"));
     QCOMPARE(brands->count(), 1);
     // The picker adds a brand and is chosen: the list is reloaded and the value written.
-    QTimer::singleShot(0, [] {
+    DialogHook::setNextModal([](QDialog* dialog) {
         ExecOk(db(), QStringLiteral("INSERT INTO J_SheBeiPinPai (SheBeiPinPai, JianMa) VALUES ('拓普康', 'TPK')"));
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
+        dialog->reject();
     });
     child<QToolButton>(w.get(), QStringLiteral("Bt_SheBeiPinPai"))->click();
     QCOMPARE(brands->count(), 2); // reloaded though cancelled
@@ -500,7 +499,7 @@ void TestLedgerWindow::pickerButtonReloadsAndWrites()
 
 void TestLedgerWindow::listFooterSortAndFind()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({-1, 1});
@@ -536,7 +535,7 @@ void TestLedgerWindow::listFooterSortAndFind()
 
 void TestLedgerWindow::dictionaryChangeReloadsDropDown()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({1, 0});
@@ -553,7 +552,7 @@ void TestLedgerWindow::dictionaryChangeReloadsDropDown()
 
 void TestLedgerWindow::closeQuestionsInOrder()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({2, 0});
@@ -579,7 +578,7 @@ void TestLedgerWindow::closeQuestionsInOrder()
 
 void TestLedgerWindow::pictureKeptWhenAnotherInstrumentWasShown()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     const QByteArray red = jpegOf(Qt::red);
@@ -617,7 +616,7 @@ void TestLedgerWindow::pictureKeptWhenAnotherInstrumentWasShown()
 
 void TestLedgerWindow::pictureOfNewInstrumentSavedWithIt()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     const QByteArray red = jpegOf(Qt::red);
@@ -654,7 +653,7 @@ void TestLedgerWindow::pictureOfNewInstrumentSavedWithIt()
 
 void TestLedgerWindow::withoutRightEverythingIsReadOnly()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights(false);
     seedLedger();
     auto w = openLedger({1, 0});
