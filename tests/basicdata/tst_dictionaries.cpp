@@ -153,7 +153,7 @@ void TestDictionaries::checks()
     QFETCH(QString, windowClass);
     QFETCH(int, scenario);
     QFETCH(QString, refusal);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     const DictionaryDescriptor& d = DictionaryOf(windowClass);
     addEntry(t.db(), d, QStringLiteral("甲"), QStringLiteral("C1"));
     addEntry(t.db(), d, QStringLiteral("乙"), QStringLiteral("C2"));
@@ -252,7 +252,7 @@ void TestDictionaries::references()
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(bool, byNumber);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     const DictionaryDescriptor& d = DictionaryOf(windowClass);
     const QVariant unused = addEntry(t.db(), d, QStringLiteral("闲置"));
     const QVariant used = addEntry(t.db(), d, QStringLiteral("在用"));
@@ -284,7 +284,7 @@ void TestDictionaries::references()
 void TestDictionaries::referenceOfRowBeingEdited()
 {
     // The stored name counts, not one typed but not yet saved; a row being inserted has no references.
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     const DictionaryDescriptor& d = DictionaryOf(QStringLiteral("TSheBeiZhuangTai_Form"));
     addEntry(t.db(), d, QStringLiteral("在用"));
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiZhuangTai) VALUES (1, :v)"),
@@ -348,7 +348,7 @@ void TestDictionaries::contactOrder()
     QFETCH(QString, name);
     QFETCH(QString, refusal);
     QFETCH(QString, field);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     const DictionaryDescriptor& d = DictionaryOf(windowClass);
     addEntry(t.db(), d, QStringLiteral("甲"), QStringLiteral("A1"));
     addEntry(t.db(), d, QStringLiteral("乙"), QStringLiteral("B2"));
@@ -398,7 +398,7 @@ void TestDictionaries::notifications()
     QFETCH(QString, windowClass);
     QFETCH(bool, afterSave);
     QFETCH(bool, afterDelete);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     const DictionaryDescriptor& d = DictionaryOf(windowClass);
     Editor e(t.db(), windowClass);
     QVERIFY(e.open());

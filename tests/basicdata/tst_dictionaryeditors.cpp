@@ -99,20 +99,21 @@ private slots:
     void commandsOpenEditorsOnce();
 
 private:
-    std::unique_ptr<test::TestDatabase> m_db;
+    test::TestDatabase* m_db = nullptr; // the executable's shared database
 };
 
 void TestDictionaryEditors::init()
 {
     DialogHook::reset();
     DialogHook::setQuiet(true);
-    m_db = std::make_unique<test::TestDatabase>(true, QString::fromLatin1(MainConnectionName));
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QString dbError;
+    m_db = test::SharedTestDatabase(&dbError, QString::fromLatin1(MainConnectionName));
+    QVERIFY2(m_db, qPrintable(dbError));
 }
 
 void TestDictionaryEditors::cleanup()
 {
-    m_db.reset();
+    m_db = nullptr;
 }
 
 void TestDictionaryEditors::windows_data()

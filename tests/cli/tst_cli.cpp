@@ -154,7 +154,7 @@ void TestCli::initCreatesSchemaOnce()
 
 void TestCli::checkNamesDatabase()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     const CliResult r = runCli(QStringList{QStringLiteral("check")} + databaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     QVERIFY2(r.out.contains(databaseLabel(t)), qPrintable(r.out));
@@ -185,7 +185,7 @@ void TestCli::checkNeverShowsPassword()
     QFETCH(bool, fromConfigFile);
     if (!fromConfigFile && TestEngine() != Engine::PostgreSQL)
         QSKIP("only a server connection takes a password on the command line");
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     // The test server trusts local connections, so any password is accepted.
     const QString secret = QStringLiteral("Zq9-pass-Wx7");
     QStringList args{QStringLiteral("check")};
@@ -257,7 +257,7 @@ void TestCli::configServerPasswordFromStdin()
 
 void TestCli::configThenCheck()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QStringList args{QStringLiteral("config")};
     if (TestEngine() == Engine::SQLite)
         args << QStringLiteral("--sqlite") << t.params().sqlitePath;
@@ -453,7 +453,7 @@ void TestCli::demoRefusesDatabaseWithData_data()
 void TestCli::demoRefusesDatabaseWithData()
 {
     QFETCH(QString, sql);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(ExecOk(t.db(), sql));
     const CliResult r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("5")} +
                                databaseArgs(t));
@@ -465,7 +465,7 @@ void TestCli::demoRefusesDatabaseWithData()
 
 void TestCli::demoForceReplacesData()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     CliResult r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("30")} +
                          databaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
@@ -515,8 +515,8 @@ void TestCli::demoIntoConfiguredDatabase()
 
 void TestCli::demoIsDeterministic()
 {
-    TARVEX_OPEN_TEST_DB(a, true, QStringLiteral("first"));
-    TARVEX_OPEN_TEST_DB(b, true, QStringLiteral("second"));
+    TARVEX_SHARED_TEST_DB(a, QStringLiteral("first"));
+    TARVEX_SHARED_TEST_DB(b, QStringLiteral("second"));
     DemoOptions options;
     options.instruments = 40;
     options.today = QDate(2024, 3, 31);

@@ -122,7 +122,7 @@ private slots:
 void TestCatalogTree::loadOrder()
 {
     QFETCH(int, which);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = instanceOf(which);
     // Siblings come in the order the rows were stored, not by ID; a row whose
     // parent is missing is not shown.
@@ -169,7 +169,7 @@ void TestCatalogTree::loadOrder()
 void TestCatalogTree::emptyTable()
 {
     QFETCH(int, which);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = instanceOf(which);
     CatalogTree tree(in, t.db());
     QVERIFY(tree.LoadTree());
@@ -206,7 +206,7 @@ void TestCatalogTree::addParentRules()
     QFETCH(bool, sub);
     QFETCH(int, target);
     QFETCH(int, parent);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = instanceOf(which);
     QVERIFY(insertCatalogs(t.db(), in, {{1, 0, "一"}, {2, 1, "二"}, {3, 2, "三"}, {4, 0, "四"}}));
     CatalogTree tree(in, t.db());
@@ -222,7 +222,7 @@ void TestCatalogTree::addParentRules()
 
 void TestCatalogTree::newIdAboveRowsAddedElsewhere()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = CatalogInstances::NameCategories();
     QVERIFY(insertCatalogs(t.db(), in, {{1, 0, "一"}}));
     CatalogTree tree(in, t.db());
@@ -236,7 +236,7 @@ void TestCatalogTree::newIdAboveRowsAddedElsewhere()
 
 void TestCatalogTree::duplicateNamesAllowed()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = CatalogInstances::StandardCategories();
     CatalogTree tree(in, t.db());
     QVERIFY(tree.LoadTree());
@@ -249,7 +249,7 @@ void TestCatalogTree::duplicateNamesAllowed()
 void TestCatalogTree::rename()
 {
     QFETCH(int, which);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = instanceOf(which);
     QVERIFY(insertCatalogs(t.db(), in, {{1, 0, "旧名"}, {3, 1, "别的"}}));
     CatalogTree tree(in, t.db());
@@ -285,7 +285,7 @@ void TestCatalogTree::quoteInName()
 {
     QFETCH(int, which);
     QFETCH(QString, name);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = instanceOf(which);
     QVERIFY(insertCatalogs(t.db(), in, {{1, 0, "一"}}));
     CatalogTree tree(in, t.db());
@@ -316,7 +316,7 @@ void TestCatalogTree::deleteSubtreeWithRecords_data()
 void TestCatalogTree::deleteSubtreeWithRecords()
 {
     QFETCH(int, which);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const QSqlDatabase db = t.db();
     const TCatalogInstance& in = instanceOf(which);
     // 1 { 2 { 3 }, 6 }, 4 { 5 }: deleting 1 takes three levels.
@@ -356,7 +356,7 @@ void TestCatalogTree::deleteSubtreeWithRecords()
 
 void TestCatalogTree::deleteRoot()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = CatalogInstances::InstrumentCategories();
     QVERIFY(insertCatalogs(t.db(), in, {{1, 0, "一"}}));
     CatalogTree tree(in, t.db());
@@ -380,7 +380,7 @@ void TestCatalogTree::failedEditChangesNothing()
 {
     QFETCH(int, which);
     QFETCH(QString, event);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_OPEN_TEST_DB(t, true); // adds a trigger: a database of its own
     const QSqlDatabase db = t.db();
     const TCatalogInstance& in = instanceOf(which);
     QVERIFY(insertCatalogs(db, in, {{1, 0, "一"}, {2, 1, "二"}, {3, 2, "三"}}));
@@ -411,7 +411,7 @@ void TestCatalogTree::failedEditChangesNothing()
 
 void TestCatalogTree::subtreeIdList()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& in = CatalogInstances::InstrumentCategories();
     QVERIFY(insertCatalogs(t.db(), in, {{1, 0, "一"}, {2, 1, "二"}, {5, 2, "五"}, {3, 1, "三"}, {4, 0, "四"}}));
     CatalogTree tree(in, t.db());
@@ -426,7 +426,7 @@ void TestCatalogTree::subtreeIdList()
 
 void TestCatalogTree::subtreeIdListAnySize()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const QSqlDatabase db = t.db();
     const TCatalogInstance& in = CatalogInstances::DocumentCatalogs();
     // 1 with 150 children, and below the last of them a chain 150 deep.
@@ -460,7 +460,7 @@ void TestCatalogTree::subtreeIdListAnySize()
 
 void TestCatalogTree::rootListsRecordsUnderZero()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const QSqlDatabase db = t.db();
     const TCatalogInstance& in = CatalogInstances::InstrumentCategories();
     QVERIFY(insertCatalogs(db, in, {{1, 0, "一"}, {2, 1, "二"}}));
@@ -476,7 +476,7 @@ void TestCatalogTree::rootListsRecordsUnderZero()
 
 void TestCatalogTree::codedIcons()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const TCatalogInstance& coded = CatalogInstances::CertificateCategories();
     QVERIFY(insertCatalogs(t.db(), coded, {{1, 0, "一"}, {2, 1, "二"}}));
     CatalogTree tree(coded, t.db());

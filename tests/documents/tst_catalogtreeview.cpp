@@ -122,7 +122,7 @@ void TestCatalogTreeView::loadSelectsFirstCatalog()
 {
     QFETCH(bool, rows);
     QFETCH(int, selected);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const TCatalogInstance& in = CatalogInstances::InstrumentCategories();
     if (rows)
         QVERIFY(seed(in));
@@ -161,7 +161,7 @@ void TestCatalogTreeView::contextMenuRules()
     QFETCH(bool, recordsEmpty);
     QFETCH(bool, deleteEnabled);
     QFETCH(bool, renameEnabled);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const TCatalogInstance& in = CatalogInstances::CertificateCategories();
     QVERIFY(seed(in));
     auto view = openView(in);
@@ -181,7 +181,7 @@ void TestCatalogTreeView::contextMenuRules()
 
 void TestCatalogTreeView::editNotAllowed()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const TCatalogInstance& in = CatalogInstances::InstrumentCategories();
     QVERIFY(seed(in));
     auto view = openView(in);
@@ -204,7 +204,7 @@ void TestCatalogTreeView::editNotAllowed()
 
 void TestCatalogTreeView::deleteRefusesRoot()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const TCatalogInstance& in = CatalogInstances::DocumentCatalogs();
     QVERIFY(seed(in));
     auto view = openView(in);
@@ -235,7 +235,7 @@ void TestCatalogTreeView::deleteAsksFirst()
     QFETCH(bool, yes);
     QFETCH(bool, refused);
     QFETCH(bool, deleted);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_OPEN_TEST_DB(t, true, mainName); // adds a trigger: a database of its own
     const QSqlDatabase db = MainDatabase();
     const TCatalogInstance& in = CatalogInstances::InstrumentCategories();
     QVERIFY(seed(in));
@@ -287,7 +287,7 @@ void TestCatalogTreeView::addStartsEditing()
     QFETCH(bool, sub);
     QFETCH(int, selected);
     QFETCH(int, parent);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const TCatalogInstance& in = instanceOf(which);
     QVERIFY(seed(in));
     auto view = openView(in);
@@ -340,7 +340,7 @@ void TestCatalogTreeView::renameInPlace()
     QFETCH(QString, stored);
     QFETCH(int, messageKind);
     QFETCH(QString, message);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_OPEN_TEST_DB(t, true, mainName); // adds a trigger: a database of its own
     const TCatalogInstance& in = instanceOf(which);
     QVERIFY(seed(in));
     if (refuseUpdate)
@@ -368,7 +368,7 @@ void TestCatalogTreeView::renameInPlace()
 
 void TestCatalogTreeView::icons()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const QList<QIcon> images = CatalogTreeView::defaultImageList();
     const TCatalogInstance& coded = CatalogInstances::DocumentCatalogs();
     QVERIFY(seed(coded));
@@ -393,7 +393,7 @@ void TestCatalogTreeView::icons()
 
 void TestCatalogTreeView::locateNode()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const TCatalogInstance& in = CatalogInstances::InstrumentCategories();
     QVERIFY(seed(in));
     auto view = openView(in);

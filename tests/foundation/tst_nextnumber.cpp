@@ -60,7 +60,7 @@ void TestNextNumber::largestPlusOne()
 {
     QFETCH(QVariantList, values);
     QFETCH(int, expected);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     for (const QVariant& v : values) {
         QString error;
         QVERIFY2(ExecOk(t.db(), QStringLiteral("INSERT INTO C_FuJian (SBBH, XuHao) VALUES (1, :x)"),
@@ -74,7 +74,7 @@ void TestNextNumber::largestPlusOne()
 
 void TestNextNumber::conditionCountsOnlyMatchingRows()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     const QList<QPair<int, int>> rows{{7, 1}, {7, 2}, {8, 5}, {70, 9}};
     for (const auto& [sbbh, xuhao] : rows)
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_FuJian (SBBH, XuHao) VALUES (:s, :x)"),
@@ -101,7 +101,7 @@ void TestNextNumber::invalidIdentifierRefused()
 {
     QFETCH(QString, column);
     QFETCH(QString, table);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QString error;
     QCOMPARE(NextNumber(t.db(), column, table, {}, {}, &error), 0);
     QVERIFY(!error.isEmpty());
@@ -116,7 +116,7 @@ void TestNextNumber::invalidIdentifierRefused()
 
 void TestNextNumber::collisionTakesNextNumber()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     ConnectionGuard other{QStringLiteral("other")};
     QString error;
     QVERIFY2(t.openSecondConnection(other.name, &error), qPrintable(error));
@@ -149,7 +149,7 @@ void TestNextNumber::collisionInsideTransaction()
 {
     // The first attempt reuses a taken key, as a concurrent save would make it;
     // the failed insert must not spoil the transaction around it.
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     ConnectionGuard other{QStringLiteral("other")};
     QString error;
     QVERIFY2(t.openSecondConnection(other.name, &error), qPrintable(error));
@@ -180,7 +180,7 @@ void TestNextNumber::concurrentCollisionInsideTransaction()
     // so only a server can collide this way.
     if (TestEngine() != Engine::PostgreSQL)
         QSKIP("only a server admits a second writer during the transaction");
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     ConnectionGuard other{QStringLiteral("other")};
     QString error;
     QVERIFY2(t.openSecondConnection(other.name, &error), qPrintable(error));
@@ -223,7 +223,7 @@ void TestNextNumber::otherErrorNotRetried_data()
 void TestNextNumber::otherErrorNotRetried()
 {
     QFETCH(bool, inTransaction);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     std::optional<Transaction> tx;
     if (inTransaction)
         tx.emplace(t.db());
@@ -250,7 +250,7 @@ void TestNextNumber::otherErrorNotRetried()
 
 void TestNextNumber::persistentCollisionGivesUp()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     int calls = 0;
     QString error;
     // Every attempt hits Admin's key.

@@ -34,7 +34,7 @@ static RecordSet* statesSet(const QSqlDatabase& db, QObject* parent)
 
 void TestRecordSet::browseEditInsertCycle()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QObject owner;
     RecordSet* rs = statesSet(t.db(), &owner);
     QAbstractItemModelTester tester(rs, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -68,7 +68,7 @@ void TestRecordSet::browseEditInsertCycle()
 
 void TestRecordSet::refusedSaveKeepsRowAsTyped()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QObject owner;
     RecordSet* rs = statesSet(t.db(), &owner);
     rs->setValidator([](RecordSet& r) -> std::optional<Refusal> {
@@ -93,7 +93,7 @@ void TestRecordSet::refusedSaveKeepsRowAsTyped()
 
 void TestRecordSet::movingOffChangedRowSaves()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     for (const char* s : {"在用", "停用", "报废"})
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_SheBeiZhuangTai (SheBeiZhuangTai) VALUES (:s)"),
                        {{QStringLiteral(":s"), QString::fromUtf8(s)}}));
@@ -113,7 +113,7 @@ void TestRecordSet::movingOffChangedRowSaves()
 
 void TestRecordSet::cancelAndDelete()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_SheBeiZhuangTai (SheBeiZhuangTai) VALUES ('在用')")));
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_SheBeiZhuangTai (SheBeiZhuangTai) VALUES ('停用')")));
     QObject owner;
@@ -134,7 +134,7 @@ void TestRecordSet::cancelAndDelete()
 
 void TestRecordSet::nextNumberKeys()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao) VALUES (41, 'A')")));
     QObject owner;
     RecordSet rs(t.db(), &owner);
@@ -153,7 +153,7 @@ void TestRecordSet::nextNumberKeys()
 
 void TestRecordSet::pagedReadingOfLongLists()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     {
         Transaction tx(t.db());
         for (int i = 1; i <= 57; ++i)
@@ -175,7 +175,7 @@ void TestRecordSet::pagedReadingOfLongLists()
 
 void TestRecordSet::datesAndBooleansComeBackTyped()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QObject owner;
     RecordSet rs(t.db(), &owner);
     rs.setTable(QStringLiteral("C_JianDingRiQi"), QStringLiteral("BianHao"), RecordSet::KeyMode::Database);
@@ -203,7 +203,7 @@ void TestRecordSet::datesAndBooleansComeBackTyped()
 
 void TestRecordSet::databaseErrorKeepsEditing()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QObject owner;
     RecordSet* rs = statesSet(t.db(), &owner);
     QVERIFY(rs->open());

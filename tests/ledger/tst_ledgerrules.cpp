@@ -223,7 +223,7 @@ void TestLedgerRules::saveChecks()
     QFETCH(QString, code);
     QFETCH(QString, name);
     QFETCH(QString, refusal);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪")));
     QVERIFY(addInstrument(t.db(), 2, QStringLiteral("YQ-2"), QStringLiteral("水准仪")));
     QVERIFY(addInstrument(t.db(), 3, QString(), QStringLiteral("卡尺")));
@@ -248,7 +248,7 @@ void TestLedgerRules::saveChecks()
 
 void TestLedgerRules::firstInstrumentGetsOneAndNewRowValues()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     Ledger l(t.db());
     QVERIFY(l.showAll());
     QVERIFY(l.rs.append());
@@ -274,7 +274,7 @@ void TestLedgerRules::firstInstrumentGetsOneAndNewRowValues()
 
 void TestLedgerRules::editKeepsCode()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 5, QStringLiteral("YQ-5"), QStringLiteral("全站仪")));
     Ledger l(t.db());
     QVERIFY(l.at(5));
@@ -294,7 +294,7 @@ void TestLedgerRules::editKeepsCode()
 
 void TestLedgerRules::storedDueDateFollowsPeriodAndDate()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪"), 0, QVariant()));
     QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE D_YiQiSheBei SET JianDingRiQi = :d, XiaCiJianDingRiQi = :x"),
                    {{QStringLiteral(":d"), QDate(2023, 1, 31)}, {QStringLiteral(":x"), QDate(2000, 1, 1)}}));
@@ -324,7 +324,7 @@ void TestLedgerRules::storedDueDateFollowsPeriodAndDate()
 
 void TestLedgerRules::calibrationDateNeedsRight()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪")));
     ExecOk(t.db(), QStringLiteral("UPDATE D_YiQiSheBei SET JianDingRiQi = :d"),
            {{QStringLiteral(":d"), QDate(2023, 5, 10)}});
@@ -345,7 +345,7 @@ void TestLedgerRules::calibrationDateNeedsRight()
 
 void TestLedgerRules::latestCalibrationIsEnteredLast()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪"), 0, 12));
     QVERIFY(addCalibration(t.db(), 1, QDate(2024, 6, 1), QStringLiteral("甲所")));
     QVERIFY(addCalibration(t.db(), 1, QDate(2023, 6, 1), QStringLiteral("乙所")));
@@ -365,7 +365,7 @@ void TestLedgerRules::latestCalibrationIsEnteredLast()
 
 void TestLedgerRules::deletingLatestCalibrationFallsBack()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪"), 0, 1));
     QVERIFY(addCalibration(t.db(), 1, QDate(2023, 1, 31), QStringLiteral("甲所")));
     const int latest = addCalibration(t.db(), 1, QDate(2022, 3, 5), QStringLiteral("乙所"));
@@ -405,7 +405,7 @@ void TestLedgerRules::borrowingRule()
     QFETCH(int, laterType);
     QFETCH(QString, department);
     QFETCH(QString, borrower);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪"), 0, 12,
                           QStringLiteral("设备物资部")));
     // An older loan, returned, then the latest.
@@ -429,7 +429,7 @@ void TestLedgerRules::borrowingRule()
 
 void TestLedgerRules::listHasEveryColumnAndOneRowPerInstrument()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addCategory(t.db(), 1, 0, QStringLiteral("测绘仪器")));
     for (int i = 1; i <= 3; ++i)
         QVERIFY(addInstrument(t.db(), i, QStringLiteral("YQ-%1").arg(i), QStringLiteral("全站仪"), 1));
@@ -457,7 +457,7 @@ void TestLedgerRules::listHasEveryColumnAndOneRowPerInstrument()
 
 void TestLedgerRules::catalogFilterAndSorting()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addCategory(t.db(), 1, 0, QStringLiteral("测绘仪器")));
     QVERIFY(addCategory(t.db(), 2, 1, QStringLiteral("全站仪")));
     QVERIFY(addCategory(t.db(), 3, 0, QStringLiteral("量具")));
@@ -500,7 +500,7 @@ void TestLedgerRules::catalogFilterAndSorting()
 
 void TestLedgerRules::findMatchesTextLiterally()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪")));
     QVERIFY(addInstrument(t.db(), 2, QStringLiteral("YQ-2"), QStringLiteral("100%湿度计")));
     QVERIFY(addInstrument(t.db(), 3, QStringLiteral("YQ_3"), QStringLiteral("电子全站仪")));
@@ -521,7 +521,7 @@ void TestLedgerRules::findMatchesTextLiterally()
 
 void TestLedgerRules::deleteRemovesAllTenRegisters()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     for (int i = 1; i <= 2; ++i) {
         QVERIFY(addInstrument(t.db(), i, QStringLiteral("YQ-%1").arg(i), QStringLiteral("全站仪")));
         QVERIFY(addAllRegisters(t.db(), i));
@@ -541,7 +541,7 @@ void TestLedgerRules::deleteRemovesAllTenRegisters()
 
 void TestLedgerRules::failedDeleteLeavesEverything()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_OPEN_TEST_DB(t, true); // changes the schema: a database of its own
     QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪")));
     QVERIFY(addAllRegisters(t.db(), 1));
     Ledger l(t.db());

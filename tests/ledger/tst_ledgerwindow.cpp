@@ -158,7 +158,7 @@ void TestLedgerWindow::init()
 
 void TestLedgerWindow::menuOpensOnRootWithEveryInstrument()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QMdiArea area;
@@ -177,7 +177,7 @@ void TestLedgerWindow::menuOpensOnRootWithEveryInstrument()
 
 void TestLedgerWindow::mainWindowCommandOpensTheLedgerOnce()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     TForm_Main main;
@@ -198,7 +198,7 @@ void TestLedgerWindow::mainWindowCommandOpensTheLedgerOnce()
 
 void TestLedgerWindow::showReusesOrReopensTheWindow()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QMdiArea area;
@@ -225,7 +225,7 @@ void TestLedgerWindow::showReusesOrReopensTheWindow()
 
 void TestLedgerWindow::editPageHasEveryField()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({2, 0});
@@ -266,7 +266,7 @@ void TestLedgerWindow::insertWithRootSelected_data()
 void TestLedgerWindow::insertWithRootSelected()
 {
     QFETCH(bool, categories);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     if (categories)
         seedLedger();
@@ -293,7 +293,7 @@ void TestLedgerWindow::insertWithRootSelected()
 
 void TestLedgerWindow::insertTypedAndSaved()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     QVERIFY(addCategory(db(), 1, 0, QStringLiteral("测绘仪器")));
     auto w = openLedger({-1, 1});
@@ -313,7 +313,7 @@ void TestLedgerWindow::insertTypedAndSaved()
 
 void TestLedgerWindow::saveRefusals()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({2, 0});
@@ -344,7 +344,7 @@ void TestLedgerWindow::saveRefusals()
 
 void TestLedgerWindow::navigationMessages()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger();
@@ -371,7 +371,7 @@ void TestLedgerWindow::navigationMessages()
 
 void TestLedgerWindow::deleteAsksAndCascades()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QVERIFY(addAllRegisters(db(), 1));
@@ -396,7 +396,7 @@ void TestLedgerWindow::deleteAsksAndCascades()
 
 void TestLedgerWindow::deleteFailureShowsMessage()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_OPEN_TEST_DB(t, true, mainName); // changes the schema: a database of its own
     grantRights();
     seedLedger();
     QVERIFY(addAllRegisters(db(), 1));
@@ -414,7 +414,7 @@ void TestLedgerWindow::deleteFailureShowsMessage()
 
 void TestLedgerWindow::linkedBoxesFollowTheInstrument()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QVERIFY(addCalibration(db(), 1, QDate(2024, 6, 1), QStringLiteral("甲所")));
@@ -458,7 +458,7 @@ void TestLedgerWindow::linkedBoxesFollowTheInstrument()
 
 void TestLedgerWindow::periodBoxRunsStoredDueDateRule()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QVERIFY(ExecOk(db(), QStringLiteral("UPDATE D_YiQiSheBei SET JianDingRiQi = :d WHERE BianHao = 1"),
@@ -482,7 +482,7 @@ void TestLedgerWindow::periodBoxRunsStoredDueDateRule()
 
 void TestLedgerWindow::pickerButtonReloadsAndWrites()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO J_SheBeiPinPai (SheBeiPinPai, JianMa) VALUES ('徕卡', 'LK')")));
@@ -490,10 +490,9 @@ void TestLedgerWindow::pickerButtonReloadsAndWrites()
     auto* brands = child<QComboBox>(w.get(), QStringLiteral("DBCB_SheBeiPinPai"));
     QCOMPARE(brands->count(), 1);
     // The picker adds a brand and is chosen: the list is reloaded and the value written.
-    QTimer::singleShot(0, [] {
+    DialogHook::setNextModal([](QDialog* dialog) {
         ExecOk(db(), QStringLiteral("INSERT INTO J_SheBeiPinPai (SheBeiPinPai, JianMa) VALUES ('拓普康', 'TPK')"));
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
+        dialog->reject();
     });
     child<QToolButton>(w.get(), QStringLiteral("Bt_SheBeiPinPai"))->click();
     QCOMPARE(brands->count(), 2); // reloaded though cancelled
@@ -502,7 +501,7 @@ void TestLedgerWindow::pickerButtonReloadsAndWrites()
 
 void TestLedgerWindow::listFooterSortAndFind()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({-1, 1});
@@ -538,7 +537,7 @@ void TestLedgerWindow::listFooterSortAndFind()
 
 void TestLedgerWindow::dictionaryChangeReloadsDropDown()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({1, 0});
@@ -555,7 +554,7 @@ void TestLedgerWindow::dictionaryChangeReloadsDropDown()
 
 void TestLedgerWindow::closeQuestionsInOrder()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     auto w = openLedger({2, 0});
@@ -581,7 +580,7 @@ void TestLedgerWindow::closeQuestionsInOrder()
 
 void TestLedgerWindow::pictureKeptWhenAnotherInstrumentWasShown()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     const QByteArray red = jpegOf(Qt::red);
@@ -619,7 +618,7 @@ void TestLedgerWindow::pictureKeptWhenAnotherInstrumentWasShown()
 
 void TestLedgerWindow::pictureOfNewInstrumentSavedWithIt()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
     const QByteArray red = jpegOf(Qt::red);
@@ -656,7 +655,7 @@ void TestLedgerWindow::pictureOfNewInstrumentSavedWithIt()
 
 void TestLedgerWindow::withoutRightEverythingIsReadOnly()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights(false);
     seedLedger();
     auto w = openLedger({1, 0});

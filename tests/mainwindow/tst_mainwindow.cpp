@@ -183,9 +183,7 @@ QImage filledImage(int w, int h, QImage::Format format, const QColor& colour)
 void onModal(const std::function<void(QWidget*)>& inspect, const std::function<void()>& call)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
+    DialogHook::setNextModal([&](QDialog* modal) {
         seen = true;
         inspect(modal);
     });
@@ -243,7 +241,7 @@ private slots:
     void configCommandUpdatesWindow();
 
 private:
-    std::unique_ptr<test::TestDatabase> m_db;
+    test::TestDatabase* m_db = nullptr; // the executable's shared database
     QTemporaryDir m_files;
 };
 
@@ -258,15 +256,16 @@ void TestMainWindow::init()
 {
     DialogHook::reset();
     CurrentSession() = Session{};
-    m_db = std::make_unique<test::TestDatabase>(true, QString::fromLatin1(MainConnectionName));
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QString dbError;
+    m_db = test::SharedTestDatabase(&dbError, QString::fromLatin1(MainConnectionName));
+    QVERIFY2(m_db, qPrintable(dbError));
 }
 
 void TestMainWindow::cleanup()
 {
     QCOMPARE(DialogHook::pendingAnswers(), 0);
     QCOMPARE(DialogHook::pendingFileNames(), 0);
-    m_db.reset();
+    m_db = nullptr;
     CurrentSession() = Session{};
 }
 

@@ -61,7 +61,7 @@ void TestNameDictionary::listsOnlyTheCategoryItself()
 {
     QFETCH(int, catalog);
     QFETCH(QStringList, names);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY2(dict.showCatalog(catalog), qPrintable(dict.list().lastError()));
@@ -71,7 +71,7 @@ void TestNameDictionary::listsOnlyTheCategoryItself()
 
 void TestNameDictionary::rootLeavesTheListAsItWas()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     // Before any category the list is not even open.
@@ -90,7 +90,7 @@ void TestNameDictionary::rootLeavesTheListAsItWas()
 
 void TestNameDictionary::gridRowFiledUnderShownCategory()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY(dict.showCatalog(3));
@@ -120,7 +120,7 @@ void TestNameDictionary::blankNameRefused()
 {
     QFETCH(QVariant, name);
     QFETCH(bool, inserting);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY(dict.showCatalog(1));
@@ -144,7 +144,7 @@ void TestNameDictionary::blankNameRefused()
 
 void TestNameDictionary::gridNameStoredAsTyped()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY(dict.showCatalog(1));
@@ -156,7 +156,7 @@ void TestNameDictionary::gridNameStoredAsTyped()
 
 void TestNameDictionary::untouchedNewRowIsDropped()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY(dict.showCatalog(1));
@@ -176,7 +176,7 @@ void TestNameDictionary::untouchedNewRowIsDropped()
 
 void TestNameDictionary::addSeveralNamesWithRepeats()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY(dict.showCatalog(1));
@@ -210,7 +210,7 @@ void TestNameDictionary::addSeveralNamesWithRepeats()
 
 void TestNameDictionary::addFilesUnderGivenCategory()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY(dict.showCatalog(1));
@@ -235,7 +235,7 @@ void TestNameDictionary::addRefusals()
 {
     QFETCH(QString, typed);
     QFETCH(int, kind);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY(dict.showCatalog(1));
@@ -256,7 +256,7 @@ void TestNameDictionary::addRefusals()
 
 void TestNameDictionary::addFailureStoresNothing()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_OPEN_TEST_DB(t, true); // adds a trigger: a database of its own
     seedNames(t.db());
     QVERIFY(refuseInserts(t.db(), QStringLiteral("J_SheBeiMingCheng")));
     NameDictionary dict(t.db());
@@ -272,7 +272,7 @@ void TestNameDictionary::addFailureStoresNothing()
 
 void TestNameDictionary::deleteIgnoresInstruments()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     QVERIFY(ExecOk(t.db(),
                    QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, CatalogID) "
@@ -289,7 +289,7 @@ void TestNameDictionary::deleteIgnoresInstruments()
 
 void TestNameDictionary::exportRowsFollowTheList()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     seedNames(t.db());
     NameDictionary dict(t.db());
     QVERIFY(dict.showCatalog(3));

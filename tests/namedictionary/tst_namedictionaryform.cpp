@@ -102,7 +102,7 @@ private slots:
     void exportWritesTheList();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
+    TestDatabase* m_db = nullptr; // the executable's shared database
     std::unique_ptr<TJiChu_SheBeiMingCheng_Form> openForm();
 };
 
@@ -110,8 +110,9 @@ void TestNameDictionaryForm::init()
 {
     DialogHook::reset();
     DialogHook::setQuiet(true);
-    m_db = std::make_unique<TestDatabase>(true, mainName);
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QString dbError;
+    m_db = SharedTestDatabase(&dbError, mainName);
+    QVERIFY2(m_db, qPrintable(dbError));
     seedNames(MainDatabase());
     CurrentSession().CurrentAccount = QStringLiteral("lab1");
     CurrentSession().LoggedIn = true;
@@ -120,7 +121,7 @@ void TestNameDictionaryForm::init()
 void TestNameDictionaryForm::cleanup()
 {
     CurrentSession() = Session{};
-    m_db.reset();
+    m_db = nullptr;
 }
 
 std::unique_ptr<TJiChu_SheBeiMingCheng_Form> TestNameDictionaryForm::openForm()

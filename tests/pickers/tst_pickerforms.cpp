@@ -118,21 +118,22 @@ private slots:
     void instrumentNameNeedsCatalog();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
+    TestDatabase* m_db = nullptr; // the executable's shared database
 };
 
 void TestPickerForms::init()
 {
     DialogHook::reset();
     DialogHook::setQuiet(true);
-    m_db = std::make_unique<TestDatabase>(true, mainName);
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QString dbError;
+    m_db = SharedTestDatabase(&dbError, mainName);
+    QVERIFY2(m_db, qPrintable(dbError));
 }
 
 void TestPickerForms::cleanup()
 {
     CurrentSession() = Session{};
-    m_db.reset();
+    m_db = nullptr;
 }
 
 void TestPickerForms::rightsGateAddAndDelete_data()

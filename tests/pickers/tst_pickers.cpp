@@ -97,7 +97,7 @@ void TestPickers::searchNarrows()
     QFETCH(int, kind);
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     seedSearchDictionaries(t.db());
 
     PickerList list(PickerKind(kind), t.db());
@@ -132,7 +132,7 @@ void TestPickers::twoBoxNarrows()
     QFETCH(QString, name);
     QFETCH(QString, code);
     QFETCH(QStringList, expected);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     for (auto [n, j] :
          {std::pair{"市计量所", "SJL"}, {"省计量院", "shengJL"}, {"省测绘质检站", "SCH"}, {"国家中心", nullptr}})
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_JianDingDanWei (MingCheng, JianMa) VALUES (:n, :j)"),
@@ -164,7 +164,7 @@ void TestPickers::toolNameSearchesCodeOnly()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     for (auto [n, j] : {std::pair{"扭力扳手", "NLBS"}, {"塞尺", "SC"}, {"卡尺夹具", "KCJJB"}})
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_WuZhiMingCheng (WuZhiMingCheng, JianMa) VALUES (:n, :j)"),
                        {{QStringLiteral(":n"), s(n)}, {QStringLiteral(":j"), s(j)}}));
@@ -176,7 +176,7 @@ void TestPickers::toolNameSearchesCodeOnly()
 
 void TestPickers::initialOrder()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     for (const char* n : {"zeta", "alpha", "mu"}) {
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_FangZhiDiDian (FangZhiDiDian) VALUES (:n)"),
                        {{QStringLiteral(":n"), QString::fromLatin1(n)}}));
@@ -202,7 +202,7 @@ void TestPickers::addTrimsAndRefusesDuplicates_data()
 void TestPickers::addTrimsAndRefusesDuplicates()
 {
     QFETCH(int, kind);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     const AddDialogDescriptor& d = *AddDialogOf(PickerKind(kind));
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_SheBeiLieBie (ID, ParentID, Name) VALUES (7, 0, 'cat')")));
     QSignalSpy changed(&DataEvents::instance(), &DataEvents::dictionaryChanged);
@@ -270,7 +270,7 @@ void TestPickers::addRefusals()
     QFETCH(QString, name);
     QFETCH(QVariant, catalog);
     QFETCH(int, outcome);
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_FangZhiDiDian (FangZhiDiDian) VALUES ('abc')")));
     const AddDialogDescriptor& d = *AddDialogOf(PickerKind(kind));
     const int before = ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(d.table)).toInt();
@@ -282,7 +282,7 @@ void TestPickers::addRefusals()
 
 void TestPickers::addFailureRollsBack()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     QSignalSpy changed(&DataEvents::instance(), &DataEvents::dictionaryChanged);
     // Longer than the column holds: the database refuses, nothing is kept.
     const AddResult r = AddDictionaryEntry(t.db(), *AddDialogOf(PickerKind::CunFanWeiZi),
@@ -301,7 +301,7 @@ void TestPickers::addFailureRollsBack()
 
 void TestPickers::deleteIgnoresReferences()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     seedSearchDictionaries(t.db());
     QVERIFY(ExecOk(
         t.db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiPinPai) VALUES (1, 'A1', :n)"),
@@ -325,7 +325,7 @@ void TestPickers::deleteIgnoresReferences()
 
 void TestPickers::catalogEntries()
 {
-    TARVEX_OPEN_TEST_DB(t, true);
+    TARVEX_SHARED_TEST_DB(t);
     for (auto [id, parent, name] : {std::tuple{3, 1, "b"}, {1, 0, "a"}, {2, 1, "c"}})
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_SheBeiLieBie (ID, ParentID, Name) VALUES (:i, :p, :n)"),
                        {{QStringLiteral(":i"), id},

@@ -74,7 +74,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_sources;
-    std::unique_ptr<TestDatabase> m_db;
+    TestDatabase* m_db = nullptr; // the executable's shared database
     QStringList m_opened;
 };
 
@@ -88,8 +88,9 @@ void TestCalibrationFiles::init()
     QVERIFY(QDir().mkpath(m_home));
     qputenv("TARVEX_HOME", m_home.toUtf8());
     m_sources = std::make_unique<QTemporaryDir>();
-    m_db = std::make_unique<TestDatabase>(true, mainName);
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QString dbError;
+    m_db = SharedTestDatabase(&dbError, mainName);
+    QVERIFY2(m_db, qPrintable(dbError));
     CurrentSession().CurrentAccount = QStringLiteral("张工");
     m_opened.clear();
     SetShellOpener([this](const QString& path) {
@@ -101,7 +102,7 @@ void TestCalibrationFiles::init()
 void TestCalibrationFiles::cleanup()
 {
     SetShellOpener({});
-    m_db.reset();
+    m_db = nullptr;
     qunsetenv("TARVEX_HOME");
     m_root.reset();
     m_sources.reset();
@@ -405,6 +406,7 @@ void TestCalibrationFiles::deleteAsksFirst()
 
 void TestCalibrationFiles::deleteErrorKeepsItem()
 {
+    TARVEX_OPEN_TEST_DB(own, true, mainName); // changes the schema: a database of its own
     add(6, writeSource(QStringLiteral("a.doc"), "x"), QStringLiteral("检定报告"));
     TJiChu_JianDingRiQi_File_Form form(6);
     form.fileList()->setCurrentRow(0);

@@ -61,7 +61,7 @@ private:
     void showPicturePage() { m_tabs->setCurrentIndex(1); }
     void showOtherPage() { m_tabs->setCurrentIndex(0); }
 
-    std::unique_ptr<TestDatabase> m_db;
+    TestDatabase* m_db = nullptr; // the executable's shared database
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTabWidget> m_tabs;
     PicturePanel* m_panel = nullptr;
@@ -75,8 +75,9 @@ void TestPicturePanel::init()
     DialogHook::setQuiet(true);
     m_home = std::make_unique<QTemporaryDir>();
     qputenv("TARVEX_HOME", m_home->path().toUtf8());
-    m_db = std::make_unique<TestDatabase>(true, mainName);
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QString dbError;
+    m_db = SharedTestDatabase(&dbError, mainName);
+    QVERIFY2(m_db, qPrintable(dbError));
     m_jpegA = encode(makePicture(40, 30, Qt::red), "jpeg", 90);
     m_jpegB = encode(makePicture(30, 40, Qt::blue), "jpeg", 90);
     for (int key : {1, 2, 3})
@@ -99,7 +100,7 @@ void TestPicturePanel::cleanup()
 {
     m_tabs.reset();
     m_panel = nullptr;
-    m_db.reset();
+    m_db = nullptr;
     qunsetenv("TARVEX_HOME");
     m_home.reset();
     QApplication::clipboard()->clear();
@@ -345,8 +346,8 @@ void TestPicturePanel::enlargeOpensViewerOnTemporaryFile()
     const QString temporary = m_home->filePath(QString::fromLatin1(kPictureTempFileName));
     QSize seen;
     bool fileGone = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* viewer = qobject_cast<TViewPic_Form*>(QApplication::activeModalWidget());
+    DialogHook::setNextModal([&](QDialog* modal) {
+        auto* viewer = qobject_cast<TViewPic_Form*>(modal);
         if (!viewer)
             return;
         seen = viewer->picture().size();

@@ -47,7 +47,7 @@ private:
     QSqlDatabase db() const { return m_db->db(); }
     QString writeFile(const QString& name, const QByteArray& bytes);
 
-    std::unique_ptr<TestDatabase> m_db;
+    TestDatabase* m_db = nullptr; // the executable's shared database
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_jpegA;
     QByteArray m_jpegB;
@@ -62,8 +62,9 @@ void TestPictureStore::initTestCase()
 
 void TestPictureStore::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QString dbError;
+    m_db = SharedTestDatabase(&dbError);
+    QVERIFY2(m_db, qPrintable(dbError));
     m_dir = std::make_unique<QTemporaryDir>();
     for (int key : {1, 2})
         QVERIFY(addInstrument(db(), key));
@@ -73,7 +74,7 @@ void TestPictureStore::init()
 
 void TestPictureStore::cleanup()
 {
-    m_db.reset();
+    m_db = nullptr;
     m_dir.reset();
 }
 

@@ -162,22 +162,23 @@ private slots:
     void typedTextRespectsColumnLimits();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
+    TestDatabase* m_db = nullptr; // the executable's shared database
 };
 
 void TestRegisterArea::init()
 {
     DialogHook::reset();
     DialogHook::setQuiet(true);
-    m_db = std::make_unique<TestDatabase>(true, mainName);
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QString dbError;
+    m_db = SharedTestDatabase(&dbError, mainName);
+    QVERIFY2(m_db, qPrintable(dbError));
     addInstrument(1);
     addInstrument(2);
 }
 
 void TestRegisterArea::cleanup()
 {
-    m_db.reset();
+    m_db = nullptr;
 }
 
 void TestRegisterArea::tabsGridsAndColumns()

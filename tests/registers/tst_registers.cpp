@@ -99,7 +99,7 @@ void TestRegisters::sequenceLeavesGaps()
     QFETCH(RegisterId, id);
     QFETCH(int, deleted);
     QFETCH(int, next);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 7);
     RegisterList list(RegisterOf(id), t.db());
     QVERIFY(list.open(7));
@@ -120,7 +120,7 @@ void TestRegisters::sequenceLeavesGaps()
 
 void TestRegisters::sequencePerInstrument()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 1);
     addInstrument(t.db(), 2);
     RegisterList first(RegisterOf(RegisterId::Maintenance), t.db());
@@ -160,7 +160,7 @@ void TestRegisters::newRowValues()
     QFETCH(RegisterId, id);
     QFETCH(QStringList, falseFlags);
     QFETCH(QVariant, jiLvType);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 5);
     const RegisterDescriptor& d = RegisterOf(id);
     RegisterList list(d, t.db());
@@ -185,7 +185,7 @@ void TestRegisters::newRowValues()
 
 void TestRegisters::rowsKeepTheirOwnerWhenEdited()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 1);
     RegisterList list(RegisterOf(RegisterId::Repair), t.db());
     QVERIFY(list.open(1));
@@ -204,7 +204,7 @@ void TestRegisters::rowsKeepTheirOwnerWhenEdited()
 
 void TestRegisters::borrowingShowsOnlyItsOwnType()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 3);
     // A stock movement's row of another type.
     QVERIFY(
@@ -232,7 +232,7 @@ void TestRegisters::appendNeedsAnOwner()
 {
     QFETCH(RegisterId, id);
     QFETCH(QString, message);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     RegisterList list(RegisterOf(id), t.db());
     QVERIFY(list.open(QVariant()));
     QCOMPARE(list.append(), RegisterList::AppendResult::NoOwner);
@@ -242,7 +242,7 @@ void TestRegisters::appendNeedsAnOwner()
 
 void TestRegisters::accessoryDeleteTakesItsCalibrations()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 1);
     addInstrument(t.db(), 2);
     RegisterList accessories(RegisterOf(RegisterId::Accessories), t.db());
@@ -274,7 +274,7 @@ void TestRegisters::accessoryDeleteTakesItsCalibrations()
 
 void TestRegisters::deleteUnsavedRowOnlyDropsIt()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 1);
     RegisterList list(RegisterOf(RegisterId::Calibration), t.db());
     QVERIFY(list.open(1));
@@ -290,7 +290,7 @@ void TestRegisters::deleteUnsavedRowOnlyDropsIt()
 // cannot be deleted, its calibrations stay too.
 void TestRegisters::deleteFailureKeepsTheRow()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_OPEN_TEST_DB(t, true); // changes the schema: a database of its own
     addInstrument(t.db(), 1);
     RegisterList accessories(RegisterOf(RegisterId::Accessories), t.db());
     RegisterList calibrations(RegisterOf(RegisterId::AccessoryCalibration), t.db());
@@ -317,7 +317,7 @@ void TestRegisters::deleteFailureKeepsTheRow()
 // instrument stay as they were.
 void TestRegisters::calibrationsLeaveTheInstrumentAlone()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 1, 12);
     const auto stored = [&] {
         QSqlQuery q = Exec(t.db(), QStringLiteral("SELECT JianDingRiQi, XiaCiJianDingRiQi FROM D_YiQiSheBei "
@@ -359,7 +359,7 @@ void TestRegisters::calibrationsLeaveTheInstrumentAlone()
 
 void TestRegisters::registersLeaveTheInstrumentAlone()
 {
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     addInstrument(t.db(), 1);
     QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE D_YiQiSheBei SET SheBeiZhuangTai = :s WHERE BianHao = 1"),
                    {{QStringLiteral(":s"), s("在用")}}));

@@ -446,8 +446,8 @@ void TestReminderWindow::configureRenamesTabsAndReruns()
     QCOMPARE(shownCodes(page), QStringList{"YQ-2"});
 
     bool sawDialog = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TSys_WakenConfig_Form*>(QApplication::activeModalWidget());
+    DialogHook::setNextModal([&](QDialog* modal) {
+        auto* dialog = qobject_cast<TSys_WakenConfig_Form*>(modal);
         if (!dialog)
             return;
         sawDialog = true;
@@ -479,11 +479,9 @@ void TestReminderWindow::commandsOpenWindowAndDialog()
     QCOMPARE(window->page(ReminderKind::Calibration)->rowCount(), 1);
 
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            shown = dialog->objectName();
-            dialog->findChild<QPushButton*>(QStringLiteral("RzBt_Cancel"))->click();
-        }
+    DialogHook::setNextModal([&](QDialog* dialog) {
+        shown = dialog->objectName();
+        dialog->findChild<QPushButton*>(QStringLiteral("RzBt_Cancel"))->click();
     });
     QVERIFY(main.runCommand(QStringLiteral("提醒配置")));
     QCOMPARE(shown, QStringLiteral("TSys_WakenConfig_Form"));

@@ -307,8 +307,8 @@ void TestReportPreview::showBarcodeLabelsIsModalAndReturns()
     DialogHook::setQuiet(false);
     int pages = -1;
     QString caption;
-    QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<ReportPreviewDialog*>(QApplication::activeModalWidget());
+    DialogHook::setNextModal([&](QDialog* modal) {
+        auto* dialog = qobject_cast<ReportPreviewDialog*>(modal);
         if (!dialog)
             return;
         caption = dialog->windowTitle();

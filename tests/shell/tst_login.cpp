@@ -98,7 +98,7 @@ void TestLogin::init()
 
 void TestLogin::adminWithEmptyPassword()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     LoginDialog d;
     d.press(QStringLiteral("Admin"), QString());
     QCOMPARE(d.form.result(), int(QDialog::Accepted));
@@ -136,7 +136,7 @@ void TestLogin::refusedPress()
     QFETCH(QString, message);
     QFETCH(int, kind);
     QFETCH(int, counted);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addStandardUsers(t.db()));
     LoginDialog d;
     d.press(account, password);
@@ -152,7 +152,7 @@ void TestLogin::refusedPress()
 
 void TestLogin::threeFailuresThenSuccess()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addStandardUsers(t.db()));
     LoginDialog d;
     d.press(QStringLiteral("bob"), QStringLiteral("1"));
@@ -166,7 +166,7 @@ void TestLogin::threeFailuresThenSuccess()
 
 void TestLogin::fourthFailureCloses()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addStandardUsers(t.db()));
     LoginDialog d;
     for (int i = 0; i < 3; ++i)
@@ -182,7 +182,7 @@ void TestLogin::fourthFailureCloses()
 
 void TestLogin::statePressesAreNotCounted()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addStandardUsers(t.db()));
     LoginDialog d;
     for (int i = 0; i < 3; ++i)
@@ -197,7 +197,7 @@ void TestLogin::statePressesAreNotCounted()
 
 void TestLogin::legacyPasswordIsUpgraded()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const QString legacy = EncodePassword(QStringLiteral("老密码1"), QString());
     QVERIFY(addUser(t.db(), 2, QStringLiteral("old"), legacy));
     {
@@ -222,7 +222,7 @@ void TestLogin::legacyPasswordIsUpgraded()
 
 void TestLogin::accountLetterCase()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     LoginDialog d;
     d.press(QStringLiteral("aDMIN"), QString());
     QCOMPARE(d.form.result(), int(QDialog::Accepted));
@@ -232,7 +232,7 @@ void TestLogin::accountLetterCase()
 
 void TestLogin::exactCaseRowWins()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("Kim"), hashOf(QStringLiteral("upper"))));
     QVERIFY(addUser(t.db(), 3, QStringLiteral("kim"), hashOf(QStringLiteral("lower")), 2));
     LoginService service(t.db());
@@ -256,7 +256,7 @@ void TestLogin::accountWithQuote()
 {
     QFETCH(QString, typed);
     QFETCH(int, result);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("O'Brien"), hashOf(QStringLiteral("pw"))));
     LoginService service(t.db());
     QCOMPARE(int(service.attempt(typed, QStringLiteral("pw"))), result);
@@ -264,7 +264,7 @@ void TestLogin::accountWithQuote()
 
 void TestLogin::keys()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     LoginDialog d;
     QVERIFY(QTest::qWaitForWindowActive(&d.form));
     QCOMPARE(QApplication::focusWidget(), d.account);
@@ -289,12 +289,12 @@ void TestLogin::keys()
 
 void TestLogin::runLoginDialog()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("zed"), QString()));
     ExecOk(t.db(), QStringLiteral("UPDATE Sys_Users SET UserName = 'a' WHERE UserID = 2"));
     QStringList listed;
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TLogin_Form*>(QApplication::activeModalWidget());
+    DialogHook::setNextModal([&](QDialog* modal) {
+        auto* form = qobject_cast<TLogin_Form*>(modal);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("登录系统"));
         auto* account = form->findChild<QComboBox*>(QStringLiteral("cxLCB_UserName"));
@@ -308,9 +308,8 @@ void TestLogin::runLoginDialog()
     QCOMPARE(CurrentSession().CurrentAccount, QStringLiteral("zed"));
 
     // A second login that is cancelled changes nothing.
-    QTimer::singleShot(0, [] {
-        if (QWidget* form = QApplication::activeModalWidget())
-            QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
+    DialogHook::setNextModal([](QDialog* form) {
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Btn_Cancel")), Qt::LeftButton);
     });
     QVERIFY(!RunLoginDialog(nullptr));
     QCOMPARE(CurrentSession().CurrentAccount, QStringLiteral("zed"));
@@ -319,7 +318,7 @@ void TestLogin::runLoginDialog()
 
 void TestLogin::rightsFollowTheLoginCase()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("Bob"), QString()));
     QVERIFY(grant(t.db(), 2, {2, 201}));
     QVERIFY(HasRight(t.db(), QStringLiteral("Bob"), 201));

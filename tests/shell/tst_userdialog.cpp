@@ -99,7 +99,7 @@ void TestUserDialog::init()
 
 void TestUserDialog::addsUserWithRights()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     UserDialog d(UserDialogMode::Add);
     QCOMPARE(d.form.windowTitle(), s("\"添加\"用户"));
     QCOMPARE(d.tabs()->tabText(0), s("用户信息"));
@@ -129,7 +129,7 @@ void TestUserDialog::addsUserWithRights()
 
 void TestUserDialog::rightsPageBeforeWorkerEnds()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString()));
     QVERIFY(grant(t.db(), 2, {3, 302, 4}));
     UserDialog d(UserDialogMode::Edit, 2);
@@ -170,7 +170,7 @@ void TestUserDialog::rightsSaving()
     QFETCH(QList<int>, tick);
     QFETCH(QList<int>, untick);
     QFETCH(QList<int>, stored);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString()));
     QVERIFY(grant(t.db(), 2, held));
     UserDialog d(UserDialogMode::Edit, 2);
@@ -186,7 +186,7 @@ void TestUserDialog::rightsSaving()
 
 void TestUserDialog::rightsKeptWhenPageNeverShown()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString()));
     QVERIFY(grant(t.db(), 2, {4, 201}));
     UserDialog d(UserDialogMode::Edit, 2);
@@ -218,7 +218,7 @@ void TestUserDialog::accountChecks()
     QFETCH(int, editId);
     QFETCH(QString, account);
     QFETCH(bool, saved);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("Bob"), QString()));
     // Two rows sharing an account, as an older database may hold.
     QVERIFY(addUser(t.db(), 3, QStringLiteral("twin"), QString()));
@@ -262,7 +262,7 @@ void TestUserDialog::refusals()
     QFETCH(QString, confirmation);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     UserDialog d(UserDialogMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(&d.form));
     d.set("Edit_Account", account);
@@ -280,7 +280,7 @@ void TestUserDialog::refusals()
 
 void TestUserDialog::editKeepsPassword()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const QString hash = hashOf(QStringLiteral("secret"));
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), hash));
     {
@@ -318,7 +318,7 @@ void TestUserDialog::adminFieldsLocked()
 {
     QFETCH(QString, account);
     QFETCH(bool, locked);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, account, QString()));
     UserDialog d(UserDialogMode::Edit, 2);
     QCOMPARE(d.edit("Edit_Account")->isEnabled(), !locked);
@@ -340,7 +340,7 @@ void TestUserDialog::closeQuestion()
     QFETCH(int, answer);
     QFETCH(bool, open);
     QFETCH(bool, saved);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString()));
     UserDialog d(UserDialogMode::Edit, 2);
     QVERIFY(QTest::qWaitForWindowActive(&d.form));
@@ -365,7 +365,7 @@ void TestUserDialog::closeQuestion()
 
 void TestUserDialog::enterWalksTheFields()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     UserDialog d(UserDialogMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(&d.form));
     d.edit("Edit_Account")->setFocus();
@@ -385,10 +385,10 @@ void TestUserDialog::enterWalksTheFields()
 
 void TestUserDialog::managerAddsThroughTheDialog()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     TSys_UserManager_Form manager;
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<TAdd_User_Form*>(QApplication::activeModalWidget());
+    DialogHook::setNextModal([](QDialog* modal) {
+        auto* form = qobject_cast<TAdd_User_Form*>(modal);
         QVERIFY(form);
         form->findChild<QLineEdit*>(QStringLiteral("Edit_Account"))->setText(QStringLiteral("erin"));
         form->save();

@@ -133,7 +133,7 @@ void TestUsers::stateTexts()
 
 void TestUsers::listModel()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 7, QStringLiteral("zoe"), QString(), 2));
     QVERIFY(addUser(t.db(), 3, QStringLiteral("amy"), QString(), noInt()));
     UserStore store(t.db());
@@ -155,7 +155,7 @@ void TestUsers::listModel()
 
 void TestUsers::saveNewUser()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 5, QStringLiteral("five"), QString()));
     UserStore store(t.db());
     UserRecord u;
@@ -185,7 +185,7 @@ void TestUsers::saveNewUser()
 
 void TestUsers::editKeepsOrReplacesPassword()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     const QString hash = hashOf(QStringLiteral("old"));
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), hash));
     UserStore store(t.db());
@@ -227,7 +227,7 @@ void TestUsers::accountTaken()
     QFETCH(QString, account);
     QFETCH(int, except);
     QFETCH(bool, taken);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("Bob"), QString()));
     bool found = !taken;
     QString error;
@@ -237,7 +237,7 @@ void TestUsers::accountTaken()
 
 void TestUsers::groupFunctionsFollowTheGroup()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString(), 0, 5));
     for (const auto& [set, func] : {std::pair{5, 10}, {5, 11}, {6, 11}, {6, 12}})
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO Sys_UsersSetFunc (UserSetID, FuncID) VALUES (:s, :f)"),
@@ -266,7 +266,7 @@ void TestUsers::groupFunctionsFollowTheGroup()
 
 void TestUsers::saveRightsAddsAndRemoves()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString()));
     QVERIFY(grant(t.db(), 2, {1, 101, 999}));
     QVERIFY(grant(t.db(), 3, {101}));
@@ -284,7 +284,7 @@ void TestUsers::saveRightsAddsAndRemoves()
 
 void TestUsers::deleteUserWithRights()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString()));
     QVERIFY(addUser(t.db(), 3, QStringLiteral("amy"), QString()));
     QVERIFY(grant(t.db(), 2, {2, 201}));
@@ -298,7 +298,7 @@ void TestUsers::deleteUserWithRights()
 
 void TestUsers::deleteFailureLeavesBoth()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_OPEN_TEST_DB(t, true, mainName); // changes the schema: a database of its own
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString()));
     QVERIFY(grant(t.db(), 2, {2, 201}));
     QVERIFY(refuseUserDeletes(t.db()));
@@ -311,7 +311,7 @@ void TestUsers::deleteFailureLeavesBoth()
 
 void TestUsers::rightsTreeIsDepthFirst()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     // A hidden right and its child stay out; a nested right follows its parent.
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO Privilege (Privilege_Id, Parent_Privilegeid, Privilege_Name, "
                                           "PRIVILEGE_ORDER, IsVisible) VALUES (7, NULL, 'hidden', 7, 0)")));
@@ -349,7 +349,7 @@ void TestUsers::rightsTreeIsDepthFirst()
 
 void TestUsers::rightsWorkerUsesItsOwnConnection()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(grant(t.db(), 1, {4, 404}));
     QVERIFY(!RightsTreeWorker::create(QStringLiteral("no such connection"), 1));
 
@@ -394,7 +394,7 @@ void TestUsers::managerButtons()
     QFETCH(QString, account);
     QFETCH(QVariant, state);
     QFETCH(QString, enabled);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, account, QString(), state));
     TSys_UserManager_Form manager;
     QCOMPARE(manager.windowTitle(), s("用户管理"));
@@ -415,7 +415,7 @@ void TestUsers::managerButtons()
 
 void TestUsers::managerStateButtons()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString(), 1));
     TSys_UserManager_Form manager;
     manager.setCurrentRow(1);
@@ -440,7 +440,7 @@ void TestUsers::managerStateButtons()
 
 void TestUsers::managerDelete()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_OPEN_TEST_DB(t, true, mainName); // changes the schema: a database of its own
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), QString()));
     QVERIFY(addUser(t.db(), 3, QStringLiteral("amy"), QString()));
     QVERIFY(grant(t.db(), 2, {2, 201}));
@@ -488,7 +488,7 @@ void TestUsers::changePassword()
     QFETCH(QString, newPassword);
     QFETCH(QString, confirmation);
     QFETCH(QString, message);
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("bob"), hashOf(QStringLiteral("old"))));
     QVERIFY(addUser(t.db(), 3, QStringLiteral("legacy"), EncodePassword(QStringLiteral("old"), QString())));
     const int userId = account == QLatin1String("legacy") ? 3 : 2;
@@ -518,7 +518,7 @@ void TestUsers::changePassword()
 
 void TestUsers::changePasswordKeys()
 {
-    TARVEX_OPEN_TEST_DB(t, true, mainName);
+    TARVEX_SHARED_TEST_DB(t, mainName);
     CurrentSession().CurrentAccount = QStringLiteral("Admin");
     TSys_ChangePass_Form dialog;
     dialog.show();

@@ -41,7 +41,7 @@ void TestSpreadsheetDb::registerRows_data()
 void TestSpreadsheetDb::registerRows()
 {
     QFETCH(bool, throughModel);
-    TARVEX_OPEN_TEST_DB(t);
+    TARVEX_SHARED_TEST_DB(t);
     const char* insert = "INSERT INTO C_WeiXiuJiLv (SBBH, WeiXiuRiQi, WeiXiuNeiRong, WeiXiuFeiYong, IsNoGuiDang, "
                          "WeiXiuCiShu) VALUES (:SBBH, :D, :N, :F, :G, :C)";
     QVERIFY(ExecOk(t.db(), insert,

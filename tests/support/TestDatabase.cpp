@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <map>
 
 namespace tarvex::test {
 
@@ -92,9 +93,69 @@ QSqlDatabase TestDatabase::db() const
     return QSqlDatabase::database(m_connection, false);
 }
 
+bool TestDatabase::captureInitialRows(QString* error)
+{
+    return m_initial.capture(db(), error);
+}
+
+bool TestDatabase::reset(QString* error)
+{
+    if (!m_initial.isCaptured()) {
+        *error = QStringLiteral("reset() needs captureInitialRows() first");
+        return false;
+    }
+    // The code under test may have closed the connection or pointed it elsewhere.
+    ConnectionParams current;
+    const bool ours = db().isOpen() && ConnectionParamsOf(m_connection, &current) &&
+                      current.engine == m_params.engine && current.sqlitePath == m_params.sqlitePath &&
+                      current.database == m_params.database;
+    if (!ours && !OpenDatabase(m_params, m_connection, error))
+        return false;
+    return m_initial.restore(db(), error);
+}
+
 bool TestDatabase::openSecondConnection(const QString& name, QString* error) const
 {
     return OpenDatabase(m_params, name, error);
+}
+
+namespace {
+std::map<QString, std::unique_ptr<TestDatabase>>& sharedDatabases()
+{
+    static std::map<QString, std::unique_ptr<TestDatabase>> databases;
+    return databases;
+}
+
+void dropSharedDatabases()
+{
+    sharedDatabases().clear();
+}
+} // namespace
+
+TestDatabase* SharedTestDatabase(QString* error, const QString& connectionName)
+{
+    auto& databases = sharedDatabases();
+    // TARVEX_TEST_FRESH_DB=1: a new database on every call, as each test had before
+    // the databases were shared (to time that, or to rule sharing out).
+    static const bool fresh = qEnvironmentVariableIntValue("TARVEX_TEST_FRESH_DB") != 0;
+    auto it = databases.find(connectionName);
+    if (fresh && it != databases.end()) {
+        databases.erase(it);
+        it = databases.end();
+    }
+    if (it == databases.end()) {
+        if (databases.empty())
+            qAddPostRoutine(dropSharedDatabases); // while the SQL drivers are still there
+        auto made = std::make_unique<TestDatabase>(true, connectionName);
+        if (!made->isOpen() || (!fresh && !made->captureInitialRows(error))) {
+            if (!made->isOpen())
+                *error = made->error();
+            return nullptr;
+        }
+        // Just made: nothing to reset.
+        return databases.emplace(connectionName, std::move(made)).first->second.get();
+    }
+    return it->second->reset(error) ? it->second.get() : nullptr;
 }
 
 } // namespace tarvex::test

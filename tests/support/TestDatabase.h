@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseSnapshot.h"
 #include "foundation/Database.h"
 
 #include <QTemporaryDir>
@@ -14,6 +15,10 @@ QString EngineName();
 
 // A fresh database on the engine under test, opened under a connection name:
 // a new SQLite file, or a new PostgreSQL database dropped again at the end.
+//
+// Creating one costs a CREATE DATABASE and the whole schema, so tests share one per
+// executable (SharedTestDatabase below); a test makes its own only when it needs a
+// database no other test shares (schema creation or changes, upgrade, connecting).
 class TestDatabase
 {
 public:
@@ -29,6 +34,12 @@ public:
     QString connectionName() const { return m_connection; }
     // Opens a second connection to the same database (another user, another thread).
     bool openSecondConnection(const QString& name, QString* error) const;
+    // Remembers the rows the database holds now, for reset().
+    bool captureInitialRows(QString* error);
+    // Puts the database back as it was when captured: every table emptied, the initial
+    // rows written again, key counters restarted. Reopens the connection when the
+    // code under test closed it.
+    bool reset(QString* error);
 
 private:
     QString m_connection;
@@ -36,7 +47,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_error;
     bool m_open = false;
+    DatabaseSnapshot m_initial;
 };
+
+// The executable's one database with the schema under that connection name: made on
+// the first call (dropped when the application ends) and reset() on every call, so
+// each test starts from the initial rows whatever the tests before it wrote.
+// Null, with *error set, when it cannot be made or reset.
+TestDatabase* SharedTestDatabase(QString* error, const QString& connectionName = QStringLiteral("test"));
 
 // Parses TARVEX_TEST_PG into connection parameters for the server's admin database.
 bool PgAdminParams(ConnectionParams* out, QString* error);
@@ -47,3 +65,12 @@ bool PgAdminParams(ConnectionParams* out, QString* error);
 #define TARVEX_OPEN_TEST_DB(var, ...)                                                                               \
     tarvex::test::TestDatabase var{__VA_ARGS__};                                                                     \
     QVERIFY2(var.isOpen(), qPrintable(var.error()))
+
+// Binds var (a TestDatabase&) to the executable's shared database, reset to its
+// initial rows, or fails the current test function. Arguments: the connection name.
+#define TARVEX_SHARED_TEST_DB(var, ...)                                                                             \
+    QString var##SharedError_;                                                                                       \
+    tarvex::test::TestDatabase* var##Shared_ =                                                                       \
+        tarvex::test::SharedTestDatabase(&var##SharedError_ __VA_OPT__(, ) __VA_ARGS__);                             \
+    QVERIFY2(var##Shared_, qPrintable(var##SharedError_));                                                           \
+    tarvex::test::TestDatabase& var = *var##Shared_

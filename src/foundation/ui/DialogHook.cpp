@@ -10,6 +10,7 @@ struct HookState
 {
     QQueue<int> answers;
     QQueue<QString> fileNames;
+    QQueue<std::function<void(QDialog*)>> modals;
     QList<ShownDialog> shown;
     bool quiet = false;
 };
@@ -32,6 +33,24 @@ void DialogHook::setNextFileName(const QString& path)
     state().fileNames.enqueue(path);
 }
 
+void DialogHook::setNextModal(std::function<void(QDialog*)> handle)
+{
+    state().modals.enqueue(std::move(handle));
+}
+
+int DialogHook::pendingModals()
+{
+    return int(state().modals.size());
+}
+
+bool DialogHook::takeModal(std::function<void(QDialog*)>* handle)
+{
+    if (state().modals.isEmpty())
+        return false;
+    *handle = state().modals.dequeue();
+    return true;
+}
+
 void DialogHook::setQuiet(bool quiet)
 {
     state().quiet = quiet;
@@ -46,6 +65,7 @@ void DialogHook::reset()
 {
     state().answers.clear();
     state().fileNames.clear();
+    state().modals.clear();
     state().shown.clear();
 }
 

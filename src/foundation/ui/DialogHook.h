@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QDialog;
 
 namespace tarvex {
 
@@ -52,6 +55,13 @@ public:
     // Queued for the next file or folder dialog; an empty path answers "cancelled".
     static void setNextFileName(const QString& path);
 
+    // Queued for the next of the program's own modal windows (a TBase_Dialog run with
+    // exec()): the window is shown and handed to the call instead of waiting for a user;
+    // exec() returns what the call left (accept(), reject(), a clicked button), and a
+    // window still open afterwards is rejected.
+    static void setNextModal(std::function<void(QDialog*)> handle);
+    static int pendingModals();
+
     static void setQuiet(bool quiet);
     static bool quiet();
 
@@ -71,6 +81,7 @@ public:
     // the fallback in quiet mode. False means a real dialog must be shown.
     static bool takeAnswer(int fallback, int* answer);
     static bool takeFileName(QString* path);
+    static bool takeModal(std::function<void(QDialog*)>* handle);
     static bool suppressNotice();
     static void record(DialogKind kind, const QString& caption, const QString& text, int answer = 0);
     static void recordFile(DialogKind kind, const QString& caption, const QString& dir, const QString& filter,

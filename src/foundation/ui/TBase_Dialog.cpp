@@ -1,5 +1,6 @@
 #include "TBase_Dialog.h"
 
+#include "DialogHook.h"
 #include "WindowHelpers.h"
 
 #include <QFormLayout>
@@ -20,6 +21,23 @@ void TBase_Dialog::reject()
 {
     if (canClose())
         QDialog::reject();
+}
+
+int TBase_Dialog::exec()
+{
+    std::function<void(QDialog*)> handle;
+    if (!DialogHook::takeModal(&handle))
+        return QDialog::exec();
+    // As QDialog::exec() shows it, without the nested event loop.
+    const bool wasShowModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    setResult(QDialog::Rejected);
+    show();
+    handle(this);
+    if (isVisible())
+        QDialog::reject();
+    setAttribute(Qt::WA_ShowModal, wasShowModal);
+    return result();
 }
 
 void TBase_Dialog::showEvent(QShowEvent* event)

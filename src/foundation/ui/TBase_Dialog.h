@@ -17,6 +17,8 @@ public:
     explicit TBase_Dialog(QWidget* parent = nullptr);
 
     void reject() override;
+    // Runs modally, or hands the window to a call queued in DialogHook (tests).
+    int exec() override;
 
 protected:
     // Asked before the dialog closes without accepting (close box, Esc, reject());
