@@ -95,6 +95,8 @@ QStringList RegisterSet::masterDeleteStatements() const
                        .arg(dep.table, dep.ownerColumn, d.keyColumn, d.table, d.ownerColumn);
         out << QStringLiteral("DELETE FROM %1 WHERE %2 = :MasterKey").arg(d.table, d.ownerColumn);
     }
+    for (const DependentRows& rows : alsoDeleted)
+        out << QStringLiteral("DELETE FROM %1 WHERE %2 = :MasterKey").arg(rows.table, rows.ownerColumn);
     return out;
 }
 

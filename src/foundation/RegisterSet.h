@@ -92,6 +92,7 @@ struct RegisterSet
     QString masterTable;
     QString masterKey;
     std::vector<RegisterDescriptor> registers; // tab order; nested registers right after their parent
+    QList<DependentRows> alsoDeleted;          // rows of other tables that go with the master (its stored files)
 
     // Fills what follows from the registers: each register's dependents.
     RegisterSet& finish();
