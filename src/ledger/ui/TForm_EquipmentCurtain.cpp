@@ -1,7 +1,6 @@
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 
 #include "documents/ui/CatalogTreeView.h"
-#include "foundation/DataEvents.h"
 #include "foundation/Log.h"
 #include "foundation/Privileges.h"
 #include "foundation/ui/DataGrid.h"
@@ -88,10 +87,6 @@ TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget
     connect(m_rs, &RecordSet::refused, this, &TForm_EquipmentCurtain::showRefusal);
     connect(m_rs, &RecordSet::saveFailed, this,
             [](const QString& error) { ShowError(QStringLiteral("保存出错！\n") + error); });
-    connect(&DataEvents::instance(), &DataEvents::dictionaryChanged, this, [this](const QString& table) {
-        if (LedgerEditPage::DropDownTables().contains(table, Qt::CaseInsensitive))
-            m_edit->reloadDropDowns(table);
-    });
 
     // The tree: loaded, expanded, the root and then the first category selected,
     // then the requested category; the list opens once, for the final selection.
