@@ -2,6 +2,7 @@
 
 #include "documents/CatalogPacks.h"
 #include "documents/CatalogTree.h"
+#include "foundation/DayRange.h"
 
 #include <cmath>
 
@@ -131,17 +132,17 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
         params << Binding{mark, QLatin1Char('%') + value + QLatin1Char('%')};
         out->scansEveryRow = true;
     };
-    const auto dates = [&](const QueryDateRange& range, const char* column, const char* parameter, QTime endTime) {
+    const auto dates = [&](const QueryDateRange& range, const char* column, const char* parameter, bool wholeLastDay) {
         if (!range.used)
             return;
         const QString start = QStringLiteral(":Time_%1_Start").arg(latin(parameter));
         const QString end = QStringLiteral(":Time_%1_End").arg(latin(parameter));
         lines << QStringLiteral(" and (%1 >= %2) AND (%1 <= %3)").arg(latin(column), start, end);
-        params << Binding{start, QDateTime(range.from, QTime(0, 0))} << Binding{end, QDateTime(range.to, endTime)};
+        const DayRange days =
+            wholeLastDay ? DayRange::wholeDays(range.from, range.to) : DayRange::midnights(range.from, range.to);
+        params << Binding{start, days.start} << Binding{end, days.end};
         out->scansEveryRow = true;
     };
-    // The whole last day, to the last millisecond the engines store.
-    const QTime dayEnd(23, 59, 59, 999);
 
     text(c.state, "SheBeiZhuangTai", "Str_SheBeiZhuangTai");
     if (c.categoryId != 0) {
@@ -152,9 +153,9 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
         lines << QStringLiteral(" and (CatalogID in (%1))").arg(JoinIDs(ids));
     }
     text(c.department, "JieYongBuMen", "Str_ShiYouBuMen");
-    dates(c.purchased, "GouRuRiQi", "GouRuRiQi", QTime(0, 0));
-    dates(c.calibrated, "JianDingRiQi", "JianDingRiQi", dayEnd);
-    dates(c.nextCalibration, "XiaCiJianDingRiQi", "XiaCiJianDingRiQi", dayEnd);
+    dates(c.purchased, "GouRuRiQi", "GouRuRiQi", false);
+    dates(c.calibrated, "JianDingRiQi", "JianDingRiQi", true);
+    dates(c.nextCalibration, "XiaCiJianDingRiQi", "XiaCiJianDingRiQi", true);
     text(c.brand, "SheBeiPinPai", "Str_SheBeiPinPai");
     text(c.name, "SheBeiMingCheng", "Str_SheBeiMingCheng");
     text(c.grade, "SheBeiDengJi", "SheBeiDengJi");

@@ -1,6 +1,7 @@
 #include "ledger/LedgerStore.h"
 
 #include "foundation/SchemaModel.h"
+#include "ledger/Registers.h"
 
 namespace tarvex {
 
@@ -317,23 +318,6 @@ LinkedInfo LedgerStore::linkedInfo(const QVariant& bianHao, QString* error) cons
     return info;
 }
 
-QStringList LedgerStore::RegisterDeleteStatements()
-{
-    // The accessories' calibration records go before the accessories they refer to.
-    return {
-        QStringLiteral("DELETE FROM C_JianDingRiQi WHERE SBBH = :SBBH"),
-        QStringLiteral("DELETE FROM C_JieYongJiLv WHERE SBBH = :SBBH"),
-        QStringLiteral("DELETE FROM C_BaoYangJiLu WHERE SBBH = :SBBH"),
-        QStringLiteral("DELETE FROM C_HeChaJiLu WHERE SBBH = :SBBH"),
-        QStringLiteral("DELETE FROM C_SuiJiZiLiao WHERE SBBH = :SBBH"),
-        QStringLiteral("DELETE FROM C_F_JianDingRiQi WHERE FJBH IN (SELECT BianHao FROM C_FuJian WHERE SBBH = :SBBH)"),
-        QStringLiteral("DELETE FROM C_FuJian WHERE SBBH = :SBBH"),
-        QStringLiteral("DELETE FROM C_WeiXiuJiLv WHERE SBBH = :SBBH"),
-        QStringLiteral("DELETE FROM C_TingYongJiLv WHERE SBBH = :SBBH"),
-        QStringLiteral("DELETE FROM C_BaoFeiJiLv WHERE SBBH = :SBBH"),
-    };
-}
-
 bool LedgerStore::deleteCurrentInstrument(RecordSet& rs, QString* error)
 {
     if (rs.currentRow() < 0)
@@ -349,9 +333,9 @@ bool LedgerStore::deleteCurrentInstrument(RecordSet& rs, QString* error)
             *error = t.errorText();
         return false;
     }
-    for (const QString& statement : RegisterDeleteStatements())
-        if (!ExecOk(m_db, statement, {{QStringLiteral(":SBBH"), key}}, error))
-            return false;
+    // The instrument's registers go with it.
+    if (!InstrumentRegisters().deleteMasterRows(m_db, key, error))
+        return false;
     if (!rs.removeCurrent()) {
         if (error)
             *error = rs.lastError();

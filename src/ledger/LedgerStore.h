@@ -101,9 +101,6 @@ public:
     static int rowOfKey(const RecordSet& rs, const QVariant& key);
 
     LinkedInfo linkedInfo(const QVariant& bianHao, QString* error = nullptr) const;
-
-    // The register deletes, in order, each with :SBBH.
-    static QStringList RegisterDeleteStatements();
     // Deletes the current instrument with the rows of all ten registers in one
     // transaction; on failure nothing is deleted and error tells why.
     bool deleteCurrentInstrument(RecordSet& rs, QString* error = nullptr);

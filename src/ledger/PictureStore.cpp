@@ -1,5 +1,6 @@
 #include "ledger/PictureStore.h"
 
+#include "documents/StoredFiles.h"
 #include "foundation/Database.h"
 
 #include <QBuffer>
@@ -97,12 +98,6 @@ QByteArray PictureAsJpeg(const ShownPicture& picture)
     if (!picture.jpeg.isEmpty())
         return picture.jpeg;
     return EncodeJpeg(picture.image);
-}
-
-QString LowerExtension(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix();
-    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
 }
 
 bool ReadInstrumentPicture(const QSqlDatabase& db, const QVariant& bianHao, QByteArray* bytes, QString* ext,

@@ -33,8 +33,6 @@ ShownPicture LoadPictureFile(const QString& path, QString* error);
 QByteArray EncodeJpeg(const QImage& image, int quality = kPictureJpegQuality);
 // What is stored for a shown picture: its own JPEG bytes, or the image encoded.
 QByteArray PictureAsJpeg(const ShownPicture& picture);
-// The extension of a path in lower case with its dot; empty when it has none.
-QString LowerExtension(const QString& path);
 
 // Picture and Ext of an instrument; both empty when the row is missing.
 bool ReadInstrumentPicture(const QSqlDatabase& db, const QVariant& bianHao, QByteArray* bytes, QString* ext,

@@ -10,7 +10,7 @@
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/PicturePanel.h"
-#include "ledger/ui/RegisterArea.h"
+#include "ledger/ui/InstrumentRegisterArea.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "access/Session.h"
 #include "shell/ui/TForm_Main.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "ledger/StoredFiles.h"
-#include "ledger/ui/FileTypeIcons.h"
+#include "documents/StoredFiles.h"
+#include "documents/ui/FileTypeIcons.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
 #include "access/Session.h"

@@ -9,8 +9,8 @@
 #include "foundation/ui/WindowHelpers.h"
 #include "access/Session.h"
 #include "ledger/Registers.h"
-#include "ledger/ui/RegisterArea.h"
-#include "ledger/ui/RegisterPanel.h"
+#include "foundation/ui/RegisterPanel.h"
+#include "ledger/ui/InstrumentRegisterArea.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,6 +82,11 @@ int rowsOf(const QString& table)
 RegisterPanel* panelOf(RegisterArea& area, RegisterId id)
 {
     return area.findChild<RegisterPanel*>(QStringLiteral("Panel_") + RegisterOf(id).table);
+}
+
+RegisterPanel* panelOf(RegisterArea& area, int id)
+{
+    return panelOf(area, RegisterId(id));
 }
 
 QAction* barAction(RegisterArea& area, const char* name)
@@ -183,7 +188,7 @@ void TestRegisterArea::cleanup()
 
 void TestRegisterArea::tabsGridsAndColumns()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     QStringList tabs;
     for (int i = 0; i < area.tabs()->count(); ++i)
         tabs << area.tabs()->tabText(i);
@@ -217,28 +222,28 @@ void TestRegisterArea::registersFollowTheInstrument()
     insertRow(cal, 1, QStringLiteral("JianDingJieGuo"), s("一号"));
     insertRow(cal, 2, QStringLiteral("JianDingJieGuo"), s("二号"));
     insertRow(cal, 2, QStringLiteral("JianDingJieGuo"), s("二号"));
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     RecordSet* rs = panelOf(area, RegisterId::Calibration)->records();
     QCOMPARE(rs->count(), 0);
-    area.setInstrument(1);
+    area.setMaster(1);
     QCOMPARE(rs->count(), 1);
-    area.setInstrument(2);
+    area.setMaster(2);
     QCOMPARE(rs->count(), 2);
     QCOMPARE(rs->value(QStringLiteral("JianDingJieGuo")).toString(), s("二号"));
-    area.setInstrument(QVariant());
+    area.setMaster(QVariant());
     QCOMPARE(rs->count(), 0);
 }
 
 void TestRegisterArea::tabChangeSavesAndRereads()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
     int postAlls = 0;
     area.setPostAllHandler([&] {
         ++postAlls;
         return area.postAll();
     });
-    area.setInstrument(1);
+    area.setMaster(1);
     RegisterPanel* cal = panelOf(area, RegisterId::Calibration);
     barAction(area, "BarBt_RegAdd")->trigger();
     cal->records()->setValue(QStringLiteral("JianDingJieGuo"), s("合格"));
@@ -258,7 +263,7 @@ void TestRegisterArea::tabChangeSavesAndRereads()
 
 void TestRegisterArea::barHiddenOnExtraTabOrReadOnly()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
     area.show();
     auto* bar = area.findChild<QToolBar*>(QStringLiteral("Bar_Register"));
@@ -276,9 +281,9 @@ void TestRegisterArea::barHiddenOnExtraTabOrReadOnly()
 void TestRegisterArea::readOnlyGrids()
 {
     insertRow(RegisterOf(RegisterId::Calibration), 1, QStringLiteral("JianDingJieGuo"), s("合格"));
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(false);
-    area.setInstrument(1);
+    area.setMaster(1);
     for (const RegisterDescriptor& d : RegisterDescriptors()) {
         RegisterPanel* p = panelOf(area, d.id);
         QVERIFY(!p->addAction()->isEnabled());
@@ -300,9 +305,9 @@ void TestRegisterArea::readOnlyGrids()
 
 void TestRegisterArea::addWithoutInstrument()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(QVariant());
+    area.setMaster(QVariant());
     barAction(area, "BarBt_RegAdd")->trigger();
     QCOMPARE(DialogHook::lastText(), s("请先输入台帐数据！"));
     QCOMPARE(DialogHook::lastKind(), DialogKind::MessageInfo);
@@ -311,12 +316,12 @@ void TestRegisterArea::addWithoutInstrument()
 
 void TestRegisterArea::readyCheckComesFirst()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     bool ready = false;
     int asked = 0;
-    area.setInstrumentReadyCheck([&] {
+    area.setMasterReadyCheck([&] {
         ++asked;
         return ready;
     });
@@ -335,9 +340,9 @@ void TestRegisterArea::readyCheckComesFirst()
 void TestRegisterArea::newEmptyCalibrationBecomesLatest()
 {
     insertRow(RegisterOf(RegisterId::Calibration), 1, QStringLiteral("JianDingRiQi"), QDate(2024, 1, 15));
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     barAction(area, "BarBt_RegAdd")->trigger();
     QVERIFY(area.postAll());
     QCOMPARE(rowsOf(QStringLiteral("C_JianDingRiQi")), 2);
@@ -382,9 +387,9 @@ void TestRegisterArea::deleteQuestion()
         insertRow(d, id == RegisterId::AccessoryCalibration ? accessory : QVariant(1));
     const int before = rowsOf(d.table);
 
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     area.tabs()->setCurrentIndex(tabOf(area, id));
     RegisterPanel* p = panelOf(area, id);
     QCOMPARE(p->records()->count(), 1);
@@ -405,9 +410,9 @@ void TestRegisterArea::deleteQuestion()
 
 void TestRegisterArea::deleteMenuNeedsRows()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     RegisterPanel* cal = panelOf(area, RegisterId::Calibration);
     QVERIFY(cal->addAction()->isEnabled());
     QVERIFY(!cal->deleteAction()->isEnabled());
@@ -432,10 +437,10 @@ void TestRegisterArea::exportWritesRecordSheet()
         opened = path;
         return true;
     });
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
     area.setIdentitySource([] { return std::pair(QStringLiteral("YQ-1"), s("全站仪")); });
-    area.setInstrument(1);
+    area.setMaster(1);
     area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Checks));
     QAction* bar = barAction(area, "BarBt_RegExport");
     QVERIFY(bar->isEnabled());
@@ -466,9 +471,9 @@ void TestRegisterArea::exportWritesRecordSheet()
 void TestRegisterArea::postAllOrder()
 {
     const QVariant accessory = insertRow(RegisterOf(RegisterId::Accessories), 1);
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     QStringList saved;
     for (const RegisterDescriptor& d : RegisterDescriptors()) {
         RegisterPanel* p = panelOf(area, d.id);
@@ -494,9 +499,9 @@ void TestRegisterArea::postAllOrder()
 void TestRegisterArea::closeQuestionsInOrder()
 {
     const QVariant accessory = insertRow(RegisterOf(RegisterId::Accessories), 1);
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     for (const RegisterDescriptor& d : RegisterDescriptors()) {
         RegisterPanel* p = panelOf(area, d.id);
         QVERIFY(p->list()->open(d.id == RegisterId::AccessoryCalibration ? accessory : QVariant(1)));
@@ -522,9 +527,9 @@ void TestRegisterArea::closeQuestionsInOrder()
 
 void TestRegisterArea::closeQuestionsSaveOnlyWhenConfirmed()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     RegisterPanel* cal = panelOf(area, RegisterId::Calibration);
     RegisterPanel* use = panelOf(area, RegisterId::Borrowing);
     QVERIFY(use->list()->open(1));
@@ -548,9 +553,9 @@ void TestRegisterArea::accessoryCalibrationsFollowSelection()
     insertRow(fcal, tripod, QStringLiteral("JianDingJieGuo"), s("三脚架"));
     insertRow(fcal, tripod, QStringLiteral("JianDingJieGuo"), s("三脚架"));
 
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Accessories));
     RecordSet* accessories = panelOf(area, RegisterId::Accessories)->records();
     RecordSet* calibrations = panelOf(area, RegisterId::AccessoryCalibration)->records();
@@ -580,9 +585,9 @@ void TestRegisterArea::accessoryCalibrationsFollowSelection()
 
 void TestRegisterArea::accessoryCalibrationNeedsAccessory()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Accessories));
     panelOf(area, RegisterId::AccessoryCalibration)->addAction()->trigger();
     QCOMPARE(DialogHook::lastText(), s("请先输入附件数据！"));
@@ -600,9 +605,9 @@ void TestRegisterArea::accessoryDeleteWithCalibrations()
     insertRow(fcal, prism);
     insertRow(fcal, tripod);
 
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Accessories));
     // A calibration record of the accessory being typed when the accessory goes.
     RegisterPanel* calibrations = panelOf(area, RegisterId::AccessoryCalibration);
@@ -623,9 +628,9 @@ void TestRegisterArea::agencyPickerOnDoubleClick()
     QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO J_JianDingDanWei (MingCheng, JianMa) VALUES (:a, 'A'), (:b, 'B')"),
                    {{QStringLiteral(":a"), s("省计量院")}, {QStringLiteral(":b"), s("市计量所")}}));
     insertRow(RegisterOf(RegisterId::Calibration), 1, QStringLiteral("JianDingDanWei"), s("旧单位"));
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     area.resize(900, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -649,9 +654,9 @@ void TestRegisterArea::agencyPickerOnDoubleClick()
 
 void TestRegisterArea::filesColumnSavesRowFirst()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     area.resize(900, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -669,9 +674,9 @@ void TestRegisterArea::filesColumnSavesRowFirst()
 
 void TestRegisterArea::typedTextRespectsColumnLimits()
 {
-    RegisterArea area(db());
+    InstrumentRegisterArea area(db());
     area.setEditable(true);
-    area.setInstrument(1);
+    area.setMaster(1);
     area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Checks));
     area.resize(900, 300);
     area.show();

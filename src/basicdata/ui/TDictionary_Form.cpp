@@ -3,7 +3,9 @@
 #include "foundation/SchemaModel.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/PendingEdit.h"
 #include "foundation/ui/RecordNavigator.h"
+#include "foundation/ui/SchemaTextDelegate.h"
 #include "foundation/ui/TForm_MessageBox.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 
@@ -21,37 +23,6 @@ namespace tarvex {
 
 namespace {
 
-// Cell editors that take no more characters than the column holds.
-class SizedTextDelegate : public QStyledItemDelegate
-{
-public:
-    SizedTextDelegate(const QString& table, RecordSet* rs, QObject* parent)
-        : QStyledItemDelegate(parent), m_table(findTable(table)), m_rs(rs)
-    {
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line && m_table && index.column() < m_rs->columns().size()) {
-            const ColumnDef* column = m_table->column(m_rs->columns()[index.column()].field);
-            if (column && column->type == ColType::Text && column->size > 0)
-                line->setMaxLength(column->size);
-        }
-        // Typing puts the row into edit mode at once, as the save button expects.
-        if (line) {
-            auto* self = const_cast<SizedTextDelegate*>(this);
-            connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
-        }
-        return editor;
-    }
-
-private:
-    const TableDef* m_table;
-    RecordSet* m_rs;
-};
-
 const char* const kCommands[] = {"First", "Prior", "Next", "Last", "Add", "Save", "Cancel", "Delete", "Close"};
 
 } // namespace
@@ -65,7 +36,9 @@ TDictionary_Form::TDictionary_Form(const DictionaryDescriptor& descriptor, QWidg
     m_rules.configure(*m_rs);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBG_List"));
-    m_grid->setItemDelegate(new SizedTextDelegate(descriptor.table, m_rs, m_grid));
+    auto* cells = new SchemaTextDelegate(descriptor.table, m_grid);
+    cells->setCommitWhileTyping(true);
+    m_grid->setItemDelegate(cells);
     m_navigator = new RecordNavigator(m_rs, this);
 
     auto* bar = new QWidget(this);
@@ -141,12 +114,7 @@ TDictionary_Form::TDictionary_Form(const DictionaryDescriptor& descriptor, QWidg
 
 void TDictionary_Form::commitPendingEdit()
 {
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor || !m_grid->viewport()->isAncestorOf(editor))
-        return;
-    // What the delegate does when the editor loses focus.
-    emit m_grid->itemDelegate()->commitData(editor);
-    emit m_grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    CommitPendingEdit(m_grid);
 }
 
 void TDictionary_Form::showRefusal(const Refusal& refusal)

@@ -5,6 +5,8 @@
 #include "foundation/Log.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/PendingEdit.h"
+#include "foundation/ui/SchemaTextDelegate.h"
 #include "foundation/ui/SpreadsheetExport.h"
 
 #include <QAction>
@@ -26,21 +28,6 @@ namespace tarvex {
 namespace {
 
 enum Page { WelcomePage = 0, ListPage = 1 };
-
-// Cell editors that take no more characters than the column holds.
-class NameDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(50);
-        return editor;
-    }
-};
 
 } // namespace
 
@@ -158,7 +145,7 @@ QWidget* TJiChu_SheBeiMingCheng_Form::buildListPage()
 
     m_grid = new DataGrid(page);
     m_grid->setObjectName(QStringLiteral("DBG_List"));
-    m_grid->setItemDelegate(new NameDelegate(m_grid));
+    m_grid->setItemDelegate(new SchemaTextDelegate(NameDictionary::table(), m_grid));
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
 
@@ -227,13 +214,7 @@ void TJiChu_SheBeiMingCheng_Form::updateListActions()
 
 void TJiChu_SheBeiMingCheng_Form::commitPendingEdit()
 {
-    for (auto* editor : m_grid->viewport()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!editor->isVisible())
-            continue;
-        // What the delegate does when the editor loses focus.
-        emit m_grid->itemDelegate()->commitData(editor);
-        emit m_grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    CommitPendingEdit(m_grid);
 }
 
 void TJiChu_SheBeiMingCheng_Form::showRefusal(const Refusal& refusal)

@@ -3,8 +3,10 @@
 #include "basicdata/Pickers.h"
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "basicdata/ui/PickerForms.h"
+#include "foundation/DataEvents.h"
 #include "foundation/SchemaModel.h"
 #include "foundation/ui/FieldBinder.h"
+#include "foundation/ui/NameDropDown.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -108,6 +110,12 @@ LedgerEditPage::LedgerEditPage(RecordSet* rs, QSqlDatabase db, QWidget* parent)
     build();
     connect(m_rs, &RecordSet::currentValuesChanged, this, &LedgerEditPage::showValues);
     connect(m_rs, &QAbstractItemModel::modelReset, this, &LedgerEditPage::showValues);
+    // The name drop-downs reload themselves when their dictionary changes; the category box is reloaded here.
+    connect(&DataEvents::instance(), &DataEvents::dictionaryChanged, this, [this](const QString& table) {
+        for (const FieldDef& d : fieldDefs())
+            if (d.entry == Entry::Category && table.compare(l1(d.table), Qt::CaseInsensitive) == 0)
+                reloadDropDowns(table);
+    });
     reloadDropDowns();
     showValues();
 }
@@ -173,6 +181,11 @@ void LedgerEditPage::build()
             combo->completer()->setFilterMode(Qt::MatchContains);
             combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
             m_combos.insert(field.toLower(), combo);
+            if (d.table) {
+                auto* names = new NameDropDown(combo, m_db, l1(d.table), l1(d.column), l1(d.orderBy));
+                m_names.insert(field.toLower(), names);
+                connect(names, &NameDropDown::reloaded, this, &LedgerEditPage::showValues);
+            }
             m_binder->bind(combo, field);
             input = combo;
             box = combo;
@@ -318,27 +331,6 @@ void LedgerEditPage::showValues()
     }
 }
 
-void LedgerEditPage::fillCombo(QComboBox* combo, const QString& table, const QString& column, const QString& orderBy)
-{
-    QSqlQuery q = Exec(m_db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(column, table, orderBy));
-    QStringList names;
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        if (!name.isEmpty() && !names.contains(name))
-            names << name;
-    }
-    // The list changes under the shown value, which stays.
-    const QString shown = combo->currentText();
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItems(names);
-    const int i = combo->findText(shown);
-    if (i >= 0)
-        combo->setCurrentIndex(i);
-    else
-        combo->setEditText(shown);
-}
-
 void LedgerEditPage::reloadDropDowns(const QString& table)
 {
     for (const FieldDef& d : fieldDefs()) {
@@ -351,7 +343,10 @@ void LedgerEditPage::reloadDropDowns(const QString& table)
             m_category->setEntries(entries);
             continue;
         }
-        fillCombo(m_combos.value(l1(d.field).toLower()), l1(d.table), l1(d.column), l1(d.orderBy));
+        if (NameDropDown* names = m_names.value(l1(d.field).toLower())) {
+            const QSignalBlocker block(names); // one showValues below
+            names->reload();
+        }
     }
     showValues();
 }

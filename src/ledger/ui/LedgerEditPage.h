@@ -12,6 +12,7 @@ class QToolButton;
 namespace tarvex {
 
 class CatalogTreeCombo;
+class NameDropDown;
 class FieldBinder;
 
 // The ledger's " 输入数据 " page: every field of the current instrument with
@@ -54,13 +55,13 @@ private:
     void storeNumber(const NumberBox& box);
     void showValues();
     void runPicker(int fieldIndex);
-    void fillCombo(QComboBox* combo, const QString& table, const QString& column, const QString& orderBy);
 
     RecordSet* m_rs;
     QSqlDatabase m_db;
     FieldBinder* m_binder;
     QHash<QString, QWidget*> m_widgets;  // by field, lower case
     QHash<QString, QComboBox*> m_combos; // by field, lower case
+    QHash<QString, NameDropDown*> m_names; // the dictionary drop-downs, by field, lower case
     QList<NumberBox> m_numbers;
     QList<QToolButton*> m_pickers;
     CatalogTreeCombo* m_category = nullptr;

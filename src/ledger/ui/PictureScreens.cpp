@@ -4,7 +4,7 @@
 #include "foundation/Database.h"
 #include "foundation/ui/ScreenCatalog.h"
 #include "ledger/PictureStore.h"
-#include "ledger/StoredFiles.h"
+#include "documents/StoredFiles.h"
 #include "ledger/ui/PicturePanel.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"

@@ -4,7 +4,7 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/ScreenCatalog.h"
 #include "ledger/Registers.h"
-#include "ledger/ui/RegisterArea.h"
+#include "ledger/ui/InstrumentRegisterArea.h"
 
 #include <QAction>
 #include <QDate>
@@ -162,14 +162,14 @@ void RegisterRegisterScreens()
         if (d.tabCaption.isEmpty())
             continue;
         const int index = tab++;
-        const RegisterId id = d.id;
+        const RegisterId id = RegisterId(d.id);
         auto shown = std::make_shared<Shown>();
         AddScreen({QStringLiteral("registers_") + d.table.toLower(),
                    [id, shown] {
                        *shown = pick(RegisterOf(id));
-                       auto* area = new RegisterArea(MainDatabase());
+                       auto* area = new InstrumentRegisterArea(MainDatabase());
                        area->setEditable(true);
-                       area->setInstrument(shown->instrument);
+                       area->setMaster(shown->instrument);
                        return area;
                    },
                    QSize(1100, 300),
@@ -184,9 +184,9 @@ void RegisterRegisterScreens()
     // A calibration record being added: the new row with its date being typed.
     AddScreen({QStringLiteral("registers_c_jiandingriqi_adding"),
                [] {
-                   auto* area = new RegisterArea(MainDatabase());
+                   auto* area = new InstrumentRegisterArea(MainDatabase());
                    area->setEditable(true);
-                   area->setInstrument(pick(RegisterOf(RegisterId::Calibration)).instrument);
+                   area->setMaster(pick(RegisterOf(RegisterId::Calibration)).instrument);
                    return area;
                },
                QSize(1100, 300),

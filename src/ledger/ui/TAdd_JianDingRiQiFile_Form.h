@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ui/TBase_Dialog.h"
-#include "ledger/StoredFiles.h"
+#include "documents/StoredFiles.h"
 
 class QLineEdit;
 

@@ -1,23 +1,23 @@
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 
 #include "documents/ui/CatalogTreeView.h"
-#include "foundation/DataEvents.h"
 #include "foundation/Log.h"
 #include "foundation/Privileges.h"
 #include "foundation/ui/CommandHost.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/PendingEdit.h"
 #include "foundation/ui/TForm_MessageBox.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/PicturePanel.h"
-#include "ledger/ui/RegisterArea.h"
+#include "ledger/ui/InstrumentRegisterArea.h"
 #include "access/Rights.h"
 #include "access/Session.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -71,6 +71,7 @@ TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget
 
     buildToolBar();
     buildLayout();
+    buildSession();
 
     connect(m_rs, &RecordSet::currentRowChanged, this, [this] { refreshLinked(); });
     connect(m_rs, &RecordSet::stateChanged, this, [this] {
@@ -86,10 +87,6 @@ TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget
     connect(m_rs, &RecordSet::refused, this, &TForm_EquipmentCurtain::showRefusal);
     connect(m_rs, &RecordSet::saveFailed, this,
             [](const QString& error) { ShowError(QStringLiteral("保存出错！\n") + error); });
-    connect(&DataEvents::instance(), &DataEvents::dictionaryChanged, this, [this](const QString& table) {
-        if (LedgerEditPage::DropDownTables().contains(table, Qt::CaseInsensitive))
-            m_edit->reloadDropDowns(table);
-    });
 
     // The tree: loaded, expanded, the root and then the first category selected,
     // then the requested category; the list opens once, for the final selection.
@@ -175,7 +172,7 @@ void TForm_EquipmentCurtain::buildLayout()
             [this](const QString& text, bool forward) { findInList(text, forward); });
     connect(m_list->deleteAction(), &QAction::triggered, this, &TForm_EquipmentCurtain::deleteInstrument);
 
-    m_registers = new RegisterArea(m_db, this);
+    m_registers = new InstrumentRegisterArea(m_db, this);
     m_picture = new PicturePanel(m_db);
     m_registers->addExtraTab(m_picture, QStringLiteral("设备图片"));
     m_registers->setPostAllHandler([this] { return postAll(); });
@@ -185,7 +182,7 @@ void TForm_EquipmentCurtain::buildLayout()
         return std::pair(m_rs->value(QStringLiteral("SheBeiBianHao")).toString(),
                          m_rs->value(QStringLiteral("SheBeiMingCheng")).toString());
     });
-    m_registers->setInstrumentReadyCheck([this] {
+    m_registers->setMasterReadyCheck([this] {
         if ((m_rs->isEditing() || m_picture->hasPendingChange()) && !saveInstrument())
             return false;
         if (m_rs->currentRow() < 0 || m_rs->currentKey().isNull()) {
@@ -290,12 +287,23 @@ void TForm_EquipmentCurtain::reloadDropDowns()
 
 void TForm_EquipmentCurtain::commitPendingEdit()
 {
-    QWidget* editor = QApplication::focusWidget();
-    DataGrid* grid = m_list->grid();
-    if (!editor || !grid->viewport()->isAncestorOf(editor))
-        return;
-    emit grid->itemDelegate()->commitData(editor);
-    emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    CommitPendingEdit(m_list->grid());
+}
+
+void TForm_EquipmentCurtain::buildSession()
+{
+    // The registers are saved before the instrument; its question comes first on close.
+    EditSession::Part instrument;
+    instrument.pending = [this] { return m_canEdit && (m_rs->isEditing() || m_picture->hasPendingChange()); };
+    instrument.save = [this] { return saveInstrument(); };
+    instrument.closeQuestion = LedgerText::CloseQuestion;
+    m_session.setMaster(instrument);
+    m_session.setDetails(m_registers->editParts());
+    m_session.setBeforeSave([this] {
+        commitPendingEdit();
+        m_registers->commitEditors();
+    });
+    m_session.setBeforeMove([this] { return postAll(); });
 }
 
 void TForm_EquipmentCurtain::catalogChanged(int id)
@@ -337,7 +345,7 @@ void TForm_EquipmentCurtain::refreshLinked(bool force)
         return;
     m_linkedKey = key;
     m_linkedShown = true;
-    m_registers->setInstrument(key);
+    m_registers->setMaster(key);
     if (m_rs->state() == RecordSet::State::Insert)
         m_picture->setNewInstrument();
     else
@@ -431,9 +439,7 @@ bool TForm_EquipmentCurtain::postAll()
         return true;
     commitPendingEdit();
     const bool registersChanged = m_registers->hasUnsavedEdits();
-    if (!m_registers->postAll())
-        return false;
-    if (!saveInstrument())
+    if (!m_session.postAll())
         return false;
     if (registersChanged) // the latest borrowing or calibration may have changed
         m_edit->showLinked(m_store.linkedInfo(m_rs->currentRow() >= 0 ? m_rs->currentKey() : QVariant()));
@@ -459,26 +465,9 @@ void TForm_EquipmentCurtain::cancelInstrument()
 
 void TForm_EquipmentCurtain::navigate(Move move)
 {
-    if (!postAll())
-        return;
-    const bool back = move == Move::First || move == Move::Prior;
-    if (back ? m_rs->atFirst() : m_rs->atLast()) {
+    if (m_session.navigate(*m_rs, move) == EditSession::MoveResult::AtEdge) {
+        const bool back = move == Move::First || move == Move::Prior;
         MessageDialog(1, back ? LedgerText::AtFirst : LedgerText::AtLast);
-        return;
-    }
-    switch (move) {
-    case Move::First:
-        m_rs->first();
-        break;
-    case Move::Prior:
-        m_rs->prior();
-        break;
-    case Move::Next:
-        m_rs->next();
-        break;
-    case Move::Last:
-        m_rs->last();
-        break;
     }
 }
 
@@ -562,11 +551,7 @@ void TForm_EquipmentCurtain::sortBy(const QString& field, bool add)
 
 bool TForm_EquipmentCurtain::canClose()
 {
-    commitPendingEdit();
-    if (m_canEdit && (m_rs->isEditing() || m_picture->hasPendingChange()))
-        if (ConfirmBox(LedgerText::CloseQuestion) && !saveInstrument())
-            return false;
-    return m_registers->askToSaveOnClose();
+    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
 }
 
 TForm_EquipmentCurtain* ShowEquipmentCurtain(QMdiArea* area, const TParaPack& request)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/EditSession.h"
 #include "foundation/ui/TBase_Form.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
@@ -19,7 +20,7 @@ class CatalogTreeView;
 class LedgerEditPage;
 class LedgerListPage;
 class PicturePanel;
-class RegisterArea;
+class InstrumentRegisterArea;
 class CommandHost;
 
 // The instrument ledger "仪器设备台帐": the category tree on the left, the
@@ -42,7 +43,7 @@ public:
     QTabWidget* pages() const { return m_pages; }
     LedgerEditPage* editPage() const { return m_edit; }
     LedgerListPage* listPage() const { return m_list; }
-    RegisterArea* registerArea() const { return m_registers; }
+    InstrumentRegisterArea* registerArea() const { return m_registers; }
     PicturePanel* picturePanel() const { return m_picture; }
     const InstrumentRules& rules() const { return m_rules; }
     // A toolbar command by its objectName (BarBt_Add, ...); null when absent.
@@ -50,7 +51,7 @@ public:
     bool canEdit() const { return m_canEdit; }
     bool canEditCalibrationDate() const { return m_canEditCalibrationDate; }
 
-    enum class Move { First, Prior, Next, Last };
+    using Move = EditSession::Move;
     // The toolbar's commands.
     void navigate(Move move);
     void insertInstrument();
@@ -84,6 +85,7 @@ protected:
 private:
     void buildToolBar();
     void buildLayout();
+    void buildSession();
     void applyPermissions();
     void catalogChanged(int id);
     void refreshLinked(bool force = false);
@@ -103,9 +105,10 @@ private:
     QTabWidget* m_pages = nullptr;
     LedgerEditPage* m_edit = nullptr;
     LedgerListPage* m_list = nullptr;
-    RegisterArea* m_registers = nullptr;
+    InstrumentRegisterArea* m_registers = nullptr;
     PicturePanel* m_picture = nullptr;
     QHash<QString, QAction*> m_commands;
+    EditSession m_session;
     bool m_canEdit = false;
     bool m_canEditCalibrationDate = false;
     bool m_initialising = true;

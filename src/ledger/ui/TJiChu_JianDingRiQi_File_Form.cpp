@@ -4,8 +4,8 @@
 #include "foundation/Log.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "ledger/StoredFiles.h"
-#include "ledger/ui/FileTypeIcons.h"
+#include "documents/StoredFiles.h"
+#include "documents/ui/FileTypeIcons.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 
 #include <QAction>

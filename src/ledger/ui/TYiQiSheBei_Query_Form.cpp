@@ -6,6 +6,7 @@
 #include "foundation/DataEvents.h"
 #include "foundation/Log.h"
 #include "foundation/ui/DataGrid.h"
+#include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/GridFooter.h"
 #include "foundation/ui/GridFooterFrame.h"
@@ -113,8 +114,11 @@ TYiQiSheBei_Query_Form::TYiQiSheBei_Query_Form(QWidget* parent, QSqlDatabase db)
     layout->addWidget(frame, 1);
     layout->addWidget(buildSummary());
 
-    connect(&DataEvents::instance(), &DataEvents::dictionaryChanged, this,
-            [this](const QString& table) { reloadDropDowns(table); });
+    // The name drop-downs reload themselves when their dictionary changes; the categories are reloaded here.
+    connect(&DataEvents::instance(), &DataEvents::dictionaryChanged, this, [this](const QString& table) {
+        if (table.compare(CatalogInstances::InstrumentCategories().CatalogTable, Qt::CaseInsensitive) == 0)
+            reloadDropDowns(table);
+    });
     reloadDropDowns();
     // Opening lists every instrument.
     runQuery();
@@ -142,6 +146,7 @@ void TYiQiSheBei_Query_Form::buildCriteria(QGridLayout* grid)
         c->setMinimumContentsLength(10);
         connect(c->lineEdit(), &QLineEdit::returnPressed, this, &TYiQiSheBei_Query_Form::runQuery);
         m_combos.insert(latin(d.table), c);
+        m_names.insert(latin(d.table), new NameDropDown(c, m_db, latin(d.table), latin(d.column), latin(d.orderBy)));
         return c;
     };
     m_code = lineEdit("Edit_SheBeiBianHao");
@@ -275,26 +280,7 @@ void TYiQiSheBei_Query_Form::reloadDropDowns(const QString& table)
     for (const DropDownDef* d : kDropDowns) {
         if (!wanted(latin(d->table)))
             continue;
-        QComboBox* combo = m_combos.value(latin(d->table));
-        QStringList names;
-        QSet<QString> seen; // a name may be filed under several categories
-        QSqlQuery q = Exec(
-            m_db,
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(latin(d->column), latin(d->table), latin(d->orderBy)));
-        while (q.next()) {
-            const QString name = q.value(0).toString();
-            if (!name.isEmpty() && !seen.contains(name)) {
-                seen.insert(name);
-                names << name;
-            }
-        }
-        // The list changes under what is typed, which stays.
-        const QString typed = combo->currentText();
-        const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItems(names);
-        combo->setCurrentIndex(combo->findText(typed));
-        combo->setEditText(typed);
+        m_names.value(latin(d->table))->reload();
     }
     const TCatalogInstance& categories = CatalogInstances::InstrumentCategories();
     if (wanted(categories.CatalogTable)) {

@@ -17,6 +17,7 @@ class QPushButton;
 namespace tarvex {
 
 class CatalogTreeCombo;
+class NameDropDown;
 class DataGrid;
 class GridFooter;
 
@@ -75,6 +76,7 @@ private:
     QLineEdit* m_serial = nullptr;
     QLineEdit* m_asset = nullptr;
     QHash<QString, QComboBox*> m_combos; // by dictionary table
+    QHash<QString, NameDropDown*> m_names; // by dictionary table
     CatalogTreeCombo* m_category = nullptr;
     DateCriterion m_purchased{};
     DateCriterion m_calibrated{};

@@ -8,7 +8,9 @@
 namespace tarvex {
 
 // One of the tables that hold whole files (FileID, CatalogID, FileType,
-// FileName, FileExt, FileContent, Operator and, for some, AddTime).
+// FileName, FileExt, FileContent, Operator and, for some, AddTime). The owner
+// of a file (a calibration record, a certificate, a standard, a catalog of the
+// document manager) is its CatalogID.
 struct StoredFileTable
 {
     QString table;
@@ -17,6 +19,12 @@ struct StoredFileTable
 
 // JianDingRiQi_File: the files of a calibration record (CatalogID = C_JianDingRiQi.BianHao).
 const StoredFileTable& CalibrationFileTable();
+// C_ZhengShu_File: the files of a certificate (CatalogID = the certificate).
+const StoredFileTable& CertificateFileTable();
+// C_BiaoZhun_File: the files of a standard (CatalogID = the standard).
+const StoredFileTable& StandardFileTable();
+// Experience_File: the document manager's files (CatalogID = the catalog), without AddTime.
+const StoredFileTable& DocumentFileTable();
 
 // A stored file as the lists show it.
 struct StoredFileItem
@@ -52,6 +60,9 @@ bool DeleteStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int 
 // FileName, FileExt and FileContent of one file; found is false when there is no such row.
 bool ReadStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fileId, bool* found, QString* name,
                     QString* ext, QByteArray* content, QString* error);
+
+// The extension of a path in lower case with its dot; empty when it has none.
+QString LowerExtension(const QString& path);
 
 // A stored name made into a plain file name: only its last path component,
 // control characters and characters that file systems refuse replaced by "_",

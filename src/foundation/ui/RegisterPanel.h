@@ -1,22 +1,32 @@
 #pragma once
 
-#include "ledger/Registers.h"
+#include "foundation/RegisterList.h"
 
 #include <QWidget>
 #include <functional>
 
 class QAction;
 class QMenu;
-class QSplitter;
 
 namespace tarvex {
 
 class DataGrid;
 class RegisterCellDelegate;
 
+// What the register's column actions and exports need from higher layers:
+// the pickers, the stored-files window, who is working. Unset: the action does nothing.
+struct RegisterActions
+{
+    // Opens the picker of a dictionary table; the chosen name, empty when none.
+    std::function<QString(const QString& table, QWidget* parent)> pick;
+    // Opens the files a row keeps in fileTable (the row's key is their owner).
+    std::function<void(QWidget* parent, const QString& fileTable, const QVariant& key)> openFiles;
+    // The account named on exported sheets.
+    std::function<QString()> account;
+};
+
 // One register's grid with its context menu ("导出…", "新增…", "删除…"), edited
-// in place. The calibration grids also answer double clicks on the agency
-// column (the agency picker) and on "附件" (the record's files).
+// in place. Double clicks run the columns' actions (a picker, the row's files).
 class RegisterPanel : public QWidget
 {
     Q_OBJECT
@@ -36,11 +46,12 @@ public:
     bool isEditable() const { return m_editable; }
     // Runs before a row is appended: saves what the new row depends on. False: no append.
     void setAppendCheck(std::function<bool()> check) { m_appendCheck = std::move(check); }
-    // The instrument's code and name for the second row of an export.
+    // The master's code and name for the second row of an export.
     void setIdentitySource(std::function<std::pair<QString, QString>()> source) { m_identity = std::move(source); }
-    // The register's rows as a single-instrument record sheet, opened with the
+    // The register's rows as a single-master record sheet, opened with the
     // desktop's program for .xlsx.
     void exportList();
+    void setActions(const RegisterActions& actions) { m_actions = actions; }
     // Runs after the delete question was answered yes, before the row goes.
     void setBeforeDelete(std::function<void()> hook) { m_beforeDelete = std::move(hook); }
 
@@ -66,7 +77,7 @@ private:
     QWidget* openEditor() const;
     bool handleDoubleClick(const QModelIndex& index);
     void pickFromDictionary(int row, const RegisterColumn& column);
-    void openFiles(int row);
+    void openFiles(int row, const RegisterColumn& column);
     void fitColumns();
 
     RegisterList* m_list;
@@ -81,28 +92,7 @@ private:
     std::function<bool()> m_appendCheck;
     std::function<void()> m_beforeDelete;
     std::function<std::pair<QString, QString>()> m_identity;
-};
-
-// The accessories tab: the accessory list above, the calibration records of
-// the selected accessory below (each half of the tab's height).
-class AccessoryPage : public QWidget
-{
-    Q_OBJECT
-public:
-    AccessoryPage(RegisterPanel* accessories, RegisterPanel* calibrations, QWidget* parent = nullptr);
-    RegisterPanel* accessories() const { return m_accessories; }
-    RegisterPanel* calibrations() const { return m_calibrations; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    // Shows the calibrations of the selected accessory; saves those being edited first.
-    void follow(bool force);
-
-    RegisterPanel* m_accessories;
-    RegisterPanel* m_calibrations;
-    QSplitter* m_splitter;
+    RegisterActions m_actions;
 };
 
 } // namespace tarvex

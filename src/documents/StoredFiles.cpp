@@ -1,9 +1,8 @@
-#include "ledger/StoredFiles.h"
+#include "documents/StoredFiles.h"
 
 #include "foundation/Database.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NextNumber.h"
-#include "ledger/PictureStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -99,6 +98,24 @@ QString fitLength(const QString& name)
 const StoredFileTable& CalibrationFileTable()
 {
     static const StoredFileTable table{QStringLiteral("JianDingRiQi_File"), true};
+    return table;
+}
+
+const StoredFileTable& CertificateFileTable()
+{
+    static const StoredFileTable table{QStringLiteral("C_ZhengShu_File"), true};
+    return table;
+}
+
+const StoredFileTable& StandardFileTable()
+{
+    static const StoredFileTable table{QStringLiteral("C_BiaoZhun_File"), true};
+    return table;
+}
+
+const StoredFileTable& DocumentFileTable()
+{
+    static const StoredFileTable table{QStringLiteral("Experience_File"), false};
     return table;
 }
 
@@ -205,6 +222,12 @@ bool ReadStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fi
         *content = q.value(2).toByteArray();
     }
     return true;
+}
+
+QString LowerExtension(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
 }
 
 QString SafeFileName(const QString& storedName, const QString& ext)

@@ -1,8 +1,10 @@
-#include "ledger/ui/RegisterArea.h"
+#include "foundation/ui/RegisterArea.h"
 
+#include "foundation/RegisterSet.h"
 #include "foundation/ui/DataGrid.h"
+#include "foundation/ui/NestedRegisterPage.h"
+#include "foundation/ui/RegisterPanel.h"
 #include "foundation/ui/TForm_MessageBox.h"
-#include "ledger/ui/RegisterPanel.h"
 
 #include <QAction>
 #include <QHash>
@@ -15,6 +17,7 @@ namespace tarvex {
 struct RegisterArea::Private
 {
     RegisterArea* q = nullptr;
+    const RegisterSet* set = nullptr;
     QToolBar* bar = nullptr;
     QAction* add = nullptr;
     QAction* edit = nullptr;
@@ -22,19 +25,18 @@ struct RegisterArea::Private
     QAction* save = nullptr;
     QAction* exportAction = nullptr;
     QTabWidget* tabs = nullptr;
-    QHash<int, RegisterPanel*> panels;     // by RegisterId
+    QHash<int, RegisterPanel*> panels;     // by register id
     QHash<QWidget*, RegisterPanel*> pages; // a register tab's page -> the register the bar acts on
-    AccessoryPage* accessoryPage = nullptr;
-    QVariant instrument;
+    QVariant master;
     bool editable = false;
     bool building = true;
     std::function<bool()> postAllHandler;
     std::function<bool()> readyCheck;
 
-    RegisterPanel* panel(RegisterId id) const { return panels.value(int(id)); }
+    RegisterPanel* panel(int id) const { return panels.value(id); }
     RegisterPanel* current() const { return pages.value(tabs->currentWidget()); }
 
-    void commitEditors()
+    void commitEditors() const
     {
         for (RegisterPanel* p : std::as_const(panels))
             p->commitEditor();
@@ -48,7 +50,7 @@ struct RegisterArea::Private
         RegisterPanel* p = current();
         if (!p || p->records()->isEditing())
             return;
-        p->list()->open(instrument);
+        p->list()->open(master);
     }
 
     void updateBar()
@@ -65,6 +67,8 @@ struct RegisterArea::Private
         exportAction->setEnabled(p && p->exportAction()->isEnabled());
     }
 
+    EditSession session() const;
+
     void tabChanged()
     {
         if (building)
@@ -76,9 +80,11 @@ struct RegisterArea::Private
     }
 };
 
-RegisterArea::RegisterArea(QSqlDatabase db, QWidget* parent) : QWidget(parent), d(new Private)
+RegisterArea::RegisterArea(const RegisterSet& set, QSqlDatabase db, QWidget* parent)
+    : QWidget(parent), d(new Private)
 {
     d->q = this;
+    d->set = &set;
     setObjectName(QStringLiteral("Panel_Registers"));
 
     d->bar = new QToolBar(this);
@@ -102,24 +108,23 @@ RegisterArea::RegisterArea(QSqlDatabase db, QWidget* parent) : QWidget(parent), 
     d->tabs->setObjectName(QStringLiteral("PageControl_Registers"));
     d->tabs->setDocumentMode(true);
 
-    for (const RegisterDescriptor& desc : RegisterDescriptors()) {
+    for (const RegisterDescriptor& desc : set.registers) {
         auto* p = new RegisterPanel(desc, db);
-        d->panels.insert(int(desc.id), p);
+        d->panels.insert(desc.id, p);
         connect(p->records(), &QAbstractItemModel::modelReset, this, [this] { d->updateBar(); });
         connect(p->records(), &QAbstractItemModel::rowsInserted, this, [this] { d->updateBar(); });
         connect(p->records(), &QAbstractItemModel::rowsRemoved, this, [this] { d->updateBar(); });
-        if (desc.id != RegisterId::AccessoryCalibration)
+        if (desc.parentId < 0)
             p->setAppendCheck([this] { return !d->readyCheck || d->readyCheck(); });
     }
-    for (const RegisterDescriptor& desc : RegisterDescriptors()) {
+    for (const RegisterDescriptor& desc : set.registers) {
         if (desc.tabCaption.isEmpty())
             continue;
         RegisterPanel* p = d->panel(desc.id);
         QWidget* page = p;
-        if (desc.id == RegisterId::Accessories) {
-            d->accessoryPage = new AccessoryPage(p, d->panel(RegisterId::AccessoryCalibration));
-            page = d->accessoryPage;
-        }
+        // One nested register shares its parent's tab.
+        if (const QList<const RegisterDescriptor*> nested = set.nestedUnder(desc.id); !nested.isEmpty())
+            page = new NestedRegisterPage(p, d->panel(nested.first()->id));
         d->pages.insert(page, p);
         d->tabs->addTab(page, desc.tabCaption);
     }
@@ -154,7 +159,7 @@ RegisterArea::RegisterArea(QSqlDatabase db, QWidget* parent) : QWidget(parent), 
 
     d->building = false;
     setEditable(false);
-    setInstrument(QVariant());
+    setMaster(QVariant());
 }
 
 RegisterArea::~RegisterArea()
@@ -170,61 +175,87 @@ void RegisterArea::setEditable(bool editable)
     d->updateBar();
 }
 
-void RegisterArea::setInstrument(const QVariant& bianHao)
+const RegisterSet& RegisterArea::registerSet() const
+{
+    return *d->set;
+}
+
+RegisterPanel* RegisterArea::panel(int registerId) const
+{
+    return d->panel(registerId);
+}
+
+void RegisterArea::setActions(const RegisterActions& actions)
+{
+    for (RegisterPanel* p : std::as_const(d->panels))
+        p->setActions(actions);
+}
+
+void RegisterArea::setMaster(const QVariant& key)
 {
     d->commitEditors();
-    d->instrument = bianHao;
+    d->master = key;
     RegisterPanel* shown = d->current();
-    for (auto it = d->panels.cbegin(); it != d->panels.cend(); ++it) {
-        RegisterPanel* p = it.value();
-        if (RegisterId(it.key()) == RegisterId::AccessoryCalibration)
-            continue; // follows the accessory list
+    for (RegisterPanel* p : std::as_const(d->panels)) {
+        if (p->descriptor().parentId >= 0)
+            continue; // follows its parent's list
         if (p == shown)
-            p->list()->open(bianHao);
+            p->list()->open(key);
         else
             p->list()->close();
     }
     d->updateBar();
 }
 
+QList<EditSession::Part> RegisterArea::editParts() const
+{
+    QList<EditSession::Part> parts;
+    for (const RegisterDescriptor* desc : d->set->inPostOrder()) {
+        RegisterPanel* p = d->panel(desc->id);
+        RecordSet* rs = p->records();
+        EditSession::Part part;
+        part.pending = [rs] { return rs->isOpen() && rs->isEditing(); };
+        part.save = [p, rs] {
+            if (rs->post())
+                return true;
+            p->grid()->setFocus();
+            return false;
+        };
+        part.closeQuestion = desc->closeQuestion;
+        part.closeOrder = desc->closeOrder;
+        parts << part;
+    }
+    return parts;
+}
+
+EditSession RegisterArea::Private::session() const
+{
+    EditSession s;
+    s.setDetails(q->editParts());
+    s.setBeforeSave([this] { commitEditors(); });
+    return s;
+}
+
 bool RegisterArea::postAll()
 {
     if (!d->editable)
         return true;
-    d->commitEditors();
-    for (RegisterId id : RegistersInPostOrder()) {
-        RegisterPanel* p = d->panel(id);
-        RecordSet* rs = p->records();
-        if (rs->isOpen() && rs->isEditing() && !rs->post()) {
-            p->grid()->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return d->session().postAll();
 }
 
 bool RegisterArea::hasUnsavedEdits() const
 {
-    d->commitEditors();
-    for (RegisterPanel* p : std::as_const(d->panels))
-        if (p->records()->isOpen() && p->records()->isEditing())
-            return true;
-    return false;
+    return d->session().hasUnsavedEdits();
 }
 
 bool RegisterArea::askToSaveOnClose()
 {
+    return d->session().askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
+}
+
+void RegisterArea::commitEditors()
+{
     d->commitEditors();
-    for (RegisterId id : RegistersInCloseOrder()) {
-        RegisterPanel* p = d->panel(id);
-        RecordSet* rs = p->records();
-        if (!rs->isOpen() || !rs->isEditing())
-            continue;
-        // Declining keeps nothing: the edits go with the window.
-        if (ConfirmBox(p->descriptor().closeQuestion) && !rs->post())
-            return false;
-    }
-    return true;
 }
 
 void RegisterArea::addExtraTab(QWidget* page, const QString& caption)
@@ -249,7 +280,7 @@ void RegisterArea::setPostAllHandler(std::function<bool()> handler)
     d->postAllHandler = std::move(handler);
 }
 
-void RegisterArea::setInstrumentReadyCheck(std::function<bool()> check)
+void RegisterArea::setMasterReadyCheck(std::function<bool()> check)
 {
     d->readyCheck = std::move(check);
 }

@@ -1,4 +1,4 @@
-#include "ledger/ui/FileTypeIcons.h"
+#include "documents/ui/FileTypeIcons.h"
 
 #include <QHash>
 #include <QPainter>

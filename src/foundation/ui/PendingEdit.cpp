@@ -1,0 +1,28 @@
+#include "foundation/ui/PendingEdit.h"
+
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+
+namespace tarvex {
+
+QWidget* OpenCellEditor(const QAbstractItemView* view)
+{
+    if (!view)
+        return nullptr;
+    const auto children = view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : children)
+        if (!w->isHidden())
+            return w;
+    return nullptr;
+}
+
+void CommitPendingEdit(QAbstractItemView* view)
+{
+    if (QWidget* editor = OpenCellEditor(view)) {
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+} // namespace tarvex

@@ -1,0 +1,33 @@
+#include "foundation/ui/SchemaTextDelegate.h"
+
+#include "foundation/RecordSet.h"
+#include "foundation/SchemaModel.h"
+
+#include <QLineEdit>
+
+namespace tarvex {
+
+SchemaTextDelegate::SchemaTextDelegate(const QString& table, QObject* parent)
+    : QStyledItemDelegate(parent), m_table(findTable(table))
+{
+}
+
+QWidget* SchemaTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const auto* rs = qobject_cast<const RecordSet*>(index.model());
+    if (line && m_table && rs && index.column() < rs->columns().size()) {
+        const ColumnDef* column = m_table->column(rs->columns()[index.column()].field);
+        if (column && column->type == ColType::Text && column->size > 0)
+            line->setMaxLength(column->size);
+    }
+    if (line && m_commitWhileTyping) {
+        auto* self = const_cast<SchemaTextDelegate*>(this);
+        connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
+    }
+    return editor;
+}
+
+} // namespace tarvex
