@@ -16,6 +16,8 @@ struct DateRange
     static DateRange days(const QDate& from, const QDate& to);
     // 1 January to 31 December of the year.
     static DateRange year(int year);
+    // Both ends at 00:00: the last day counts only for rows without a time of day.
+    static DateRange midnights(const QDate& from, const QDate& to);
 
     bool contains(const QDateTime& when) const { return when >= start && when <= end; }
 };

@@ -2,7 +2,7 @@
 
 #include "documents/CatalogPacks.h"
 #include "documents/CatalogTree.h"
-#include "foundation/DayRange.h"
+#include "foundation/DateRange.h"
 
 #include <cmath>
 
@@ -138,8 +138,8 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
         const QString start = QStringLiteral(":Time_%1_Start").arg(latin(parameter));
         const QString end = QStringLiteral(":Time_%1_End").arg(latin(parameter));
         lines << QStringLiteral(" and (%1 >= %2) AND (%1 <= %3)").arg(latin(column), start, end);
-        const DayRange days =
-            wholeLastDay ? DayRange::wholeDays(range.from, range.to) : DayRange::midnights(range.from, range.to);
+        const DateRange days =
+            wholeLastDay ? DateRange::days(range.from, range.to) : DateRange::midnights(range.from, range.to);
         params << Binding{start, days.start} << Binding{end, days.end};
         out->scansEveryRow = true;
     };
