@@ -172,7 +172,7 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
 QString QueryOrderBy(const LedgerSortMarks& marks)
 {
     QString list;
-    for (const LedgerSortMark& m : marks.marks()) {
+    for (const SortMark& m : marks.marks()) {
         const auto& columns = InstrumentQueryColumns();
         const auto it = std::find_if(columns.cbegin(), columns.cend(), [&](const GridColumn& c) {
             return c.field.compare(m.field, Qt::CaseInsensitive) == 0;

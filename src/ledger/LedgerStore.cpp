@@ -86,35 +86,10 @@ bool IsLedgerSortable(const QString& field)
     return sortable.contains(field, Qt::CaseInsensitive);
 }
 
-bool LedgerSortMarks::click(const QString& field, bool add)
-{
-    if (!IsLedgerSortable(field))
-        return false;
-    const int at = position(field);
-    if (add) {
-        if (at >= 0)
-            m_marks[at].descending = !m_marks[at].descending;
-        else
-            m_marks.append({field, false});
-        return true;
-    }
-    const bool descending = at >= 0 && !m_marks[at].descending;
-    m_marks = {LedgerSortMark{field, descending}};
-    return true;
-}
-
-int LedgerSortMarks::position(const QString& field) const
-{
-    for (int i = 0; i < m_marks.size(); ++i)
-        if (m_marks[i].field.compare(field, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
 QString LedgerSortMarks::orderBy() const
 {
     QStringList parts;
-    for (const LedgerSortMark& m : m_marks)
+    for (const SortMark& m : marks())
         if (IsLedgerSortable(m.field)) // only the list's own column names reach SQL
             parts << (m.descending ? m.field + QStringLiteral(" DESC") : m.field);
     return parts.join(QStringLiteral(", "));
@@ -131,11 +106,7 @@ QString LedgerListModel::title(int section) const
     if (section < 0 || section >= columns().size())
         return {};
     const GridColumn& c = columns()[section];
-    const int at = m_marks.position(c.field);
-    if (at < 0)
-        return c.caption;
-    const QString arrow = m_marks.marks()[at].descending ? QStringLiteral("▼") : QStringLiteral("▲");
-    return c.caption + QLatin1Char(' ') + arrow + (m_marks.marks().size() > 1 ? QString::number(at + 1) : QString());
+    return m_marks.title(c.field, c.caption);
 }
 
 QVariant LedgerListModel::headerData(int section, Qt::Orientation orientation, int role) const

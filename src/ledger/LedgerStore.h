@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/RecordSet.h"
+#include "foundation/SortMarks.h"
 
 #include <QSet>
 #include <optional>
@@ -12,30 +13,13 @@ const QList<GridColumn>& LedgerListColumns();
 // Whether the list can be sorted by the field (a column title marked sortable).
 bool IsLedgerSortable(const QString& field);
 
-struct LedgerSortMark
-{
-    QString field;
-    bool descending = false;
-};
-
-// The sort marks of the list's titles, in marking order.
-class LedgerSortMarks
+// The sort marks of the ledger's list: only its sortable columns can be marked.
+class LedgerSortMarks : public SortMarks
 {
 public:
-    // A click on a sortable title: alone it sorts by that column only (or
-    // reverses it when it already is the only mark); with `add` it adds the
-    // column or reverses its mark. False for a column that cannot be sorted.
-    bool click(const QString& field, bool add);
-    const QList<LedgerSortMark>& marks() const { return m_marks; }
-    // Position of the field's mark (0 = first), -1 when unmarked.
-    int position(const QString& field) const;
-    bool isEmpty() const { return m_marks.isEmpty(); }
-    void clear() { m_marks.clear(); }
+    LedgerSortMarks() : SortMarks(IsLedgerSortable) {}
     // "SheBeiMingCheng, DanJia DESC": only sortable columns of the list.
     QString orderBy() const;
-
-private:
-    QList<LedgerSortMark> m_marks;
 };
 
 // The list's model: a RecordSet whose titles carry the sort marks (▲ / ▼,

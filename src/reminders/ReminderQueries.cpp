@@ -235,22 +235,6 @@ QString ReminderOrderBy(const ReminderListDef& list, const QList<SortMark>& mark
     return parts.join(QStringLiteral(", "));
 }
 
-QList<SortMark> ClickedSortMarks(const QList<SortMark>& marks, const QString& field, bool add)
-{
-    QList<SortMark> out = marks;
-    const auto at = std::find_if(out.begin(), out.end(),
-                                 [&](const SortMark& m) { return m.field.compare(field, Qt::CaseInsensitive) == 0; });
-    if (add) {
-        if (at == out.end())
-            out.append({field, false});
-        else
-            at->descending = !at->descending;
-        return out;
-    }
-    const bool descending = at != out.end() && !at->descending;
-    return {SortMark{field, descending}};
-}
-
 bool ReadReminderRows(const QSqlDatabase& db, const ReminderListDef& list, int days, QList<ReminderRow>* rows,
                       QString* error, const QDate& today)
 {

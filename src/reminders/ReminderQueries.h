@@ -3,6 +3,7 @@
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
 #include "foundation/RecordSet.h"
+#include "foundation/SortMarks.h"
 
 #include <QDate>
 #include <QList>
@@ -86,17 +87,6 @@ struct ReminderStatement
 };
 ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, const QDate& today = QDate::currentDate());
 
-// A column marked for sorting by a click on its title.
-struct SortMark
-{
-    QString field;
-    bool descending = false;
-};
-
-// The marks after a click on a column's title, as the ledger's list does it:
-// alone the column becomes the only mark (ascending, or descending when it was
-// marked ascending); adding (Ctrl held) appends it or reverses its mark.
-QList<SortMark> ClickedSortMarks(const QList<SortMark>& marks, const QString& field, bool add);
 // The ORDER BY clause (without the keywords) for the marks, in marking order;
 // marks on fields the list does not show are ignored. The list's default order
 // follows as a tie-break, so equal rows keep a stable order.

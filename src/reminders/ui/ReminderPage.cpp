@@ -1,6 +1,7 @@
 #include "reminders/ui/ReminderPage.h"
 
 #include "foundation/RecordSet.h"
+#include "foundation/SortMarks.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/GridFooter.h"
 
@@ -26,19 +27,14 @@ class ReminderListModel : public RecordSet
 {
 public:
     using RecordSet::RecordSet;
-    QList<SortMark> marks;
+    SortMarks marks;
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         QVariant v = RecordSet::headerData(section, orientation, role);
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columns().size())
             return v;
-        for (int i = 0; i < marks.size(); ++i)
-            if (marks[i].field == columns()[section].field)
-                return v.toString() + QLatin1Char(' ') +
-                       (marks[i].descending ? QStringLiteral("▼") : QStringLiteral("▲")) +
-                       (marks.size() > 1 ? QString::number(i + 1) : QString());
-        return v;
+        return marks.title(columns()[section].field, v.toString());
     }
     void titlesChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, int(columns().size()) - 1)); }
 };
@@ -152,7 +148,7 @@ bool ReminderPage::rerun()
 {
     const ReminderStatement st = BuildReminderQuery(m_list, shownDays());
     m_rs->setQuery(st.sql, st.params);
-    m_rs->setOrderBy(ReminderOrderBy(m_list, m_rs->marks, Dialect(m_rs->database())));
+    m_rs->setOrderBy(ReminderOrderBy(m_list, m_rs->marks.marks(), Dialect(m_rs->database())));
     const bool ok = m_rs->open();
     m_error = ok ? QString() : m_rs->lastError();
     m_grid->viewport()->update();
@@ -163,12 +159,12 @@ bool ReminderPage::rerun()
 
 QList<SortMark> ReminderPage::sortMarks() const
 {
-    return m_rs->marks;
+    return m_rs->marks.marks();
 }
 
 void ReminderPage::setSortMarks(const QList<SortMark>& marks)
 {
-    m_rs->marks = marks;
+    m_rs->marks.setMarks(marks);
     m_rs->titlesChanged();
     emit sortChanged();
 }
@@ -177,7 +173,9 @@ void ReminderPage::clickTitle(int section, bool add)
 {
     if (section < 0 || section >= m_list.columns.size())
         return;
-    setSortMarks(ClickedSortMarks(m_rs->marks, m_list.columns[section].field, add));
+    SortMarks marks = m_rs->marks;
+    marks.click(m_list.columns[section].field, add);
+    setSortMarks(marks.marks());
 }
 
 bool ReminderPage::eventFilter(QObject* watched, QEvent* event)
