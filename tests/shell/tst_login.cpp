@@ -79,6 +79,8 @@ private slots:
     void accountWithQuote_data();
     void accountWithQuote();
     void keys();
+    void accountKeptAsTyped_data();
+    void accountKeptAsTyped();
     void runLoginDialog();
     void rightsFollowTheLoginCase();
 };
@@ -285,6 +287,29 @@ void TestLogin::keys()
     QTest::keyClick(other.account->lineEdit(), Qt::Key_Escape);
     QVERIFY(!other.form.isVisible());
     QCOMPARE(other.form.result(), int(QDialog::Rejected));
+}
+
+void TestLogin::accountKeptAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("listed account in other case") << QStringLiteral("admin");
+    QTest::newRow("listed account") << QStringLiteral("Admin");
+    QTest::newRow("unlisted account") << QStringLiteral("zhang");
+}
+
+// Leaving the account box keeps the text as typed, whatever the listed accounts.
+void TestLogin::accountKeptAsTyped()
+{
+    QFETCH(QString, typed);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    QVERIFY(addUser(t.db(), 2, QStringLiteral("Zhang"), QString()));
+    LoginDialog d;
+    QVERIFY(QTest::qWaitForWindowActive(&d.form));
+    d.account->setFocus();
+    QTest::keyClicks(d.account->lineEdit(), typed);
+    QTest::keyClick(d.account->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d.password);
+    QCOMPARE(d.account->currentText(), typed);
 }
 
 void TestLogin::runLoginDialog()

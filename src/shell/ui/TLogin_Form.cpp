@@ -6,6 +6,7 @@
 #include "foundation/ui/TForm_ShowMessage.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +41,9 @@ TLogin_Form::TLogin_Form(QWidget* parent) : TBase_Dialog(parent), m_service(Main
     m_account->setInsertPolicy(QComboBox::NoInsert);
     m_account->setMaxVisibleItems(20);
     m_account->setMinimumWidth(190);
+    // The account is kept exactly as typed: a case-insensitive match would turn
+    // "admin" into the listed "Admin" when the focus leaves the box.
+    m_account->completer()->setCaseSensitivity(Qt::CaseSensitive);
 
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("Edit_Password"));
