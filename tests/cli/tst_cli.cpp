@@ -58,6 +58,18 @@ QString serverName(const ConnectionParams& p)
     return p.host + QLatin1Char(':') + QString::number(p.port);
 }
 
+// `config` naming the test's own database.
+QStringList configArgs(const tarvex::test::TestDatabase& t)
+{
+    QStringList args{QStringLiteral("config")};
+    if (TestEngine() == Engine::SQLite)
+        args << QStringLiteral("--sqlite") << t.params().sqlitePath;
+    else
+        args << QStringLiteral("--server") << serverName(t.params()) << QStringLiteral("--database") << t.params().database
+             << QStringLiteral("--user") << t.params().user;
+    return args;
+}
+
 QFileDevice::Permissions modeBits(const QString& path)
 {
     const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -258,13 +270,7 @@ void TestCli::configServerPasswordFromStdin()
 void TestCli::configThenCheck()
 {
     TARVEX_SHARED_TEST_DB(t);
-    QStringList args{QStringLiteral("config")};
-    if (TestEngine() == Engine::SQLite)
-        args << QStringLiteral("--sqlite") << t.params().sqlitePath;
-    else
-        args << QStringLiteral("--server") << serverName(t.params()) << QStringLiteral("--database") << t.params().database
-             << QStringLiteral("--user") << t.params().user;
-    CliResult r = runCli(args);
+    CliResult r = runCli(configArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
 
     IniFile ini;
@@ -592,13 +598,7 @@ void TestCli::upgradeExitStatus()
 void TestCli::configuredDatabaseUpgradedOnOpen()
 {
     TARVEX_OPEN_TEST_DB(t);
-    QStringList args{QStringLiteral("config")};
-    if (TestEngine() == Engine::SQLite)
-        args << QStringLiteral("--sqlite") << t.params().sqlitePath;
-    else
-        args << QStringLiteral("--server") << serverName(t.params()) << QStringLiteral("--database") << t.params().database
-             << QStringLiteral("--user") << t.params().user;
-    CliResult r = runCli(args);
+    CliResult r = runCli(configArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
 
     // `upgrade` on the configured database sees the old version before anything opens it.
