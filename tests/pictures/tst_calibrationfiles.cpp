@@ -58,6 +58,7 @@ private slots:
 
     void windowListsFilesWithIcons();
     void viewAndDeleteNeedSelection();
+    void readOnlyWithoutEditRight();
     void addDialogStoresChosenFile();
     void addDialogWithoutPathWarns();
     void addDialogSaveErrorClosesCancelled();
@@ -339,6 +340,29 @@ void TestCalibrationFiles::viewAndDeleteNeedSelection()
     form.fileList()->setCurrentRow(0);
     QVERIFY(view->isEnabled() && remove->isEnabled() && viewAction->isEnabled());
     QVERIFY(form.findChild<QAction*>(QStringLiteral("N_AddFile"))->isEnabled());
+}
+
+// Without the ledger's edit right the files can be viewed, never added or deleted.
+void TestCalibrationFiles::readOnlyWithoutEditRight()
+{
+    const int id = add(4, writeSource(QStringLiteral("a.doc"), "x"), QStringLiteral("a.doc"));
+    TJiChu_JianDingRiQi_File_Form form(4, nullptr, false);
+    form.fileList()->setCurrentRow(0);
+    QVERIFY(form.findChild<QPushButton*>(QStringLiteral("Bt_View"))->isEnabled());
+    QVERIFY(form.findChild<QAction*>(QStringLiteral("N_ViewFile"))->isEnabled());
+    for (const char* name : {"Bt_Add", "Bt_Delete"})
+        QVERIFY2(!form.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+    for (const char* name : {"N_AddFile", "N_DeleteFile"})
+        QVERIFY2(!form.findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
+    // Called directly (a key, a stray signal), they still change nothing.
+    form.deleteSelected();
+    form.addFile();
+    QVERIFY(DialogHook::shown().isEmpty());
+    QCOMPARE(form.fileList()->count(), 1);
+    QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT COUNT(*) FROM JianDingRiQi_File WHERE FileID = :id"),
+                         {{QStringLiteral(":id"), id}})
+                 .toInt(),
+             1);
 }
 
 void TestCalibrationFiles::addDialogStoresChosenFile()

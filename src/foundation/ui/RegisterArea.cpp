@@ -167,6 +167,11 @@ RegisterArea::~RegisterArea()
     delete d;
 }
 
+bool RegisterArea::isEditable() const
+{
+    return d->editable;
+}
+
 void RegisterArea::setEditable(bool editable)
 {
     d->editable = editable;

@@ -33,6 +33,7 @@ public:
     // Without the edit permission every register is read-only, the add and
     // delete commands are disabled and the command bar is hidden.
     void setEditable(bool editable);
+    bool isEditable() const;
     // Shows the registers of a master (its key; null: none).
     void setMaster(const QVariant& key);
     // Saves every register with unsaved edits, in the fixed order. False when a

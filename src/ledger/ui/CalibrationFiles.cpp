@@ -4,9 +4,9 @@
 
 namespace tarvex {
 
-void OpenCalibrationFiles(QWidget* parent, int calibrationBianHao)
+void OpenCalibrationFiles(QWidget* parent, int calibrationBianHao, bool editable)
 {
-    TJiChu_JianDingRiQi_File_Form form(calibrationBianHao, parent);
+    TJiChu_JianDingRiQi_File_Form form(calibrationBianHao, parent, editable);
     form.exec();
 }
 

@@ -20,8 +20,8 @@ InstrumentRegisterArea::InstrumentRegisterArea(QSqlDatabase db, QWidget* parent)
         return QString();
     };
     // The calibration records' files: the only files the registers keep.
-    actions.openFiles = [](QWidget* parent, const QString&, const QVariant& key) {
-        OpenCalibrationFiles(parent, key.toInt());
+    actions.openFiles = [this](QWidget* parent, const QString&, const QVariant& key) {
+        OpenCalibrationFiles(parent, key.toInt(), isEditable());
     };
     actions.account = [] { return CurrentSession().CurrentAccount; };
     setActions(actions);

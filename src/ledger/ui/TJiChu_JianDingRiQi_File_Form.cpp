@@ -24,8 +24,8 @@ constexpr int kFileIdRole = Qt::UserRole + 1;
 
 } // namespace
 
-TJiChu_JianDingRiQi_File_Form::TJiChu_JianDingRiQi_File_Form(int calibrationBianHao, QWidget* parent)
-    : TBase_Dialog(parent), m_catalogId(calibrationBianHao)
+TJiChu_JianDingRiQi_File_Form::TJiChu_JianDingRiQi_File_Form(int calibrationBianHao, QWidget* parent, bool editable)
+    : TBase_Dialog(parent), m_catalogId(calibrationBianHao), m_editable(editable)
 {
     setObjectName(QStringLiteral("TJiChu_JianDingRiQi_File_Form"));
     setWindowTitle(QStringLiteral("检定记录附件"));
@@ -41,22 +41,22 @@ TJiChu_JianDingRiQi_File_Form::TJiChu_JianDingRiQi_File_Form(int calibrationBian
     m_list->setTextElideMode(Qt::ElideMiddle);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto* addButton = MakeCommandButton(this, QStringLiteral("添加"), "Bt_Add");
+    m_addButton = MakeCommandButton(this, QStringLiteral("添加"), "Bt_Add");
     m_viewButton = MakeCommandButton(this, QStringLiteral("查看"), "Bt_View");
     m_deleteButton = MakeCommandButton(this, QStringLiteral("删除"), "Bt_Delete");
-    connect(addButton, &QPushButton::clicked, this, &TJiChu_JianDingRiQi_File_Form::addFile);
+    connect(m_addButton, &QPushButton::clicked, this, &TJiChu_JianDingRiQi_File_Form::addFile);
     connect(m_viewButton, &QPushButton::clicked, this, &TJiChu_JianDingRiQi_File_Form::viewSelected);
     connect(m_deleteButton, &QPushButton::clicked, this, &TJiChu_JianDingRiQi_File_Form::deleteSelected);
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu_File"));
-    QAction* addAction = menu->addAction(QStringLiteral("添加文件"));
-    addAction->setObjectName(QStringLiteral("N_AddFile"));
+    m_addAction = menu->addAction(QStringLiteral("添加文件"));
+    m_addAction->setObjectName(QStringLiteral("N_AddFile"));
     m_viewAction = menu->addAction(QStringLiteral("查看文件"));
     m_viewAction->setObjectName(QStringLiteral("N_ViewFile"));
     m_deleteAction = menu->addAction(QStringLiteral("删除文件"));
     m_deleteAction->setObjectName(QStringLiteral("N_DeleteFile"));
-    connect(addAction, &QAction::triggered, this, &TJiChu_JianDingRiQi_File_Form::addFile);
+    connect(m_addAction, &QAction::triggered, this, &TJiChu_JianDingRiQi_File_Form::addFile);
     connect(m_viewAction, &QAction::triggered, this, &TJiChu_JianDingRiQi_File_Form::viewSelected);
     connect(m_deleteAction, &QAction::triggered, this, &TJiChu_JianDingRiQi_File_Form::deleteSelected);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -71,7 +71,7 @@ TJiChu_JianDingRiQi_File_Form::TJiChu_JianDingRiQi_File_Form(int calibrationBian
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(addButton);
+    buttons->addWidget(m_addButton);
     buttons->addWidget(m_viewButton);
     buttons->addWidget(m_deleteButton);
 
@@ -119,14 +119,18 @@ void TJiChu_JianDingRiQi_File_Form::addItem(int fileId, const QString& name, con
 void TJiChu_JianDingRiQi_File_Form::updateCommands()
 {
     const bool selected = m_list->currentItem() && m_list->currentItem()->isSelected();
+    m_addButton->setEnabled(m_editable);
+    m_addAction->setEnabled(m_editable);
     m_viewButton->setEnabled(selected);
-    m_deleteButton->setEnabled(selected);
+    m_deleteButton->setEnabled(selected && m_editable);
     m_viewAction->setEnabled(selected);
-    m_deleteAction->setEnabled(selected);
+    m_deleteAction->setEnabled(selected && m_editable);
 }
 
 void TJiChu_JianDingRiQi_File_Form::addFile()
 {
+    if (!m_editable)
+        return;
     TAdd_JianDingRiQiFile_Form dialog(m_catalogId, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -156,6 +160,8 @@ void TJiChu_JianDingRiQi_File_Form::viewSelected()
 
 void TJiChu_JianDingRiQi_File_Form::deleteSelected()
 {
+    if (!m_editable)
+        return;
     QListWidgetItem* item = m_list->currentItem();
     if (!item || !ConfirmDelete(item->text()))
         return;

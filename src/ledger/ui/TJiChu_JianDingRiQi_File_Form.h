@@ -15,7 +15,8 @@ class TJiChu_JianDingRiQi_File_Form : public TBase_Dialog
 {
     Q_OBJECT
 public:
-    explicit TJiChu_JianDingRiQi_File_Form(int calibrationBianHao, QWidget* parent = nullptr);
+    // Without `editable` (the ledger's right 202) files can be viewed but not added or deleted.
+    explicit TJiChu_JianDingRiQi_File_Form(int calibrationBianHao, QWidget* parent = nullptr, bool editable = true);
 
     QListWidget* fileList() const { return m_list; }
     // The FileID kept with an item.
@@ -32,9 +33,12 @@ private:
     void updateCommands();
 
     int m_catalogId;
+    bool m_editable;
     QListWidget* m_list = nullptr;
+    QPushButton* m_addButton = nullptr;
     QPushButton* m_viewButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
+    QAction* m_addAction = nullptr;
     QAction* m_viewAction = nullptr;
     QAction* m_deleteAction = nullptr;
 };
