@@ -73,4 +73,4 @@ bool PgAdminParams(ConnectionParams* out, QString* error);
     tarvex::test::TestDatabase* var##Shared_ =                                                                       \
         tarvex::test::SharedTestDatabase(&var##SharedError_ __VA_OPT__(, ) __VA_ARGS__);                             \
     QVERIFY2(var##Shared_, qPrintable(var##SharedError_));                                                           \
-    tarvex::test::TestDatabase& var = *var##Shared_
+    [[maybe_unused]] tarvex::test::TestDatabase& var = *var##Shared_
