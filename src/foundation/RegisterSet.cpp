@@ -20,6 +20,23 @@ int RegisterDescriptor::columnIndex(const QString& field) const
     return -1;
 }
 
+RegisterDescriptor ItemRegister(int id, const char* table, const char* tab, const char* grid,
+                                const char* missingOwnerMessage)
+{
+    RegisterDescriptor d;
+    d.id = id;
+    d.table = QString::fromLatin1(table);
+    d.keyColumn = QStringLiteral("BianHao");
+    d.ownerColumn = QStringLiteral("SBBH");
+    d.listQuery = QStringLiteral("select * from %1 where SBBH = :SBBH").arg(d.table);
+    // The order rows were entered in, where the list has no order of its own.
+    d.orderBy = QStringLiteral("BianHao");
+    d.tabCaption = QString::fromUtf8(tab);
+    d.gridName = QString::fromLatin1(grid);
+    d.missingOwnerMessage = QString::fromUtf8(missingOwnerMessage);
+    return d;
+}
+
 void ApplyRegisterTexts(RegisterDescriptor& d, const RegisterTexts& n)
 {
     const auto u = [](const char* text) { return QString::fromUtf8(text); };

@@ -85,6 +85,11 @@ struct RegisterTexts
 };
 void ApplyRegisterTexts(RegisterDescriptor& d, const RegisterTexts& texts);
 
+// A register of the rows an item owns through its SBBH column, keyed by BianHao and
+// listed in the order they were entered; texts in UTF-8.
+RegisterDescriptor ItemRegister(int id, const char* table, const char* tab, const char* grid,
+                                const char* missingOwnerMessage);
+
 // The registers of one kind of master (an instrument, a tool, a certificate,
 // a registration): what the register area shows, saves, asks and deletes.
 struct RegisterSet

@@ -40,18 +40,7 @@ void name(RegisterDescriptor& d, const RegisterTexts& texts)
 
 RegisterDescriptor base(RegisterId id, const char* table, const char* tab, const char* grid)
 {
-    RegisterDescriptor d;
-    d.id = int(id);
-    d.table = QString::fromLatin1(table);
-    d.keyColumn = QStringLiteral("BianHao");
-    d.ownerColumn = QStringLiteral("SBBH");
-    d.listQuery = QStringLiteral("select * from %1 where SBBH = :SBBH").arg(d.table);
-    // The order rows were entered in, where the list has no order of its own.
-    d.orderBy = QStringLiteral("BianHao");
-    d.tabCaption = u(tab);
-    d.gridName = QString::fromLatin1(grid);
-    d.missingOwnerMessage = u("请先输入台帐数据！");
-    return d;
+    return ItemRegister(int(id), table, tab, grid, "请先输入台帐数据！");
 }
 
 std::vector<RegisterDescriptor> build()

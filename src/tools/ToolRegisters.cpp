@@ -10,16 +10,7 @@ using K = GridColumn::Kind;
 
 RegisterDescriptor base(ToolRegisterId id, const char* table, const char* tab, const char* grid)
 {
-    RegisterDescriptor d;
-    d.id = int(id);
-    d.table = QString::fromLatin1(table);
-    d.keyColumn = QStringLiteral("BianHao");
-    d.ownerColumn = QStringLiteral("SBBH");
-    d.listQuery = QStringLiteral("select * from %1 where SBBH = :SBBH").arg(d.table);
-    d.orderBy = QStringLiteral("BianHao");
-    d.tabCaption = QString::fromUtf8(tab);
-    d.gridName = QString::fromLatin1(grid);
-    d.missingOwnerMessage = QString::fromUtf8("请先输入台帐数据！");
+    RegisterDescriptor d = ItemRegister(int(id), table, tab, grid, "请先输入台帐数据！");
     d.postOrder = d.closeOrder = int(id);
     return d;
 }
