@@ -6,6 +6,8 @@
 #include "foundation/Privileges.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/RegisterPanel.h"
+#include "ledger/Registers.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerListPage.h"
@@ -118,6 +120,23 @@ void seedLedger()
     QVERIFY(addInstrument(db(), 4, QStringLiteral("YQ-04"), QStringLiteral("钢卷尺"), 0, 6));
 }
 
+// The ledger on YQ-01 with its remark changed after a calibration row was
+// added and typed in its register (adding a row first saves the instrument).
+RecordSet* editBoth(TForm_EquipmentCurtain& w)
+{
+    RegisterPanel* cal = w.registerArea()->panel(int(RegisterId::Calibration));
+    cal->addRow();
+    RecordSet* row = cal->records();
+    row->setValue(QStringLiteral("JianDingJieGuo"), QStringLiteral("合格"));
+    w.recordSet()->setValue(QStringLiteral("BeiZhu"), QStringLiteral("改过"));
+    return row;
+}
+
+int calibrations()
+{
+    return ScalarValue(db(), QStringLiteral("SELECT COUNT(*) FROM C_JianDingRiQi WHERE SBBH = 1")).toInt();
+}
+
 } // namespace
 
 class TestLedgerWindow : public QObject
@@ -144,6 +163,10 @@ private slots:
     void listFooterSortAndFind();
     void dictionaryChangeReloadsDropDown();
     void closeQuestionsInOrder();
+    void registerRowKeptThroughInstrumentCommands_data();
+    void registerRowKeptThroughInstrumentCommands();
+    void closeAsksRegisterAfterInstrument_data();
+    void closeAsksRegisterAfterInstrument();
     void pictureKeptWhenAnotherInstrumentWasShown();
     void pictureOfNewInstrumentSavedWithIt();
     void withoutRightEverythingIsReadOnly();
@@ -576,6 +599,64 @@ void TestLedgerWindow::closeQuestionsInOrder()
     DialogHook::setNextAnswer(false);
     QVERIFY(again->close());
     QVERIFY(stored(QStringLiteral("BeiZhu"), 2).toString().isEmpty());
+}
+
+void TestLedgerWindow::registerRowKeptThroughInstrumentCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("remark");  // stored afterwards
+    QTest::addColumn<int>("savedRows");   // calibration rows stored afterwards
+    QTest::addColumn<bool>("rowPending"); // the row is still being added, with what was typed
+    QTest::newRow("save") << "BarBt_Save" << "改过" << 1 << false;
+    QTest::newRow("cancel") << "BarBt_Cancel" << "" << 0 << true;
+}
+
+void TestLedgerWindow::registerRowKeptThroughInstrumentCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, remark);
+    QFETCH(int, savedRows);
+    QFETCH(bool, rowPending);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    seedLedger();
+    auto w = openLedger({1, 0});
+    RecordSet* row = editBoth(*w);
+    w->command(command)->trigger();
+    QVERIFY(!w->recordSet()->isEditing());
+    QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), remark);
+    QCOMPARE(calibrations(), savedRows);
+    QCOMPARE(row->isEditing(), rowPending);
+    QCOMPARE(row->count(), 1);
+    QCOMPARE(row->value(QStringLiteral("JianDingJieGuo")).toString(), QStringLiteral("合格"));
+}
+
+void TestLedgerWindow::closeAsksRegisterAfterInstrument_data()
+{
+    QTest::addColumn<bool>("saveInstrument");
+    QTest::addColumn<bool>("saveRow");
+    QTest::newRow("both") << true << true;
+    QTest::newRow("instrument only") << true << false;
+    QTest::newRow("row only") << false << true;
+}
+
+void TestLedgerWindow::closeAsksRegisterAfterInstrument()
+{
+    QFETCH(bool, saveInstrument);
+    QFETCH(bool, saveRow);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    seedLedger();
+    auto w = openLedger({1, 0});
+    editBoth(*w);
+    DialogHook::clearShown();
+    DialogHook::setNextAnswer(saveInstrument);
+    DialogHook::setNextAnswer(saveRow);
+    QVERIFY(w->close());
+    QCOMPARE(DialogHook::shownTexts(),
+             (QStringList{QStringLiteral("数据已更改，是/否保存？"), QStringLiteral("检定记录数据已更改，是/否保存？")}));
+    QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), saveInstrument ? QStringLiteral("改过") : QString());
+    QCOMPARE(calibrations(), saveRow ? 1 : 0);
 }
 
 void TestLedgerWindow::pictureKeptWhenAnotherInstrumentWasShown()

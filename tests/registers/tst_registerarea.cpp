@@ -147,6 +147,8 @@ private slots:
     void tabsGridsAndColumns();
     void registersFollowTheInstrument();
     void tabChangeSavesAndRereads();
+    void sameMasterKeepsRowBeingEdited_data();
+    void sameMasterKeepsRowBeingEdited();
     void barHiddenOnExtraTabOrReadOnly();
     void readOnlyGrids();
     void addWithoutInstrument();
@@ -259,6 +261,39 @@ void TestRegisterArea::tabChangeSavesAndRereads()
     // The bar's "保存" runs the ledger's PostAll too.
     barAction(area, "BarBt_RegSave")->trigger();
     QCOMPARE(postAlls, 2);
+}
+
+void TestRegisterArea::sameMasterKeepsRowBeingEdited_data()
+{
+    QTest::addColumn<RegisterId>("id");
+    QTest::newRow("calibration") << RegisterId::Calibration;
+    QTest::newRow("nested accessory calibration") << RegisterId::AccessoryCalibration;
+}
+
+// The master's own save or cancel shows it again: a row being added stays
+// unsaved with what was typed; another master's registers are read afresh.
+void TestRegisterArea::sameMasterKeepsRowBeingEdited()
+{
+    QFETCH(RegisterId, id);
+    const RegisterDescriptor& d = RegisterOf(id);
+    if (id == RegisterId::AccessoryCalibration)
+        insertRow(RegisterOf(RegisterId::Accessories), 1, QStringLiteral("XuHao"), 1);
+    InstrumentRegisterArea area(db());
+    area.setEditable(true);
+    area.setMaster(1);
+    area.tabs()->setCurrentIndex(tabOf(area, id));
+    RegisterPanel* p = panelOf(area, id);
+    p->addRow();
+    p->records()->setValue(QStringLiteral("JianDingJieGuo"), s("合格"));
+
+    area.setMaster(1);
+    QVERIFY(p->records()->isEditing());
+    QCOMPARE(p->records()->value(QStringLiteral("JianDingJieGuo")).toString(), s("合格"));
+    QCOMPARE(rowsOf(d.table), 0);
+    QVERIFY(area.hasUnsavedEdits());
+
+    area.setMaster(2);
+    QVERIFY(!p->records()->isEditing());
 }
 
 void TestRegisterArea::barHiddenOnExtraTabOrReadOnly()

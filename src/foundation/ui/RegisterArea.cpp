@@ -14,6 +14,23 @@
 
 namespace tarvex {
 
+namespace {
+
+bool sameKey(const QVariant& a, const QVariant& b)
+{
+    const bool aNone = !a.isValid() || a.isNull();
+    const bool bNone = !b.isValid() || b.isNull();
+    if (aNone || bNone)
+        return aNone == bNone;
+    bool aNumber = false;
+    bool bNumber = false;
+    const qlonglong an = a.toLongLong(&aNumber);
+    const qlonglong bn = b.toLongLong(&bNumber);
+    return aNumber && bNumber ? an == bn : a.toString() == b.toString();
+}
+
+} // namespace
+
 struct RegisterArea::Private
 {
     RegisterArea* q = nullptr;
@@ -28,12 +45,24 @@ struct RegisterArea::Private
     QHash<int, RegisterPanel*> panels;     // by register id
     QHash<QWidget*, RegisterPanel*> pages; // a register tab's page -> the register the bar acts on
     QVariant master;
+    bool shown = false; // setMaster() has run
     bool editable = false;
     bool building = true;
     std::function<bool()> postAllHandler;
     std::function<bool()> readyCheck;
 
     RegisterPanel* panel(int id) const { return panels.value(id); }
+
+    // The register, or a register nested under it, has a row being added or edited.
+    bool holdsEdit(const RegisterPanel* p) const
+    {
+        if (p->records()->isOpen() && p->records()->isEditing())
+            return true;
+        for (const RegisterDescriptor* nested : set->nestedUnder(p->descriptor().id))
+            if (holdsEdit(panel(nested->id)))
+                return true;
+        return false;
+    }
     RegisterPanel* current() const { return pages.value(tabs->currentWidget()); }
 
     void commitEditors() const
@@ -199,11 +228,17 @@ void RegisterArea::setActions(const RegisterActions& actions)
 void RegisterArea::setMaster(const QVariant& key)
 {
     d->commitEditors();
+    const bool sameMaster = d->shown && sameKey(d->master, key);
     d->master = key;
+    d->shown = true;
     RegisterPanel* shown = d->current();
     for (RegisterPanel* p : std::as_const(d->panels)) {
         if (p->descriptor().parentId >= 0)
             continue; // follows its parent's list
+        // The master was saved or its edits cancelled: a register row being
+        // added or edited stays, to be saved or asked about with the register.
+        if (sameMaster && d->holdsEdit(p))
+            continue;
         if (p == shown)
             p->list()->open(key);
         else
