@@ -170,6 +170,8 @@ private slots:
     void pictureKeptWhenAnotherInstrumentWasShown();
     void pictureOfNewInstrumentSavedWithIt();
     void withoutRightEverythingIsReadOnly();
+    void reloginAppliesTheNewAccountsRights_data();
+    void reloginAppliesTheNewAccountsRights();
 };
 
 void TestLedgerWindow::init()
@@ -768,6 +770,59 @@ void TestLedgerWindow::withoutRightEverythingIsReadOnly()
     w->command(QStringLiteral("BarBt_Next"))->trigger();
     QCOMPARE(w->recordSet()->currentRow(), 1);
     QVERIFY(w->close()); // nothing to ask
+}
+
+void TestLedgerWindow::reloginAppliesTheNewAccountsRights_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("answer"); // to the question about the previous account's edit
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("to a viewer, edit saved") << "Admin" << "viewer" << true << "改过";
+    QTest::newRow("to a viewer, edit declined") << "Admin" << "viewer" << false << "";
+    QTest::newRow("to an editor") << "viewer" << "Admin" << false << "";
+}
+
+void TestLedgerWindow::reloginAppliesTheNewAccountsRights()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, answer);
+    QFETCH(QString, remark);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    seedLedger();
+    CurrentSession().CurrentAccount = from;
+    TForm_Main main;
+    main.setAutoLogin(false);
+    main.setLoginRunner([to](QWidget*) {
+        CurrentSession().CurrentAccount = to;
+        return true;
+    });
+    RegisterLedgerCommands(main);
+    main.show();
+    QVERIFY(main.runCommand(QStringLiteral("仪器设备台帐"), TParaPack{1, 0}));
+    QPointer<TForm_EquipmentCurtain> w = TForm_EquipmentCurtain::openWindow();
+    QVERIFY(w);
+    const bool editor = from == QLatin1String("Admin");
+    QCOMPARE(w->canEdit(), editor);
+    if (editor)
+        w->recordSet()->setValue(QStringLiteral("BeiZhu"), QStringLiteral("改过"));
+
+    DialogHook::clearShown();
+    DialogHook::setNextAnswer(answer);
+    QVERIFY(main.relogin());
+    QVERIFY(w);
+    QCOMPARE(w->canEdit(), !editor);
+    QCOMPARE(w->canEditCalibrationDate(), !editor);
+    QCOMPARE(w->command(QStringLiteral("BarBt_Save"))->isEnabled(), !editor);
+    QCOMPARE(child<QLineEdit>(w.data(), QStringLiteral("DBEdit_SheBeiBianHao"))->isReadOnly(), editor);
+    QCOMPARE(w->registerArea()->isEditable(), !editor);
+    QCOMPARE(DialogHook::shownTexts(),
+             editor ? QStringList{QStringLiteral("数据已更改，是/否保存？")} : QStringList());
+    QVERIFY(!w->recordSet()->isEditing());
+    QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), remark);
+    main.mdiArea()->closeAllSubWindows();
 }
 
 QTEST_MAIN(TestLedgerWindow)

@@ -293,6 +293,16 @@ bool RegisterArea::askToSaveOnClose()
     return d->session().askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
 }
 
+void RegisterArea::cancelEdits()
+{
+    d->commitEditors();
+    // Nested rows first: cancelling an outer row moves the nested list.
+    const QList<const RegisterDescriptor*> order = d->set->inPostOrder();
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        d->panel((*it)->id)->records()->cancel();
+    d->updateBar();
+}
+
 void RegisterArea::commitEditors()
 {
     d->commitEditors();

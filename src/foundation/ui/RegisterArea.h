@@ -46,6 +46,8 @@ public:
     // The registers as the details of a window's edit session, in their post
     // order, with their close questions.
     QList<EditSession::Part> editParts() const;
+    // Drops every row being added or edited (edits the account may no longer save).
+    void cancelEdits();
     // Hands the values still in the registers' cell editors to their rows.
     void commitEditors();
     // A page of the ledger's own (the picture); the command bar hides while it shows.

@@ -13,6 +13,10 @@ class TBase_Form : public QWidget
 public:
     explicit TBase_Form(QWidget* parent = nullptr);
 
+    // Another account logged in ("重新登录") while the window was open: a window
+    // that follows the account's rights reads them again. The host calls it.
+    virtual void sessionChanged() {}
+
 protected:
     // Asked before the window closes (the "data changed, save?" question);
     // false keeps it open.

@@ -59,13 +59,8 @@ TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget
     setWindowTitle(QStringLiteral("仪器设备台帐"));
     setMinimumSize(800, 600);
 
-    // Read once: the permissions hold for the window's life.
-    const QString account = CurrentSession().CurrentAccount;
-    m_canEdit = HasRight(m_db, account, Right::LedgerEdit);
-    m_canEditCalibrationDate = HasRight(m_db, account, Right::LedgerCalibrationDate);
-
     m_rules.configure(*m_rs);
-    m_rules.setCalibrationDateEditable(m_canEditCalibrationDate);
+    readRights();
     m_rules.setNewCatalogId([this] { return m_tree ? m_tree->selectedID() : 0; });
     m_rs->setColumns(LedgerListColumns());
 
@@ -222,6 +217,34 @@ void TForm_EquipmentCurtain::buildLayout()
     layout->setSpacing(2);
     layout->addWidget(m_toolBar);
     layout->addLayout(body, 1);
+}
+
+void TForm_EquipmentCurtain::readRights()
+{
+    const QString account = CurrentSession().CurrentAccount;
+    m_canEdit = HasRight(m_db, account, Right::LedgerEdit);
+    m_canEditCalibrationDate = HasRight(m_db, account, Right::LedgerCalibrationDate);
+    m_rules.setCalibrationDateEditable(m_canEditCalibrationDate);
+}
+
+void TForm_EquipmentCurtain::sessionChanged()
+{
+    const bool couldEdit = m_canEdit;
+    const bool couldEditDate = m_canEditCalibrationDate;
+    readRights();
+    if (couldEdit && !m_canEdit) {
+        // Typed by the previous account: saved on its rights when confirmed.
+        m_canEdit = true;
+        m_rules.setCalibrationDateEditable(couldEditDate);
+        m_session.askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
+        readRights();
+        commitPendingEdit();
+        m_rs->cancel();
+        m_picture->discardPending();
+        m_registers->cancelEdits();
+    }
+    applyPermissions();
+    refreshLinked(true);
 }
 
 void TForm_EquipmentCurtain::applyPermissions()

@@ -76,6 +76,10 @@ public:
     // Sorts the list as a click on the field's title does.
     void sortBy(const QString& field, bool add);
 
+    // The new account's rights apply at once; when it may not edit, what the
+    // previous account left unsaved is asked about as on closing, then dropped.
+    void sessionChanged() override;
+
 protected:
     bool canClose() override;
     bool event(QEvent* event) override;
@@ -86,6 +90,7 @@ private:
     void buildToolBar();
     void buildLayout();
     void buildSession();
+    void readRights();
     void applyPermissions();
     void catalogChanged(int id);
     void refreshLinked(bool force = false);

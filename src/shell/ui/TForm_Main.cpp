@@ -3,6 +3,7 @@
 #include "access/Rights.h"
 #include "access/Session.h"
 #include "foundation/Database.h"
+#include "foundation/ui/TBase_Form.h"
 #include "foundation/ui/TForm_MessageBox.h"
 #include "shell/CommandTable.h"
 #include "shell/UiConfigStore.h"
@@ -298,6 +299,11 @@ bool TForm_Main::relogin()
         return false;
     showAccount();
     ApplyCommandGating();
+    // Open windows follow the new account's rights too.
+    const QList<QMdiSubWindow*> subs = m_mdi->subWindowList();
+    for (QMdiSubWindow* sub : subs)
+        if (auto* form = qobject_cast<TBase_Form*>(sub->widget()))
+            form->sessionChanged();
     return true;
 }
 
