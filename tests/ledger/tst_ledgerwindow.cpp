@@ -14,6 +14,7 @@
 #include "ledger/ui/PicturePanel.h"
 #include "ledger/ui/InstrumentRegisterArea.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
+#include "ledger/ui/TYiQiSheBei_Query_Form.h"
 #include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
@@ -24,6 +25,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -170,6 +172,9 @@ private slots:
     void pictureKeptWhenAnotherInstrumentWasShown();
     void pictureOfNewInstrumentSavedWithIt();
     void withoutRightEverythingIsReadOnly();
+    void commandKeys_data();
+    void commandKeys();
+    void saveNotedInStatusBar();
     void reloginAppliesTheNewAccountsRights_data();
     void reloginAppliesTheNewAccountsRights();
 };
@@ -770,6 +775,89 @@ void TestLedgerWindow::withoutRightEverythingIsReadOnly()
     w->command(QStringLiteral("BarBt_Next"))->trigger();
     QCOMPARE(w->recordSet()->currentRow(), 1);
     QVERIFY(w->close()); // nothing to ask
+}
+
+void TestLedgerWindow::commandKeys_data()
+{
+    QTest::addColumn<bool>("queryWindow"); // else the ledger
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("ledger Ctrl+S") << false << QKeySequence(QStringLiteral("Ctrl+S")) << "saved";
+    QTest::newRow("ledger Ctrl+N") << false << QKeySequence(QStringLiteral("Ctrl+N")) << "adding";
+    QTest::newRow("ledger Ctrl+F") << false << QKeySequence(QStringLiteral("Ctrl+F")) << "find box";
+    QTest::newRow("ledger F5") << false << QKeySequence(Qt::Key_F5) << "nothing"; // "查询" opens a window
+    QTest::newRow("query F5") << true << QKeySequence(Qt::Key_F5) << "queried";
+}
+
+void TestLedgerWindow::commandKeys()
+{
+    QFETCH(bool, queryWindow);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, effect);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    seedLedger();
+    std::unique_ptr<TBase_Form> w;
+    QWidget* focus = nullptr;
+    if (queryWindow) {
+        auto query = std::make_unique<TYiQiSheBei_Query_Form>();
+        query->setAttribute(Qt::WA_DeleteOnClose, false);
+        query->show();
+        QCOMPARE(query->grid()->model()->rowCount(), 4);
+        QVERIFY(addInstrument(db(), 5, QStringLiteral("YQ-05"), QStringLiteral("经纬仪"), 0, 12));
+        focus = query->grid();
+        w = std::move(query);
+    } else {
+        auto ledger = openLedger({1, 0});
+        ledger->recordSet()->setValue(QStringLiteral("BeiZhu"), QStringLiteral("改过"));
+        ledger->pages()->setCurrentWidget(ledger->editPage());
+        focus = child<QLineEdit>(ledger.get(), QStringLiteral("DBEdit_SheBeiBianHao"));
+        w = std::move(ledger);
+    }
+    int queryOpened = 0;
+    if (auto* query = w->findChild<QAction*>(QStringLiteral("BarBt_Query")))
+        connect(query, &QAction::triggered, this, [&queryOpened] { ++queryOpened; });
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    focus->setFocus();
+    QTest::keySequence(focus, key);
+
+    if (effect == QLatin1String("queried")) {
+        QCOMPARE(static_cast<TYiQiSheBei_Query_Form*>(w.get())->grid()->model()->rowCount(), 5);
+        return;
+    }
+    auto* ledger = static_cast<TForm_EquipmentCurtain*>(w.get());
+    QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(),
+             effect == QLatin1String("saved") || effect == QLatin1String("adding") ? QStringLiteral("改过")
+                                                                                   : QString());
+    QCOMPARE(ledger->recordSet()->state() == RecordSet::State::Insert, effect == QLatin1String("adding"));
+    if (effect == QLatin1String("find box")) {
+        QCOMPARE(ledger->pages()->currentWidget(), ledger->listPage());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit_Find"));
+    }
+    QCOMPARE(queryOpened, 0);
+}
+
+void TestLedgerWindow::saveNotedInStatusBar()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    seedLedger();
+    TForm_Main main;
+    main.setAutoLogin(false);
+    RegisterLedgerCommands(main);
+    main.show();
+    QVERIFY(main.runCommand(QStringLiteral("仪器设备台帐"), TParaPack{1, 0}));
+    TForm_EquipmentCurtain* w = TForm_EquipmentCurtain::openWindow();
+    auto* note = main.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+    QVERIFY(note && note->text().isEmpty());
+    QVERIFY(w->saveCommand()); // nothing to save, nothing said
+    QVERIFY(note->text().isEmpty());
+    w->recordSet()->setValue(QStringLiteral("BeiZhu"), QStringLiteral("改过"));
+    QVERIFY(w->saveCommand());
+    QCOMPARE(note->text(), QStringLiteral("保存成功"));
+    QTRY_VERIFY_WITH_TIMEOUT(note->text().isEmpty(), 6000);
+    main.mdiArea()->closeAllSubWindows();
 }
 
 void TestLedgerWindow::reloginAppliesTheNewAccountsRights_data()

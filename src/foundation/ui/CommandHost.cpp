@@ -10,4 +10,10 @@ CommandHost* CommandHost::of(const QWidget* widget)
     return widget ? dynamic_cast<CommandHost*>(widget->window()) : nullptr;
 }
 
+void CommandHost::reportSaved(const QWidget* widget)
+{
+    if (CommandHost* host = of(widget))
+        host->showNote(QStringLiteral("保存成功"));
+}
+
 } // namespace tarvex

@@ -51,9 +51,14 @@ public:
         });
     }
 
+    // Shows a short note in the status bar for a few seconds.
+    virtual void showNote(const QString& text) { (void)text; }
+
     // The host whose window holds the widget (a record window inside the MDI
     // area); null when it is shown elsewhere.
     static CommandHost* of(const QWidget* widget);
+    // Tells the user in the host's status bar that a save of the widget's window worked.
+    static void reportSaved(const QWidget* widget);
 };
 
 } // namespace tarvex

@@ -1,5 +1,7 @@
 #include "foundation/ui/RecordNavigator.h"
 
+#include "foundation/ui/CommandHost.h"
+
 #include <QAbstractButton>
 #include <QAction>
 
@@ -72,7 +74,8 @@ void RecordNavigator::run(Command command)
         m_rs->append();
         break;
     case Command::Save:
-        m_rs->post();
+        if (m_rs->isEditing() && m_rs->post())
+            CommandHost::reportSaved(qobject_cast<QWidget*>(parent()));
         break;
     case Command::Cancel:
         m_rs->cancel();

@@ -1,6 +1,7 @@
 #include "foundation/ui/RegisterArea.h"
 
 #include "foundation/RegisterSet.h"
+#include "foundation/ui/CommandHost.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/NestedRegisterPage.h"
 #include "foundation/ui/RegisterPanel.h"
@@ -176,7 +177,9 @@ RegisterArea::RegisterArea(const RegisterSet& set, QSqlDatabase db, QWidget* par
     });
     connect(d->save, &QAction::triggered, this, [this] {
         d->commitEditors();
-        d->runPostAll();
+        const bool pending = hasUnsavedEdits();
+        if (d->runPostAll() && pending)
+            CommandHost::reportSaved(this);
     });
     connect(d->tabs, &QTabWidget::currentChanged, this, [this] { d->tabChanged(); });
 

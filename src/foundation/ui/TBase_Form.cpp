@@ -1,5 +1,6 @@
 #include "TBase_Form.h"
 
+#include "CommandShortcuts.h"
 #include "WindowHelpers.h"
 
 #include <QCloseEvent>
@@ -11,6 +12,8 @@ TBase_Form::TBase_Form(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(CjkFont(font()));
+    // Ctrl+S, Ctrl+N, Ctrl+F and F5 run the window's commands of those names.
+    InstallCommandShortcuts(this);
 }
 
 void TBase_Form::closeEvent(QCloseEvent* event)
@@ -32,6 +35,8 @@ void TBase_Form::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_shown && isWindow())
         CenterOnScreen(this);
+    if (!m_shown)
+        ShowShortcutsInToolTips(this); // the commands exist by now
     m_shown = true;
 }
 

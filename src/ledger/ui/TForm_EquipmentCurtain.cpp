@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/Privileges.h"
 #include "foundation/ui/CommandHost.h"
+#include "foundation/ui/CommandShortcuts.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/PendingEdit.h"
@@ -144,6 +145,8 @@ void TForm_EquipmentCurtain::buildToolBar()
         if (d.separatorAfter)
             m_toolBar->addSeparator();
     }
+    // "查询" opens the query window: F5 does not stand for it here.
+    m_commands.value(QStringLiteral("BarBt_Query"))->setProperty(kNoCommandShortcut, true);
     // Importing is a window of its own that is not part of the ledger yet.
     m_commands.value(QStringLiteral("BarBt_Import"))->setEnabled(false);
 }
@@ -471,9 +474,14 @@ bool TForm_EquipmentCurtain::postAll()
 
 bool TForm_EquipmentCurtain::saveCommand()
 {
-    if (!m_canEdit || !postAll())
+    if (!m_canEdit)
         return false;
-    return saveInstrument();
+    const bool pending = m_session.hasUnsavedEdits();
+    if (!postAll() || !saveInstrument())
+        return false;
+    if (pending)
+        CommandHost::reportSaved(this);
+    return true;
 }
 
 void TForm_EquipmentCurtain::cancelInstrument()

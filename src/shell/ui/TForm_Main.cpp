@@ -33,6 +33,8 @@ const QString kSoftNameDefault = QStringLiteral("Tarvex V6.0");
 const QString kCompanyNameDefault = QStringLiteral("发布版");
 constexpr int kPanelCount = 5;
 constexpr int kAccountPanel = 1;
+constexpr int kNotePanel = 2;
+constexpr int kNoteMilliseconds = 4000;
 constexpr int kClockPanel = 4;
 
 QLabel* makeTitle(QWidget* parent, const QString& name, const QString& text, int pointSize)
@@ -189,6 +191,15 @@ void TForm_Main::buildStatusBar()
     connect(m_clockTimer, &QTimer::timeout, this, &TForm_Main::updateClock);
     m_clockTimer->start();
     updateClock();
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    connect(m_noteTimer, &QTimer::timeout, this, [this] { m_panels[kNotePanel]->clear(); });
+}
+
+void TForm_Main::showNote(const QString& text)
+{
+    m_panels[kNotePanel]->setText(text);
+    m_noteTimer->start(kNoteMilliseconds);
 }
 
 QString TForm_Main::ClockText(const QDateTime& time)

@@ -40,6 +40,8 @@ public:
     void registerLoginCheck(LoginCheck check) override;
     QMdiArea* mdiArea() const override { return m_mdi; }
     QWidget* hostWindow() override { return this; }
+    // In the status bar's middle panel, for a few seconds.
+    void showNote(const QString& text) override;
 
     // The command's action by its caption; null when there is none.
     QAction* commandAction(const QString& caption) const;
@@ -94,6 +96,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QTimer* m_timerLogin = nullptr;
     QTimer* m_clockTimer = nullptr;
+    QTimer* m_noteTimer = nullptr;
     std::vector<QLabel*> m_panels;
     std::vector<Command> m_commands;
     std::vector<LoginCheck> m_loginChecks;
