@@ -13,6 +13,7 @@
 #include "ledger/ui/PictureScreens.h"
 #include "ledger/ui/QueryScreens.h"
 #include "ledger/ui/RegisterScreens.h"
+#include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reminders/ui/ReminderScreens.h"
 #include "reports/ui/ReportScreens.h"
 #include "demo/DemoData.h"
@@ -74,6 +75,23 @@ void registerMainWindowScreens()
         form->runCommand(QStringLiteral("仪器状态"));
     };
     AddScreen(withChild);
+
+    // The ledger at 1366x768 just after a save: the status bar notes it.
+    Screen saved = main;
+    saved.name = QStringLiteral("main-window-saved");
+    saved.size = QSize(1366, 768);
+    saved.prepare = [](QWidget* w) {
+        auto* form = static_cast<TForm_Main*>(w);
+        form->relogin();
+        form->LayoutTitles();
+        form->runCommand(QStringLiteral("仪器设备台帐"));
+        if (TForm_EquipmentCurtain* ledger = TForm_EquipmentCurtain::openWindow()) {
+            RecordSet* rs = ledger->recordSet();
+            rs->setValue(QStringLiteral("BeiZhu"), rs->value(QStringLiteral("BeiZhu"))); // saved unchanged
+            ledger->saveCommand();
+        }
+    };
+    AddScreen(saved);
 }
 
 void registerAll()
