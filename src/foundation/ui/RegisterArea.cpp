@@ -64,6 +64,7 @@ struct RegisterArea::Private
                 return true;
         return false;
     }
+
     RegisterPanel* current() const { return pages.value(tabs->currentWidget()); }
 
     void commitEditors() const
