@@ -65,8 +65,14 @@ const std::vector<FieldDef>& fieldDefs()
         {"CatalogID", "仪器类别", Entry::Category, "J_YiQiType"},
         {"SheBeiZhuangTai", "仪器状态", Entry::Combo, "J_SheBeiZhuangTai", "SheBeiZhuangTai", "BianHao"},
         {"PeiShuDanWei", "管理部门", Entry::Combo, "J_PeiShuDanWei", "PeiShuDanWei", "BianHao"},
-        {"CunFanWeiZi", "存放位置", Entry::Text},
+        {"CunFanWeiZi", "存放位置", Entry::Combo, "J_FangZhiDiDian", "FangZhiDiDian", "BianHao",
+         int(PickerKind::CunFanWeiZi)},
+        {"SuoYongWeiZhi", "使用位置", Entry::Combo, "J_SuoYongWeiZhi", "SuoYongWeiZhi", "BianHao",
+         int(PickerKind::SuoYongWeiZhi)},
+        {"JingXiaoShang", "销售单位", Entry::Combo, "J_JingXiaoShang", "sname", "sname", int(PickerKind::JingXiaoShang)},
         {"JianDingZhouQi", "检定周期(月)", Entry::Integer},
+        {"JianDingDanWei", "检定单位", Entry::Combo, "J_JianDingDanWei", "MingCheng", "BianHao",
+         int(PickerKind::JianDingDanWei)},
         {"ZheJiuNianXian", "折旧年限(年)", Entry::Integer},
     };
     return defs;
