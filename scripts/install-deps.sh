@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
     libxlsxwriter-dev libfreexl-dev libzint-dev libzip-dev libsodium-dev
     postgresql postgresql-client
-    fonts-noto-cjk
+    fonts-noto-cjk qt6-translations-l10n
     openssl sqlite3 xvfb xauth
 )
 

@@ -92,6 +92,28 @@ void registerMainWindowScreens()
         }
     };
     AddScreen(saved);
+    // A maximised main window on a 1366×768 screen (less its title bar and a task bar)
+    // with the larger windows inside: nothing may be cut at the bottom.
+    const struct {
+        const char* name;
+        const char* command;
+    } small[] = {{"main-1366-ledger", "仪器设备台帐"},
+                 {"main-1366-reminders", "仪器提醒"},
+                 {"main-1366-query", "仪器设备查询"},
+                 {"main-1366-names", "仪器名称"}};
+    for (const auto& s : small) {
+        Screen screen = main;
+        screen.name = QString::fromLatin1(s.name);
+        screen.size = QSize(1366, 768 - 30 - 40);
+        const QString command = QString::fromUtf8(s.command);
+        screen.prepare = [command](QWidget* w) {
+            auto* form = static_cast<TForm_Main*>(w);
+            form->relogin();
+            form->LayoutTitles();
+            form->runCommand(command);
+        };
+        AddScreen(screen);
+    }
 }
 
 void registerAll()

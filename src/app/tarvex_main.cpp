@@ -1,6 +1,4 @@
 #include "app/CommandOpeners.h"
-#include "foundation/ui/WindowHelpers.h"
-#include "shell/ui/MainArt.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/TForm_Main.h"
 
@@ -9,11 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvex"));
-    QApplication::setWindowIcon(tarvex::AppIcon());
-    QApplication::setFont(tarvex::CjkFont(QApplication::font()));
-    tarvex::InstallLogFailureMessages();
+    tarvex::SetUpApplication();
     if (!tarvex::StartupConnect())
         return 1;
     tarvex::TForm_Main main;

@@ -244,6 +244,9 @@ void RecordSet::setState(State s)
     if (m_state == s)
         return;
     m_state = s;
+    // The row marker ("*" while editing) follows the state.
+    if (m_current >= 0 && m_current < m_rows.size())
+        emit headerDataChanged(Qt::Vertical, m_current, m_current);
     emit stateChanged(s);
 }
 

@@ -12,7 +12,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace tarvex;
@@ -97,6 +100,8 @@ private slots:
     void deleteProcedure();
     void deleteAsksNothingWhenEmpty();
     void commandsOpenEditorsOnce();
+    void addTypesIntoNewRow_data();
+    void addTypesIntoNewRow();
 
 private:
     test::TestDatabase* m_db = nullptr; // the executable's shared database
@@ -474,6 +479,60 @@ void TestDictionaryEditors::commandsOpenEditorsOnce()
         QVERIFY(active->isMaximized());
     }
     main.mdiArea()->closeAllSubWindows();
+}
+
+void TestDictionaryEditors::addTypesIntoNewRow_data()
+{
+    QTest::addColumn<QString>("windowClass");
+    QTest::addColumn<bool>("codeFirst"); // the first column holds the code
+
+    QTest::newRow("name and short code") << QStringLiteral("TSheBeiZhuangTai_Form") << false;
+    QTest::newRow("long captions") << QStringLiteral("TYiQiLeiBie_Form") << false;
+    QTest::newRow("agency") << QStringLiteral("TJianDingDanWei_Form") << false;
+    QTest::newRow("code before name") << QStringLiteral("TJiChu_ChangJia_Form") << true;
+}
+
+// "增加" puts the cursor into the new row's first cell with its editor open: what is
+// typed next lands there. The row's "*" marks the unsaved row and goes with the save.
+void TestDictionaryEditors::addTypesIntoNewRow()
+{
+    QFETCH(QString, windowClass);
+    QFETCH(bool, codeFirst);
+    const DictionaryDescriptor& d = DictionaryOf(windowClass);
+    addNames(windowClass, {QStringLiteral("甲")});
+    auto w = open(windowClass);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QApplication::setActiveWindow(w.get());
+    DataGrid* grid = w->findChild<DataGrid*>(QStringLiteral("DBG_List"));
+    QAbstractItemModel* model = grid->model();
+
+    bt(w.get(), "Add")->click();
+    const int row = w->recordSet()->currentRow();
+    QCOMPARE(row, 1);
+    QCOMPARE(grid->currentIndex().row(), row);
+    QCOMPARE(grid->currentIndex().column(), 0);
+    QCOMPARE(model->headerData(row, Qt::Vertical).toString(), QStringLiteral("*"));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor && grid->isAncestorOf(editor), "the new row's first cell is being edited");
+
+    const QString typed = QStringLiteral("N01");
+    if (codeFirst)
+        typeInto(w.get(), d.nameColumn, QStringLiteral("新厂家"));
+    QTest::keyClicks(editor, typed);
+    QSignalSpy marker(model, &QAbstractItemModel::headerDataChanged);
+    bt(w.get(), "Save")->click();
+    QVERIFY(!w->recordSet()->isEditing());
+    const QString field = codeFirst ? d.codeColumn : d.nameColumn;
+    QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :v").arg(d.table, field),
+                         {{QStringLiteral(":v"), typed}})
+                 .toInt(),
+             1);
+    QCOMPARE(model->headerData(row, Qt::Vertical).toString(), QString());
+    // The header is told, so the "*" does not stay on the screen.
+    bool repainted = false;
+    for (const QList<QVariant>& args : marker)
+        repainted |= args[0].value<Qt::Orientation>() == Qt::Vertical && args[1].toInt() <= row && args[2].toInt() >= row;
+    QVERIFY(repainted);
 }
 
 QTEST_MAIN(TestDictionaryEditors)

@@ -8,6 +8,7 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/RegisterPanel.h"
 #include "ledger/Registers.h"
+#include "basicdata/ui/PickerDialog.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerListPage.h"
@@ -162,6 +163,8 @@ private slots:
     void linkedBoxesFollowTheInstrument();
     void periodBoxRunsStoredDueDateRule();
     void pickerButtonReloadsAndWrites();
+    void pickerButtonsOfEveryDictionary_data();
+    void pickerButtonsOfEveryDictionary();
     void listFooterSortAndFind();
     void dictionaryChangeReloadsDropDown();
     void closeQuestionsInOrder();
@@ -527,6 +530,64 @@ void TestLedgerWindow::pickerButtonReloadsAndWrites()
     child<QToolButton>(w.get(), QStringLiteral("Bt_SheBeiPinPai"))->click();
     QCOMPARE(brands->count(), 2); // reloaded though cancelled
     QVERIFY(!w->recordSet()->isEditing());
+}
+
+void TestLedgerWindow::pickerButtonsOfEveryDictionary_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameColumn");
+
+    const auto row = [](const char* field, const char* picker, const char* table, const char* name) {
+        QTest::newRow(field) << QStringLiteral("Bt_") + QLatin1String(field) << QString::fromLatin1(picker)
+                             << QString::fromLatin1(table) << QString::fromLatin1(name);
+    };
+    row("SheBeiMingCheng", "TSheBeiMingCheng_Choose_Form", "J_SheBeiMingCheng", "SheBeiMingCheng");
+    row("SheBeiPinPai", "TChoose_SheBeiPinPai_Form", "J_SheBeiPinPai", "SheBeiPinPai");
+    row("ShengChanChangJia", "TChoose_ShengChanChangJia_Form", "J_ChangJia", "sname");
+    row("JianDingDanWei", "TJianDingDanWei_Choose_Form", "J_JianDingDanWei", "MingCheng");
+    row("JingXiaoShang", "TChoose_JingXiaoShang_Form", "J_JingXiaoShang", "sname");
+    row("CunFanWeiZi", "TChoose_CunFanWeiZi_Form", "J_FangZhiDiDian", "FangZhiDiDian");
+    row("SuoYongWeiZhi", "TChoose_SuoYongWeiZhi_Form", "J_SuoYongWeiZhi", "SuoYongWeiZhi");
+}
+
+// Each picker button opens its dictionary's picker; the chosen entry goes into the
+// instrument's field and the field's drop-down lists it.
+void TestLedgerWindow::pickerButtonsOfEveryDictionary()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, picker);
+    QFETCH(QString, table);
+    QFETCH(QString, nameColumn);
+
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    seedLedger();
+    const QString entry = QStringLiteral("条目甲");
+    QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (:n)").arg(table, nameColumn),
+                   {{QStringLiteral(":n"), entry}}));
+    auto w = openLedger({1, 0});
+    const QString field = button.mid(3);
+    auto* pick = child<QToolButton>(w.get(), button);
+    QVERIFY(pick);
+    QVERIFY(pick->isEnabled());
+
+    QString opened;
+    DialogHook::setNextModal([&](QDialog* dialog) {
+        opened = dialog->objectName();
+        if (auto* p = qobject_cast<PickerDialog*>(dialog))
+            p->choose();
+    });
+    pick->click();
+    QCOMPARE(opened, picker);
+    QVERIFY(w->recordSet()->isEditing());
+    QCOMPARE(w->recordSet()->value(field).toString(), entry);
+    auto* combo = child<QComboBox>(w.get(), QStringLiteral("DBCB_") + field);
+    QVERIFY(combo);
+    QVERIFY(combo->findText(entry) >= 0);
+    QCOMPARE(combo->currentText(), entry);
+    w->recordSet()->cancel();
 }
 
 void TestLedgerWindow::listFooterSortAndFind()

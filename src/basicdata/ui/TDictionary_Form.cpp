@@ -70,6 +70,12 @@ TDictionary_Form::TDictionary_Form(const DictionaryDescriptor& descriptor, QWidg
         if (QPushButton* b = m_buttons.value(QString::fromLatin1(kCommands[i])))
             m_navigator->bind(order[i], b);
     m_navigator->setDeleteHandler([this] { deleteCurrent(); });
+    // After the navigator has added the row: typing goes into its first cell.
+    if (QPushButton* add = m_buttons.value(QStringLiteral("Add")))
+        connect(add, &QPushButton::clicked, this, [this] {
+            if (m_rs->state() == RecordSet::State::Insert)
+                m_grid->editCurrentRow();
+        });
     if (QPushButton* close = m_buttons.value(QStringLiteral("Close")))
         connect(close, &QPushButton::clicked, this, &QWidget::close);
 

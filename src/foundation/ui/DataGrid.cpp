@@ -71,6 +71,27 @@ void DataGrid::focusField(const QString& field)
         }
 }
 
+bool DataGrid::editCurrentRow()
+{
+    if (!m_rs || m_rs->currentRow() < 0)
+        return false;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        const QModelIndex idx = m_rs->index(m_rs->currentRow(), c);
+        if (isColumnHidden(c) || !(m_rs->flags(idx) & Qt::ItemIsEditable))
+            continue;
+        m_syncing = true;
+        setCurrentIndex(idx);
+        m_syncing = false;
+        scrollTo(idx);
+        setFocus();
+        edit(idx);
+        return true;
+    }
+    return false;
+}
+
 void DataGrid::fitColumns(int maxWidth)
 {
     if (!m_rs)

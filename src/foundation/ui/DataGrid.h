@@ -20,6 +20,9 @@ public:
 
     // Focus the cell of a field in the current row (after a refusal).
     void focusField(const QString& field);
+    // Puts the cursor into the current row's first editable cell and opens its
+    // editor, so that typing goes there (after adding a row). False when no cell is editable.
+    bool editCurrentRow();
     // Widths fitted to captions and contents, within reason.
     void fitColumns(int maxWidth = 320);
 

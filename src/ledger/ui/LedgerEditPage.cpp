@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tarvex {
 
@@ -63,8 +65,14 @@ const std::vector<FieldDef>& fieldDefs()
         {"CatalogID", "仪器类别", Entry::Category, "J_YiQiType"},
         {"SheBeiZhuangTai", "仪器状态", Entry::Combo, "J_SheBeiZhuangTai", "SheBeiZhuangTai", "BianHao"},
         {"PeiShuDanWei", "管理部门", Entry::Combo, "J_PeiShuDanWei", "PeiShuDanWei", "BianHao"},
-        {"CunFanWeiZi", "存放位置", Entry::Text},
+        {"CunFanWeiZi", "存放位置", Entry::Combo, "J_FangZhiDiDian", "FangZhiDiDian", "BianHao",
+         int(PickerKind::CunFanWeiZi)},
+        {"SuoYongWeiZhi", "使用位置", Entry::Combo, "J_SuoYongWeiZhi", "SuoYongWeiZhi", "BianHao",
+         int(PickerKind::SuoYongWeiZhi)},
+        {"JingXiaoShang", "销售单位", Entry::Combo, "J_JingXiaoShang", "sname", "sname", int(PickerKind::JingXiaoShang)},
         {"JianDingZhouQi", "检定周期(月)", Entry::Integer},
+        {"JianDingDanWei", "检定单位", Entry::Combo, "J_JianDingDanWei", "MingCheng", "BianHao",
+         int(PickerKind::JianDingDanWei)},
         {"ZheJiuNianXian", "折旧年限(年)", Entry::Integer},
     };
     return defs;
@@ -104,10 +112,21 @@ int maxLength(const QString& field)
 } // namespace
 
 LedgerEditPage::LedgerEditPage(RecordSet* rs, QSqlDatabase db, QWidget* parent)
-    : QWidget(parent), m_rs(rs), m_db(std::move(db)), m_binder(new FieldBinder(rs, this))
+    : QWidget(parent), m_rs(rs), m_db(std::move(db)), m_body(new QWidget), m_binder(new FieldBinder(rs, this))
 {
     setObjectName(QStringLiteral("TabSheet_Input"));
     build();
+    // On a small screen the fields scroll rather than pushing the registers out of the window.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("Scroll_Input"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_body);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
     connect(m_rs, &RecordSet::currentValuesChanged, this, &LedgerEditPage::showValues);
     connect(m_rs, &QAbstractItemModel::modelReset, this, &LedgerEditPage::showValues);
     // The name drop-downs reload themselves when their dictionary changes; the category box is reloaded here.
@@ -129,9 +148,14 @@ QStringList LedgerEditPage::DropDownTables()
     return tables;
 }
 
+int LedgerEditPage::fullHeight() const
+{
+    return m_body->sizeHint().height();
+}
+
 void LedgerEditPage::build()
 {
-    auto* grid = new QGridLayout(this);
+    auto* grid = new QGridLayout(m_body);
     grid->setContentsMargins(8, 6, 8, 4);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);

@@ -36,6 +36,8 @@ public:
     // Focuses the field's box; false when the page has none.
     bool focusField(const QString& field);
     QWidget* widgetFor(const QString& field) const;
+    // The height at which every field shows; below it the page scrolls.
+    int fullHeight() const;
     // The dictionary tables the drop-downs read.
     static QStringList DropDownTables();
 
@@ -58,6 +60,7 @@ private:
 
     RecordSet* m_rs;
     QSqlDatabase m_db;
+    QWidget* m_body; // the fields, inside the page's scroll area
     FieldBinder* m_binder;
     QHash<QString, QWidget*> m_widgets;  // by field, lower case
     QHash<QString, QComboBox*> m_combos; // by field, lower case

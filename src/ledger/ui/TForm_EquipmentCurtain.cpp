@@ -58,7 +58,7 @@ TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget
     s_openWindow = this;
     setObjectName(QStringLiteral("TForm_EquipmentCurtain"));
     setWindowTitle(QStringLiteral("仪器设备台帐"));
-    setMinimumSize(800, 600);
+    setMinimumSize(800, 480);
 
     m_rules.configure(*m_rs);
     readRights();
@@ -277,7 +277,8 @@ void TForm_EquipmentCurtain::layoutRegisterArea()
     if (!m_registers)
         return;
     // With the edit page the registers take what the page leaves (never cutting the page's fields).
-    const int top = std::max(kTopHeight, m_toolBar->sizeHint().height() + m_pages->minimumSizeHint().height() + 4);
+    const int top = std::max(kTopHeight, m_toolBar->sizeHint().height() + m_pages->tabBar()->sizeHint().height() +
+                                             m_edit->fullHeight() + 8);
     const int h = m_pages->currentWidget() == m_edit ? std::max(140, height() - top) : kRegisterHeightWithList;
     m_registers->setFixedHeight(h);
 }

@@ -72,7 +72,7 @@ TYiQiSheBei_Query_Form::TYiQiSheBei_Query_Form(QWidget* parent, QSqlDatabase db)
 {
     setObjectName(QStringLiteral("TYiQiSheBei_Query_Form"));
     setWindowTitle(QStringLiteral("仪器设备查询"));
-    setMinimumSize(900, 560);
+    setMinimumSize(900, 480);
 
     auto* criteriaBox = new QGroupBox(QStringLiteral("查询条件"), this);
     criteriaBox->setObjectName(QStringLiteral("GroupBox_Criteria"));

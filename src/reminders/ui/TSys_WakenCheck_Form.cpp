@@ -25,7 +25,7 @@ TSys_WakenCheck_Form::TSys_WakenCheck_Form(const ReminderWindowDef& def, QWidget
 {
     setObjectName(def.windowClass);
     setWindowTitle(def.caption);
-    setMinimumSize(800, 600);
+    setMinimumSize(800, 480);
 
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);

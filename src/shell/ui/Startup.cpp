@@ -4,10 +4,52 @@
 #include "foundation/Log.h"
 
 #include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/WindowHelpers.h"
+#include "shell/ui/MainArt.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace tarvex {
+
+QString QtTranslationFile()
+{
+    return QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath(QStringLiteral("qtbase_zh_CN.qm"));
+}
+
+bool InstallChineseTexts()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString file = QtTranslationFile();
+    if (!QFileInfo::exists(file) || !translator->load(file)) {
+        delete translator;
+        // Qt's own dialogs then speak English; the program's texts are Chinese anyway.
+        WriteLog(QStringLiteral("未找到Qt中文翻译文件：") + file);
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
+void SetUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Tarvex"));
+    QApplication::setWindowIcon(AppIcon());
+    QApplication::setFont(CjkFont(QApplication::font()));
+    InstallLogFailureMessages();
+    InstallChineseTexts();
+}
 
 void InstallLogFailureMessages()
 {
