@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace tarvex {
 
@@ -44,18 +45,13 @@ struct WaitCursor
 // The workbook is there, only nothing here opens .xlsx files: say where it is and offer its folder.
 void tellWhereSaved(QWidget* parent, const QString& path)
 {
-    const QString text = SpreadsheetSavedText(path);
     int answer = QMessageBox::Ok;
     if (!DialogHook::takeAnswer(QMessageBox::Ok, &answer)) {
-        QMessageBox box(QMessageBox::Information, kSpreadsheetSavedCaption, text, QMessageBox::Open | QMessageBox::Ok,
-                        parent ? parent->window() : QApplication::activeWindow());
-        box.button(QMessageBox::Open)->setText(kSpreadsheetOpenFolder);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
-        answer = box.exec();
+        std::unique_ptr<QMessageBox> box(
+            MakeSpreadsheetSavedBox(parent ? parent->window() : QApplication::activeWindow(), path));
+        answer = box->exec();
     }
-    DialogHook::record(DialogKind::Information, kSpreadsheetSavedCaption, text, answer);
+    DialogHook::record(DialogKind::Information, kSpreadsheetSavedCaption, SpreadsheetSavedText(path), answer);
     if (answer == QMessageBox::Open)
         OpenWithShell(QFileInfo(path).absolutePath());
 }
@@ -67,6 +63,17 @@ QString SpreadsheetSavedText(const QString& path)
     return QStringLiteral("数据已导出到文件：\n%1\n\n本机没有可以打开 .xlsx 文件的程序，请用 Excel、WPS 或 LibreOffice "
                           "等表格程序打开它。")
         .arg(QDir::toNativeSeparators(path));
+}
+
+QMessageBox* MakeSpreadsheetSavedBox(QWidget* parent, const QString& path)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, kSpreadsheetSavedCaption, SpreadsheetSavedText(path),
+                                QMessageBox::Open | QMessageBox::Ok, parent);
+    box->button(QMessageBox::Open)->setText(kSpreadsheetOpenFolder);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    return box;
 }
 
 SpreadsheetExport ExportToSpreadsheet(QWidget* parent, const SheetSettings& settings, const SheetRowSource& rows,

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QMessageBox;
 class QWidget;
 
 namespace tarvex {
@@ -18,6 +19,8 @@ inline const QString kSpreadsheetOpenError = QStringLiteral("无法输出数据�
 inline const QString kSpreadsheetSavedCaption = QStringLiteral("提示");
 inline const QString kSpreadsheetOpenFolder = QStringLiteral("打开文件夹");
 QString SpreadsheetSavedText(const QString& path);
+// That notice, not yet shown: "打开文件夹" answers QMessageBox::Open, "确定" QMessageBox::Ok.
+QMessageBox* MakeSpreadsheetSavedBox(QWidget* parent, const QString& path);
 
 struct SpreadsheetExport
 {
