@@ -14,7 +14,8 @@ InitCommand::InitCommand()
 
 void InitCommand::addOptions(QCommandLineParser& parser) const
 {
-    parser.setApplicationDescription(QStringLiteral("建立数据库: 全部表、视图和初始数据 (用户 Admin, 空密码)。"));
+    parser.setApplicationDescription(
+        QStringLiteral("建立数据库: 全部表、视图和初始数据 (用户 Admin, 空密码, 拥有全部权限)。"));
     AddDatabaseOptions(parser);
 }
 
@@ -41,7 +42,7 @@ int InitCommand::run(const QCommandLineParser& parser, CliStreams& io) const
     if (SchemaInstalled(db)) {
         io.err << "tarvex-cli: " << p.describe() << " 已经有数据表, 没有改动。\n";
         rc = 1;
-    } else if (!CreateSchema(db, &error)) {
+    } else if (!CreateSchema(db, &error, NewDatabaseRights::AdminHoldsAll)) {
         io.err << "tarvex-cli: 建立数据库失败: " << error << "\n";
         rc = 1;
     } else {

@@ -79,6 +79,7 @@ bool Generator::users()
                         "Dept) VALUES (4, 'wangqiang', :n, '', 2, :f, :sex, :dept)"),
          {{QStringLiteral(":n"), u("王强")}, {QStringLiteral(":f"), false}, {QStringLiteral(":sex"), u("男")},
           {QStringLiteral(":dept"), u("一工区")}});
+    exec(QStringLiteral("DELETE FROM Staff_Privilege WHERE PARTY_ROLE_ID = 1")); // given again below, all of them
     BatchInsert rights(m_db, "Staff_Privilege", cols("PARTY_ROLE_ID,PRIVILEGE_ID"));
     for (const PrivilegeDef& p : PrivilegeTree()) {
         rights.add({1, p.id});
@@ -352,7 +353,12 @@ QStringList DemoTablesInUse(const QSqlDatabase& db, QString* error)
 {
     QStringList out;
     for (const QString& table : DemoTables()) {
-        const QString where = table == QLatin1String("Sys_Users") ? QStringLiteral(" WHERE UserID <> 1") : QString();
+        // Admin and the rights a new database gives Admin are not data of the user's.
+        QString where;
+        if (table == QLatin1String("Sys_Users"))
+            where = QStringLiteral(" WHERE UserID <> 1");
+        else if (table == QLatin1String("Staff_Privilege"))
+            where = QStringLiteral(" WHERE PARTY_ROLE_ID <> 1");
         QSqlQuery q = Exec(db, QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(table, where));
         if (q.lastError().isValid()) {
             if (error)

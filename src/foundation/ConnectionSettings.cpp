@@ -149,10 +149,11 @@ bool openAndPrepare(const ConnectionParams& p, const QString& connectionName, bo
 {
     if (!OpenDatabase(p, connectionName, error, isDefault))
         return false;
-    // The built-in database gets the schema when new; an older one is upgraded, a newer one refused.
+    // The built-in database gets the schema when new, with every right for Admin; an older one is upgraded, a
+    // newer one refused.
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     bool tooNew = false;
-    if (!PrepareSchema(db, isDefault, error, &tooNew)) {
+    if (!PrepareSchema(db, isDefault, error, &tooNew, NewDatabaseRights::AdminHoldsAll)) {
         if (tooNew && notice && error)
             *notice = *error;
         db = QSqlDatabase();

@@ -3,6 +3,7 @@
 #include "foundation/SchemaModel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -124,6 +125,16 @@ bool openSqlite(const ConnectionParams& params, const QString& name, QString* er
             setError(error, QStringLiteral("数据库文件夹不可写：%1").arg(QDir::toNativeSeparators(folder)));
             return false;
         }
+        // Readable by its owner only, as ConfigParam.ini: it holds the accounts. SQLite's journals follow the
+        // file's mode.
+        QFile created(info.absoluteFilePath());
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) {
+            setError(error, QStringLiteral("无法建立数据库文件：%1（%2）")
+                                .arg(QDir::toNativeSeparators(info.absoluteFilePath()), created.errorString()));
+            return false;
+        }
+        created.close();
     } else if (info.isDir()) {
         setError(error, QStringLiteral("数据库路径是一个文件夹：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
         return false;

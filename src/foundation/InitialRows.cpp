@@ -38,4 +38,12 @@ QStringList InitialRowStatements(Engine engine)
     return out;
 }
 
+QStringList AdminRightStatements()
+{
+    // Not among the initial rows: an upgrade that adds a missing rights table must not grant anything.
+    return {QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) "
+                           "SELECT u.UserID, p.Privilege_Id FROM Sys_Users u, Privilege p "
+                           "WHERE u.UserZhangHao = 'Admin'")};
+}
+
 } // namespace tarvex

@@ -159,7 +159,7 @@ QStringList SchemaStatements(Engine engine)
     return out;
 }
 
-bool CreateSchema(const QSqlDatabase& db, QString* error)
+bool CreateSchema(const QSqlDatabase& db, QString* error, NewDatabaseRights rights)
 {
     const Engine engine = EngineOf(db);
     Transaction tx(db);
@@ -167,7 +167,10 @@ bool CreateSchema(const QSqlDatabase& db, QString* error)
         setError(error, tx.errorText());
         return false;
     }
-    if (!runAll(db, SchemaStatements(engine) + InitialRowStatements(engine), error))
+    QStringList statements = SchemaStatements(engine) + InitialRowStatements(engine);
+    if (rights == NewDatabaseRights::AdminHoldsAll)
+        statements += AdminRightStatements();
+    if (!runAll(db, statements, error))
         return false;
     if (!tx.commit()) {
         setError(error, tx.errorText());
@@ -230,7 +233,8 @@ SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVer
     return SchemaUpgrade::Upgraded;
 }
 
-bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew)
+bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew,
+                   NewDatabaseRights rights)
 {
     if (tooNew)
         *tooNew = false;
@@ -238,7 +242,7 @@ bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error,
     if (version < 0)
         return false;
     if (version == 0)
-        return !createIfMissing || CreateSchema(db, error);
+        return !createIfMissing || CreateSchema(db, error, rights);
     switch (UpgradeSchema(db, error)) {
     case SchemaUpgrade::Current:
     case SchemaUpgrade::Upgraded:

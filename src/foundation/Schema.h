@@ -23,8 +23,16 @@ QStringList ViewNames();
 // interface settings, the stock line states and the tree of rights.
 QStringList InitialRowStatements(Engine engine);
 
+// Who holds rights in a new database. A database the program or `tarvex-cli init` makes for its users gives
+// Admin every right, so that the first login finds the commands open; other makers (the tests, the demo, which
+// grants its own) start from the initial rows alone.
+enum class NewDatabaseRights { InitialRows, AdminHoldsAll };
+
+// Gives Admin every right of the Privilege table.
+QStringList AdminRightStatements();
+
 // Creates every table, view and initial row in one transaction.
-bool CreateSchema(const QSqlDatabase& db, QString* error);
+bool CreateSchema(const QSqlDatabase& db, QString* error, NewDatabaseRights rights = NewDatabaseRights::InitialRows);
 
 // Whether the database already holds the program's tables.
 bool SchemaInstalled(const QSqlDatabase& db);
@@ -43,7 +51,8 @@ SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVer
 
 // What opening a database does: an empty one gets the schema when
 // createIfMissing is set, an older one is upgraded, a newer one refused
-// (tooNew set; error is then the text for the user).
-bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew = nullptr);
+// (tooNew set; error is then the text for the user). `rights` applies to a database created here.
+bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew = nullptr,
+                   NewDatabaseRights rights = NewDatabaseRights::InitialRows);
 
 } // namespace tarvex

@@ -325,7 +325,15 @@ private:
             return false;
         }
         m_formats = std::make_unique<FormatCache>(m_wb);
-        return true;
+        return setUpPrinting();
+    }
+
+    // Printed landscape, one page wide, the rows down to the captions repeated on every page.
+    bool setUpPrinting()
+    {
+        worksheet_set_landscape(m_sheet);
+        worksheet_fit_to_pages(m_sheet, 1, 0);
+        return check(worksheet_repeat_rows(m_sheet, 0, lxw_row_t(m_s.headerRow - 1)));
     }
 
     bool check(lxw_error e)
@@ -442,7 +450,9 @@ private:
         bool numeric = false;
         bool formattedNumber = false;
         const bool tick = m_s.ticksAsYesNo && tickText(v, &text);
-        if (tick) {
+        if (c < m_columnCount && !m_s.columns[c].fixedText.isEmpty()) {
+            text = cellText(m_s.columns[c].fixedText);
+        } else if (tick) {
             // the text is set
         } else if (kind == SheetCellKind::Number && toNumber(v, &number)) {
             numeric = true;

@@ -34,6 +34,7 @@ struct SheetColumn
     QString caption;
     SheetCellKind kind = SheetCellKind::Text;
     QString numberFormat; // Number columns, e.g. "#,##0.00"; empty: general
+    QString fixedText;    // written on every data row whatever the value, as a grid column of one text shows it
 };
 
 // A cell of a row outside the data: its column letters ("A", "G", "AB") and text.
@@ -53,7 +54,8 @@ struct SheetRow
     double height = 0; // points; 0 fits the font
 };
 
-// The layout of one exported sheet. Rows are numbered from 1, columns from A.
+// The layout of one exported sheet. Rows are numbered from 1, columns from A. Every sheet prints
+// landscape, one page wide, with the rows from 1 to the header row repeated on each page.
 struct SheetSettings
 {
     QString sheetName = QStringLiteral("Sheet1");

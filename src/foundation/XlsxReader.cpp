@@ -291,6 +291,11 @@ bool XlsxReader::open(const QString& path, int sheetIndex)
                         id = a.value().toString();
                 }
                 sheetRelIds.append(id);
+            } else if (xml.isStartElement() && xml.name() == u"definedName" &&
+                       xml.attributes().value(QStringLiteral("name")) == u"_xlnm.Print_Titles" &&
+                       xml.attributes().value(QStringLiteral("localSheetId")).toInt() == sheetIndex) {
+                const QString ref = xml.readElementText();
+                m_print.titleRows = ref.mid(ref.lastIndexOf(QLatin1Char('!')) + 1);
             }
         }
     }
@@ -445,7 +450,15 @@ bool XlsxReader::readSheet(const QByteArray& data)
             continue;
         const QStringView name = xml.name();
         const QXmlStreamAttributes a = xml.attributes();
-        if (name == u"sheetFormatPr") {
+        if (name == u"pageSetUpPr") {
+            m_print.fitToPage = a.value(QStringLiteral("fitToPage")) == u"1";
+        } else if (name == u"pageSetup") {
+            m_print.landscape = a.value(QStringLiteral("orientation")) == u"landscape";
+            if (a.hasAttribute(QStringLiteral("fitToWidth")))
+                m_print.fitToWidth = a.value(QStringLiteral("fitToWidth")).toInt();
+            if (a.hasAttribute(QStringLiteral("fitToHeight")))
+                m_print.fitToHeight = a.value(QStringLiteral("fitToHeight")).toInt();
+        } else if (name == u"sheetFormatPr") {
             if (a.hasAttribute(QStringLiteral("defaultRowHeight")))
                 m_defaultRowHeight = a.value(QStringLiteral("defaultRowHeight")).toDouble();
         } else if (name == u"col") {

@@ -32,6 +32,16 @@ struct XlsxCell
     int style = 0;  // index into the workbook's cell formats
 };
 
+// How a worksheet prints, as far as the program sets it.
+struct XlsxPrintSetup
+{
+    bool landscape = false;
+    bool fitToPage = false; // scaled to fitToWidth x fitToHeight pages (0: as many as it takes)
+    int fitToWidth = 1;
+    int fitToHeight = 1;
+    QString titleRows; // rows repeated on each page, e.g. "$1:$3"; empty: none
+};
+
 // Reads one worksheet of an .xlsx workbook: cell values (shared and inline
 // strings, numbers, booleans), their formats, column widths and row heights.
 // Rows and columns are numbered from 1.
@@ -62,6 +72,8 @@ public:
     double rowHeight(int row) const; // points; 0 when the sheet sets none
     double defaultRowHeight() const { return m_defaultRowHeight; }
 
+    const XlsxPrintSetup& printSetup() const { return m_print; }
+
     // "AB12" -> row 12, column 28.
     static bool parseCellReference(const QString& ref, int* row, int* column);
 
@@ -79,6 +91,7 @@ private:
     QList<std::pair<std::pair<int, int>, double>> m_columnWidths; // (min, max) -> width
     QVector<double> m_rowHeights;
     double m_defaultRowHeight = 15;
+    XlsxPrintSetup m_print;
 };
 
 } // namespace tarvex

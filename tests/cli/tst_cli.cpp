@@ -1,9 +1,11 @@
 #include "TestDatabase.h"
 
+#include "access/Rights.h"
 #include "cli/Cli.h"
 #include "foundation/Cipher.h"
 #include "foundation/ConnectionSettings.h"
 #include "foundation/IniFile.h"
+#include "foundation/Privileges.h"
 #include "foundation/Schema.h"
 #include "demo/DemoData.h"
 
@@ -96,6 +98,8 @@ private slots:
     void initCreatesSchemaOnce();
     void checkNamesDatabase();
     void checkWithoutSchemaFails();
+    void checkUnusableDatabaseType_data();
+    void checkUnusableDatabaseType();
     void checkNeverShowsPassword_data();
     void checkNeverShowsPassword();
     void configServerPasswordFromStdin_data();
@@ -153,6 +157,11 @@ void TestCli::initCreatesSchemaOnce()
     QVERIFY(SchemaInstalled(t.db()));
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT UserZhangHao FROM Sys_Users WHERE UserID = 1")).toString(),
              QStringLiteral("Admin"));
+    // Admin holds every right the program knows.
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM Staff_Privilege WHERE PARTY_ROLE_ID = 1")).toInt(),
+             int(PrivilegeTree().size()));
+    for (const PrivilegeDef& p : PrivilegeTree())
+        QVERIFY2(HasRight(t.db(), QStringLiteral("Admin"), p.id), qPrintable(p.name));
 
     QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE Sys_Users SET UserName = 'changed'")));
     r = runCli(QStringList{QStringLiteral("init")} + databaseArgs(t));
@@ -265,6 +274,33 @@ void TestCli::configServerPasswordFromStdin()
     QVERIFY(ini.load(configPath()));
     QCOMPARE(ini.value(section, QStringLiteral("ServerName")), QStringLiteral("db2.example"));
     QCOMPARE(ini.value(section, QStringLiteral("PassWord")), stored);
+}
+
+// A configuration file that names no database type this build opens: check names the file and the
+// value, and neither connects nor makes the built-in database.
+void TestCli::checkUnusableDatabaseType_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("unknown number") << "[DataBaseConnect]\r\nDatabaseType=7\r\n" << "DatabaseType=7 ";
+    QTest::newRow("not a number") << "[DataBaseConnect]\r\nDatabaseType=access\r\n" << "DatabaseType=access ";
+    QTest::newRow("blank") << "[DataBaseConnect]\r\nDatabaseType= \r\nDatabasePath=x.db\r\n" << "DatabaseType=(空)";
+    QTest::newRow("missing") << "[system]\r\nAutoStartService=OFF\r\n" << "DatabaseType=(空)";
+}
+
+void TestCli::checkUnusableDatabaseType()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, shown);
+    writeConfig(config);
+    const CliResult r = runCli({QStringLiteral("check")});
+    QCOMPARE(r.rc, 1);
+    QVERIFY2(r.err.contains(configPath()), qPrintable(r.err));
+    QVERIFY2(r.err.contains(shown), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("不可用")), qPrintable(r.err));
+    QVERIFY2(!r.out.contains(QStringLiteral("内置数据库")), qPrintable(r.out));
+    QVERIFY(!r.out.contains(QStringLiteral("已连接")));
+    QVERIFY(!QFile::exists(DefaultDatabasePath()));
 }
 
 void TestCli::configThenCheck()

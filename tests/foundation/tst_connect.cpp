@@ -1,7 +1,9 @@
 #include "TestDatabase.h"
 
+#include "access/Rights.h"
 #include "foundation/Cipher.h"
 #include "foundation/ConnectionSettings.h"
+#include "foundation/Privileges.h"
 #include "foundation/Schema.h"
 
 #include <QDir>
@@ -21,6 +23,11 @@ struct MainConnectionGuard {
 QString adminAccount(const QSqlDatabase& db)
 {
     return ScalarValue(db, QStringLiteral("SELECT UserZhangHao FROM Sys_Users WHERE UserID = 1")).toString();
+}
+
+int adminRights(const QSqlDatabase& db)
+{
+    return ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM Staff_Privilege WHERE PARTY_ROLE_ID = 1")).toInt();
 }
 } // namespace
 
@@ -90,6 +97,15 @@ void TestConnect::noConfigCreatesBuiltInDatabase()
     QVERIFY(MainDatabase().isOpen());
     QCOMPARE(EngineOf(MainDatabase()), Engine::SQLite);
     QCOMPARE(adminAccount(MainDatabase()), QStringLiteral("Admin"));
+    // Readable by its owner only, as ConfigParam.ini.
+    const QFileDevice::Permissions anyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(path) & anyone, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Admin holds every right the program knows, so the first login finds the commands open.
+    QCOMPARE(adminRights(MainDatabase()), int(PrivilegeTree().size()));
+    for (const PrivilegeDef& p : PrivilegeTree())
+        QVERIFY2(HasRight(MainDatabase(), QStringLiteral("Admin"), p.id), qPrintable(p.name));
 
     // Connecting again opens the same file rather than building a new one.
     QVERIFY(ExecOk(MainDatabase(), QStringLiteral("UPDATE Sys_Users SET UserName = 'kept' WHERE UserID = 1")));
@@ -136,7 +152,8 @@ void TestConnect::configuredDatabaseOpens()
     QVERIFY(MainDatabase().isOpen());
     QCOMPARE(EngineOf(MainDatabase()), TestEngine());
     QCOMPARE(adminAccount(MainDatabase()), QStringLiteral("Admin"));
-    // A configured database is used as it is; the built-in one is not made.
+    // A configured database is used as it is (no rights granted); the built-in one is not made.
+    QCOMPARE(adminRights(MainDatabase()), 0);
     QVERIFY(!QFile::exists(DefaultDatabasePath()));
     QCOMPARE(Settings().SqlQuoteChar, QLatin1Char('\''));
 }

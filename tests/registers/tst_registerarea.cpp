@@ -158,6 +158,7 @@ private slots:
     void deleteQuestion();
     void deleteMenuNeedsRows();
     void exportWritesRecordSheet();
+    void exportShowsFilesColumnText();
     void postAllOrder();
     void closeQuestionsInOrder();
     void closeQuestionsSaveOnlyWhenConfirmed();
@@ -500,6 +501,30 @@ void TestRegisterArea::exportWritesRecordSheet()
     QVERIFY(!bar->isEnabled());
     QVERIFY(!panelOf(area, RegisterId::Calibration)->exportAction()->isEnabled());
     QVERIFY(panelOf(area, RegisterId::Repair)->exportAction()->isEnabled());
+}
+
+// The files column reads "双击打开" in the sheet, as in the grid.
+void TestRegisterArea::exportShowsFilesColumnText()
+{
+    QVERIFY(insertRow(RegisterOf(RegisterId::Calibration), 1, QStringLiteral("JianDingJieGuo"), s("合格")).isValid());
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
+    QString opened;
+    SetShellOpener([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    InstrumentRegisterArea area(db());
+    area.setMaster(1);
+    area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Calibration));
+    panelOf(area, RegisterId::Calibration)->exportAction()->trigger();
+    SetShellOpener({});
+    XlsxReader x;
+    QVERIFY2(x.open(opened), qPrintable(x.errorString()));
+    int files = 0;
+    for (int c = 1; c <= x.columnCount() && !files; ++c)
+        files = x.text(3, c) == s("附件") ? c : 0;
+    QVERIFY(files > 0);
+    QCOMPARE(x.text(4, files), s("双击打开"));
 }
 
 // Every register with a pending row, saved in the fixed order.

@@ -9,6 +9,8 @@
 
 using namespace tarvex;
 
+Q_DECLARE_METATYPE(tarvex::SheetSettings)
+
 namespace {
 
 SheetRowSource listSource(const QList<QVariantList>& rows)
@@ -55,6 +57,8 @@ private slots:
     void instrumentQuerySheet();
     void recordSheetTicks();
     void nameListLayout();
+    void printsLandscapeOnePageWide_data();
+    void printsLandscapeOnePageWide();
     void widthsCountCjkDouble();
     void valuesAndTexts();
     void streamsManyRows();
@@ -308,6 +312,34 @@ void TestSpreadsheet::nameListLayout()
     QCOMPARE(x.columnWidth(3), 30.0);
     QCOMPARE(x.columnWidth(5), 30.0);
     QVERIFY(x.columnWidth(1) > 0);
+}
+
+// Every layout prints landscape, one page wide and as many pages down as it takes, the rows down to
+// the captions repeated on each page.
+void TestSpreadsheet::printsLandscapeOnePageWide_data()
+{
+    QTest::addColumn<SheetSettings>("settings");
+    QTest::addColumn<QString>("titleRows");
+    QTest::newRow("instrument query") << InstrumentQuerySheet({"编号", "原值(元)"}, 1, "1", "1.00", "admin",
+                                                              QDateTime::currentDateTime())
+                                      << "$1:$3";
+    QTest::newRow("register") << RecordSheet("仪器设备核查记录", "0012", "万用表", {"核查日期"}, "G", "admin",
+                                             QDate::currentDate())
+                              << "$1:$3";
+    QTest::newRow("name list") << NameListSheet({"仪器名称"}, QDate::currentDate()) << "$1:$1";
+}
+
+void TestSpreadsheet::printsLandscapeOnePageWide()
+{
+    QFETCH(SheetSettings, settings);
+    QFETCH(QString, titleRows);
+    XlsxReader x;
+    QVERIFY(writeAndRead(settings, {{"1", "2"}}, &x));
+    QVERIFY(x.printSetup().landscape);
+    QVERIFY(x.printSetup().fitToPage);
+    QCOMPARE(x.printSetup().fitToWidth, 1);
+    QCOMPARE(x.printSetup().fitToHeight, 0);
+    QCOMPARE(x.printSetup().titleRows, titleRows);
 }
 
 void TestSpreadsheet::widthsCountCjkDouble()

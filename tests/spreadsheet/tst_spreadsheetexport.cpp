@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -35,7 +36,9 @@ private slots:
     void cleanup() { SetShellOpener({}); }
 
     void opensWrittenFileInExcelFolder();
-    void openFailureShowsOutputError();
+    void unopenedFileSaysWhereItIs_data();
+    void unopenedFileSaysWhereItIs();
+    void writeFailureShowsOutputError();
     void modelExportWithTicks();
     void cancelFromProgressDialog();
     void sampleImage();
@@ -84,18 +87,54 @@ void TestSpreadsheetExport::opensWrittenFileInExcelFolder()
     QCOMPARE(x.text(5, 2), QString("仪器2"));
 }
 
-void TestSpreadsheetExport::openFailureShowsOutputError()
+// Written, but nothing here opens .xlsx files: the notice says where the file is, and its
+// "打开文件夹" opens the folder (answered here through the hook).
+void TestSpreadsheetExport::unopenedFileSaysWhereItIs_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("folderOpened");
+    QTest::newRow("确定") << int(QMessageBox::Ok) << false;
+    QTest::newRow("打开文件夹") << int(QMessageBox::Open) << true;
+}
+
+void TestSpreadsheetExport::unopenedFileSaysWhereItIs()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, folderOpened);
     openerAnswers(false);
+    DialogHook::setNextAnswer(QMessageBox::StandardButton(answer));
     const SpreadsheetExport e = ExportToSpreadsheet(
         nullptr, ReminderListSheet("证书到期", {"编号", "名称"}, "admin", QDate::currentDate()), twoRows(), 2);
     QVERIFY(e.sheet.ok);
     QVERIFY(!e.opened);
-    QCOMPARE(DialogHook::lastCaption(), QString("输出错误"));
-    QCOMPARE(DialogHook::lastText(), QString("无法输出数据到Excel，可能是系统中未安装Excel。"));
-    QCOMPARE(DialogHook::lastKind(), DialogKind::Error);
-    QVERIFY(QFile::exists(e.sheet.path)); // the file stays written
+    QCOMPARE(DialogHook::shown().size(), 1);
+    QCOMPARE(DialogHook::lastCaption(), QString("提示"));
+    QCOMPARE(DialogHook::lastKind(), DialogKind::Information);
+    QCOMPARE(DialogHook::lastText(), SpreadsheetSavedText(e.sheet.path));
+    QVERIFY(DialogHook::lastText().contains(QDir::toNativeSeparators(e.sheet.path)));
+    QVERIFY(!DialogHook::lastText().contains("无法输出"));
+    QVERIFY(QFile::exists(e.sheet.path));
     QCOMPARE(excelFiles().size(), 1);
+    const QString folder = QFileInfo(e.sheet.path).absolutePath();
+    const QStringList expected = folderOpened ? QStringList{e.sheet.path, folder} : QStringList{e.sheet.path};
+    QCOMPARE(m_opened, expected);
+}
+
+// A workbook that could not be written keeps the "输出错误" box, with the reason.
+void TestSpreadsheetExport::writeFailureShowsOutputError()
+{
+    openerAnswers(true);
+    SheetSettings s = ReminderListSheet("证书到期", {"编号", "名称"}, "admin", QDate::currentDate());
+    s.headerRow = 0; // refused by the writer
+    const SpreadsheetExport e = ExportToSpreadsheet(nullptr, s, twoRows(), 2);
+    QVERIFY(!e.sheet.ok);
+    QVERIFY(!e.opened);
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(DialogHook::lastCaption(), QString("输出错误"));
+    QCOMPARE(DialogHook::lastKind(), DialogKind::Error);
+    QVERIFY(DialogHook::lastText().startsWith("无法输出数据到Excel，可能是系统中未安装Excel。"));
+    QVERIFY(DialogHook::lastText().contains(e.sheet.error));
+    QVERIFY(excelFiles().isEmpty());
 }
 
 void TestSpreadsheetExport::modelExportWithTicks()

@@ -142,9 +142,11 @@ void RegisterPanel::exportList()
         columns.append(c);
     }
     const auto [code, name] = m_identity ? m_identity() : std::pair<QString, QString>();
-    const SheetSettings settings = RecordSheet(d.exportTitle, code, name, captions, QString(d.exportLastColumn),
-                                               m_actions.account ? m_actions.account() : QString(),
-                                               QDate::currentDate());
+    SheetSettings settings = RecordSheet(d.exportTitle, code, name, captions, QString(d.exportLastColumn),
+                                         m_actions.account ? m_actions.account() : QString(), QDate::currentDate());
+    // A column of one text ("双击打开") reads in the sheet as in the grid.
+    for (int c = 0; c < d.columns.size(); ++c)
+        settings.columns[c].fixedText = d.columns[c].hidden ? QString() : d.columns[c].fixedText;
     ExportModelToSpreadsheet(this, settings, records(), columns);
 }
 

@@ -1,15 +1,20 @@
 #include "SpreadsheetExport.h"
 
+#include "DialogHook.h"
 #include "MessageBoxes.h"
 #include "WindowHelpers.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProgressDialog>
+#include <QPushButton>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace tarvex {
 
@@ -37,7 +42,39 @@ struct WaitCursor
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The workbook is there, only nothing here opens .xlsx files: say where it is and offer its folder.
+void tellWhereSaved(QWidget* parent, const QString& path)
+{
+    int answer = QMessageBox::Ok;
+    if (!DialogHook::takeAnswer(QMessageBox::Ok, &answer)) {
+        std::unique_ptr<QMessageBox> box(
+            MakeSpreadsheetSavedBox(parent ? parent->window() : QApplication::activeWindow(), path));
+        answer = box->exec();
+    }
+    DialogHook::record(DialogKind::Information, kSpreadsheetSavedCaption, SpreadsheetSavedText(path), answer);
+    if (answer == QMessageBox::Open)
+        OpenWithShell(QFileInfo(path).absolutePath());
+}
+
 } // namespace
+
+QString SpreadsheetSavedText(const QString& path)
+{
+    return QStringLiteral("数据已导出到文件：\n%1\n\n本机没有可以打开 .xlsx 文件的程序，请用 Excel、WPS 或 LibreOffice "
+                          "等表格程序打开它。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QMessageBox* MakeSpreadsheetSavedBox(QWidget* parent, const QString& path)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, kSpreadsheetSavedCaption, SpreadsheetSavedText(path),
+                                QMessageBox::Open | QMessageBox::Ok, parent);
+    box->button(QMessageBox::Open)->setText(kSpreadsheetOpenFolder);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
 
 SpreadsheetExport ExportToSpreadsheet(QWidget* parent, const SheetSettings& settings, const SheetRowSource& rows,
                                       qint64 rowCountHint)
@@ -78,12 +115,13 @@ SpreadsheetExport ExportToSpreadsheet(QWidget* parent, const SheetSettings& sett
     if (out.sheet.cancelled)
         return out;
     if (!out.sheet.ok) {
-        ShowNotice(QMessageBox::Critical, kSpreadsheetErrorCaption, QStringLiteral("导出失败：") + out.sheet.error);
+        ShowNotice(QMessageBox::Critical, kSpreadsheetErrorCaption, kSpreadsheetOpenError + QStringLiteral("\n") +
+                                                                        out.sheet.error);
         return out;
     }
     out.opened = OpenWithShell(out.sheet.path);
     if (!out.opened)
-        ShowNotice(QMessageBox::Critical, kSpreadsheetErrorCaption, kSpreadsheetOpenError);
+        tellWhereSaved(parent, out.sheet.path);
     return out;
 }
 

@@ -1,12 +1,15 @@
 #include "ledger/ui/QueryScreens.h"
 
 #include "basicdata/ui/CatalogTreeCombo.h"
+#include "foundation/AppPaths.h"
 #include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/SpreadsheetExport.h"
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QMessageBox>
 
 namespace tarvex {
 
@@ -27,6 +30,13 @@ void RegisterQueryScreens()
                    form->runQuery();
                    form->sortBy(QStringLiteral("DanJia"), false);
                    form->sortBy(QStringLiteral("DanJia"), false);
+               }});
+    // "导出Excel" on a machine without a program for .xlsx files.
+    AddScreen({QStringLiteral("instrument_query_export_saved"), [] {
+                   QMessageBox* box = MakeSpreadsheetSavedBox(
+                       nullptr, AppFilePath(QStringLiteral("Excel/仪器设备查询_20240603_101500.xlsx")));
+                   box->adjustSize(); // its own size, not the catalog's
+                   return box;
                }});
 }
 
