@@ -179,6 +179,22 @@ void NullableDateEdit::showCalendar()
     m_calendar->setFocus(Qt::PopupFocusReason);
 }
 
+QSize NullableDateEdit::sizeHint() const
+{
+    const QSize base = QLineEdit::sizeHint();
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 4;
+    const QMargins m = textMargins() + contentsMargins();
+    // The trailing button takes a square of about the text height plus padding.
+    return QSize(text + m.left() + m.right() + base.height() + 10, base.height());
+}
+
+void NullableDateEdit::fitCell(QWidget* editor)
+{
+    if (auto* box = qobject_cast<NullableDateEdit*>(editor))
+        if (box->width() < box->sizeHint().width())
+            box->resize(box->sizeHint().width(), box->height());
+}
+
 void NullableDateEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F4 || ((event->modifiers() & Qt::AltModifier) && event->key() == Qt::Key_Down)) {

@@ -42,6 +42,10 @@ public:
     void setConfirmOnFinish(bool confirm) { m_confirmOnFinish = confirm; }
 
     void showCalendar();
+    // A date and the calendar button, for boxes and cells alike.
+    QSize sizeHint() const override;
+    // A cell editor narrower than its date grows to show it whole.
+    static void fitCell(QWidget* editor);
     QCalendarWidget* calendar() const { return m_calendar; }
 
 signals:

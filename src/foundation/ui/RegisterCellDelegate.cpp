@@ -154,4 +154,11 @@ void RegisterCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
     model->setData(index, value, Qt::EditRole);
 }
 
+void RegisterCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    NullableDateEdit::fitCell(editor);
+}
+
 } // namespace tarvex

@@ -143,4 +143,11 @@ void LedgerCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     model->setData(index, value, Qt::EditRole);
 }
 
+void LedgerCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    NullableDateEdit::fitCell(editor);
+}
+
 } // namespace tarvex
