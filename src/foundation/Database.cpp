@@ -236,18 +236,21 @@ Engine EngineOf(const QSqlDatabase& db)
 
 QString Dialect::addMonths(const QString& d, const QString& n) const
 {
+    // Only periods the program accepts (0 to 65535 months) give a date: one
+    // impossible value stored by other means must not fail a whole list.
+    const QString sane = QStringLiteral("(%1) BETWEEN 0 AND %2").arg(n).arg(MaxMonths);
     if (m_engine == Engine::PostgreSQL)
-        return QStringLiteral("((%1) + make_interval(months => (%2)))").arg(d, n);
+        return QStringLiteral("(CASE WHEN %3 THEN (%1) + make_interval(months => (%2)) END)").arg(d, n, sane);
     // SQLite's own '+n months' overflows into the next month (31 Jan + 1 month =
     // 3 Mar). An overflow shows as a changed day of the month; then the target
     // month's last day is the day before the start of the month reached. The
     // time of day is kept as stored (date-times are stored in one text form).
     const QString moved = QStringLiteral("date(%1, printf('%+d months', %2))").arg(d, n);
-    return QStringLiteral("(CASE WHEN (%1) IS NULL OR (%2) IS NULL THEN NULL ELSE "
+    return QStringLiteral("(CASE WHEN (%1) IS NOT NULL AND %4 THEN "
                           "(CASE WHEN substr(%3, 9, 2) = substr(%1, 9, 2) THEN %3 "
                           "ELSE date(%1, printf('%+d months', %2), 'start of month', '-1 day') END) "
                           "|| substr(%1, 11) END)")
-        .arg(d, n, moved);
+        .arg(d, n, moved, sane);
 }
 
 QString Dialect::boolLiteral(bool value) const

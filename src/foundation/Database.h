@@ -68,7 +68,10 @@ public:
     explicit Dialect(const QSqlDatabase& db) : m_engine(EngineOf(db)) {}
 
     Engine engine() const { return m_engine; }
-    // dateExpr advanced by monthsExpr calendar months, clamped to the month's end, time kept.
+    // The longest period the derived dates take; a longer or negative one gives no date.
+    static constexpr int MaxMonths = 65535;
+    // dateExpr advanced by monthsExpr calendar months, clamped to the month's end, time kept;
+    // NULL when monthsExpr is NULL or outside 0..MaxMonths.
     QString addMonths(const QString& dateExpr, const QString& monthsExpr) const;
     QString boolLiteral(bool value) const;
     // A case-insensitive LIKE, as the older engines compared text.

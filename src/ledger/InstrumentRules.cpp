@@ -1,6 +1,9 @@
 #include "ledger/InstrumentRules.h"
 
 #include "access/Session.h"
+#include "foundation/SchemaModel.h"
+
+#include <QLocale>
 
 namespace tarvex {
 
@@ -57,8 +60,63 @@ std::optional<QDate> StoredDueDate(const QDate& lastCalibration, int months)
 
 QDate DerivedDueDate(const QDate& calibration, int months)
 {
-    // QDate clamps to the month's last day, as the views do.
-    return calibration.isValid() ? calibration.addMonths(months) : QDate();
+    // QDate clamps to the month's last day, as the views do; the views' bounds too.
+    if (!calibration.isValid() || months < 0 || months > Dialect::MaxMonths)
+        return {};
+    return calibration.addMonths(months);
+}
+
+InstrumentInput InstrumentInputOf(const QString& field)
+{
+    using K = InstrumentInput::Kind;
+    // Whole months and years as the stored due date rule reads them; money to the cent.
+    static const QList<std::pair<QString, InstrumentInput>> numbers = {
+        {kPeriod, {K::Integer, QStringLiteral("检定周期(月)"), 0, Dialect::MaxMonths, 0}},
+        {kYears, {K::Integer, QStringLiteral("折旧年限(年)"), 0, 65535, 0}},
+        {QStringLiteral("DanJia"), {K::Money, QStringLiteral("原值(元)"), 0, 1e12, 2}},
+    };
+    for (const auto& [name, input] : numbers)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return input;
+    const ColumnDef* c = findTable(kTable)->column(field);
+    if (c && c->type == ColType::Text)
+        return {K::Text, QString(), c->size > 0 ? c->size : 0, 0, 0};
+    return {};
+}
+
+TypedValue ReadInstrumentInput(const QString& field, const QString& text)
+{
+    const InstrumentInput in = InstrumentInputOf(field);
+    const QString t = text.trimmed();
+    switch (in.kind) {
+    case InstrumentInput::Kind::Integer: {
+        if (t.isEmpty())
+            return {};
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        if (ok && n >= 0 && n <= in.top)
+            return {n, {}};
+        return {{}, QStringLiteral("%1必须是0到%2之间的整数！").arg(in.caption).arg(qlonglong(in.top))};
+    }
+    case InstrumentInput::Kind::Money: {
+        if (t.isEmpty())
+            return {};
+        bool ok = false;
+        const double d = QLocale::c().toDouble(t, &ok);
+        const qsizetype point = t.indexOf(QLatin1Char('.'));
+        const bool fewDecimals = point < 0 || t.size() - point - 1 <= in.decimals;
+        if (ok && d >= 0 && d <= in.top && fewDecimals)
+            return {d, {}};
+        return {{}, QStringLiteral("%1必须是不小于0的数，最多%2位小数！").arg(in.caption).arg(in.decimals)};
+    }
+    case InstrumentInput::Kind::Text:
+        if (in.maxLength > 0 && text.size() > in.maxLength)
+            return {{}, QStringLiteral("最多可输入%1个字符！").arg(in.maxLength)};
+        return {text, {}};
+    case InstrumentInput::Kind::Other:
+        break;
+    }
+    return {text, {}};
 }
 
 InsertStep DecideInsert(bool canEdit, bool rootSelected, bool rootHasChildren)

@@ -31,8 +31,29 @@ QString DeleteQuestion(const QString& code);
 std::optional<QDate> StoredDueDate(const QDate& lastCalibration, int months);
 
 // The derived due date: the calibration date advanced by calendar months,
-// clamped to the target month's last day (31 Jan + 1 = 28/29 Feb).
+// clamped to the target month's last day (31 Jan + 1 = 28/29 Feb); empty for a
+// period outside 0..65535 months.
 QDate DerivedDueDate(const QDate& calibration, int months);
+
+// How a field of the instrument row takes typed text, the same on the edit
+// page and in the list's cells.
+struct InstrumentInput
+{
+    enum class Kind { Other, Text, Integer, Money } kind = Kind::Other;
+    QString caption;
+    int maxLength = 0; // Text: the characters the column holds
+    double top = 0;    // Integer, Money: the largest value; the least is 0
+    int decimals = 0;  // Money
+};
+InstrumentInput InstrumentInputOf(const QString& field);
+
+// A typed text read as the field's value; refusal holds the message when the text is refused.
+struct TypedValue
+{
+    QVariant value;
+    QString refusal;
+};
+TypedValue ReadInstrumentInput(const QString& field, const QString& text);
 
 // What "增加" does for the tree's selection.
 enum class InsertStep {

@@ -76,6 +76,10 @@ private slots:
     void borrowingRule_data();
     void borrowingRule();
     void listHasEveryColumnAndOneRowPerInstrument();
+    void impossiblePeriodLeavesOnlyItsDueDateEmpty_data();
+    void impossiblePeriodLeavesOnlyItsDueDateEmpty();
+    void typedInput_data();
+    void typedInput();
     void catalogFilterAndSorting();
     void findMatchesTextLiterally();
     void deleteRemovesAllTenRegisters();
@@ -132,6 +136,9 @@ void TestLedgerRules::derivedDueDate_data()
     QTest::newRow("31 Jan + 1") << QDate(2023, 1, 31) << 1 << QDate(2023, 2, 28);
     QTest::newRow("31 Jan + 13") << QDate(2023, 1, 31) << 13 << QDate(2024, 2, 29);
     QTest::newRow("plain year") << QDate(2024, 6, 1) << 12 << QDate(2025, 6, 1);
+    QTest::newRow("longest period") << QDate(2024, 6, 1) << 65535 << QDate(7485, 9, 1);
+    QTest::newRow("impossible period") << QDate(2024, 6, 1) << 2147483647 << QDate();
+    QTest::newRow("negative period") << QDate(2024, 6, 1) << -1 << QDate();
 }
 
 void TestLedgerRules::derivedDueDate()
@@ -453,6 +460,87 @@ void TestLedgerRules::listHasEveryColumnAndOneRowPerInstrument()
         const bool derived = field.startsWith(QLatin1String("Cal_")) || field.startsWith(QLatin1String("Lookup_"));
         QCOMPARE(bool(l.rs.flags(l.rs.index(0, c)) & Qt::ItemIsEditable), !derived);
     }
+}
+
+void TestLedgerRules::impossiblePeriodLeavesOnlyItsDueDateEmpty_data()
+{
+    QTest::addColumn<QVariant>("period");
+    QTest::newRow("largest integer") << QVariant(2147483647);
+    QTest::newRow("one past the longest") << QVariant(65536);
+    QTest::newRow("negative") << QVariant(-12);
+}
+
+// A period stored by other means must not fail the lists (PostgreSQL refuses
+// the date it would give): that row has no due date, the others keep theirs.
+void TestLedgerRules::impossiblePeriodLeavesOnlyItsDueDateEmpty()
+{
+    QFETCH(QVariant, period);
+    TARVEX_SHARED_TEST_DB(t);
+    QVERIFY(addInstrument(t.db(), 1, QStringLiteral("YQ-1"), QStringLiteral("全站仪"), 0, period));
+    QVERIFY(addInstrument(t.db(), 2, QStringLiteral("YQ-2"), QStringLiteral("水准仪"), 0, 12));
+    QVERIFY(addCalibration(t.db(), 1, QDate(2024, 1, 31)));
+    QVERIFY(addCalibration(t.db(), 2, QDate(2024, 1, 31)));
+    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_FuJian (SBBH, JianDingZhouQi) VALUES (1, :p)"),
+                   {{QStringLiteral(":p"), period}}));
+    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_F_JianDingRiQi (FJBH, JianDingRiQi) "
+                                          "SELECT MAX(BianHao), :d FROM C_FuJian"),
+                   {{QStringLiteral(":d"), QDate(2024, 1, 31)}}));
+
+    Ledger l(t.db());
+    QVERIFY2(l.showAll(), qPrintable(l.rs.lastError()));
+    QCOMPARE(keysOf(l.rs), QList<int>({1, 2}));
+    QVERIFY(l.rs.value(0, QStringLiteral("Cal_XiaCiJianDingRiQi")).isNull());
+    QCOMPARE(ToDateTime(l.rs.value(1, QStringLiteral("Cal_XiaCiJianDingRiQi"))).date(), QDate(2025, 1, 31));
+    QVERIFY(l.store.linkedInfo(1).dueDate.isEmpty());
+
+    // The views that queries and reminders read.
+    const QString views[] = {QStringLiteral("SELECT BianHao, XiaCiJianDingRiQi FROM v_YiQiSheBei ORDER BY BianHao"),
+                             QStringLiteral("SELECT SBBH, XiaCiJianDingRiQi FROM v_JianDingJiLv ORDER BY SBBH"),
+                             QStringLiteral("SELECT SBBH, XiaCiJianDingRiQi FROM v_FuJian")};
+    for (const QString& sql : views) {
+        QSqlQuery q(t.db());
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY2(q.value(1).isNull(), qPrintable(sql));
+        if (q.next())
+            QCOMPARE(ToDateTime(q.value(1)).date(), QDate(2025, 1, 31));
+    }
+}
+
+// What the edit page and the list's cells take for a field.
+void TestLedgerRules::typedInput_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("refusal");
+    const QString period = QStringLiteral("检定周期(月)必须是0到65535之间的整数！");
+    QTest::newRow("period") << "JianDingZhouQi" << " 24 " << QVariant(24) << QString();
+    QTest::newRow("period empty") << "JianDingZhouQi" << "" << QVariant() << QString();
+    QTest::newRow("period too long") << "JianDingZhouQi" << "2147483647" << QVariant() << period;
+    QTest::newRow("period negative") << "JianDingZhouQi" << "-1" << QVariant() << period;
+    QTest::newRow("period letters") << "JianDingZhouQi" << "12个月" << QVariant() << period;
+    QTest::newRow("years") << "ZheJiuNianXian" << "65536" << QVariant()
+                           << QStringLiteral("折旧年限(年)必须是0到65535之间的整数！");
+    QTest::newRow("money") << "DanJia" << "12.50" << QVariant(12.5) << QString();
+    QTest::newRow("money in mills") << "DanJia" << "12.505" << QVariant()
+                                    << QStringLiteral("原值(元)必须是不小于0的数，最多2位小数！");
+    QTest::newRow("text within the column") << "CunFanWeiZi" << QString(50, QLatin1Char('x'))
+                                            << QVariant(QString(50, QLatin1Char('x'))) << QString();
+    QTest::newRow("text too long") << "CunFanWeiZi" << QString(201, QLatin1Char('x')) << QVariant()
+                                   << QStringLiteral("最多可输入200个字符！");
+}
+
+void TestLedgerRules::typedInput()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    QFETCH(QString, refusal);
+    const TypedValue typed = ReadInstrumentInput(field, text);
+    QCOMPARE(typed.refusal, refusal);
+    QCOMPARE(typed.value, value);
 }
 
 void TestLedgerRules::catalogFilterAndSorting()

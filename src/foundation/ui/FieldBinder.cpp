@@ -1,5 +1,7 @@
 #include "foundation/ui/FieldBinder.h"
 
+#include "foundation/ui/NullableDateEdit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -48,7 +50,10 @@ void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
         if (!m_updating)
             store(e);
     };
-    if (auto* w = qobject_cast<QLineEdit*>(widget))
+    // The date box is a line edit too: it comes first.
+    if (auto* w = qobject_cast<NullableDateEdit*>(widget))
+        connect(w, &NullableDateEdit::valueEdited, this, changed);
+    else if (auto* w = qobject_cast<QLineEdit*>(widget))
         connect(w, &QLineEdit::textEdited, this, changed);
     else if (auto* w = qobject_cast<QPlainTextEdit*>(widget))
         connect(w, &QPlainTextEdit::textChanged, this, changed);
@@ -100,7 +105,9 @@ void FieldBinder::show(const Entry& e)
         return;
     m_updating = true;
     const QVariant v = m_rs->value(e.field);
-    if (auto* w = qobject_cast<QLineEdit*>(e.widget)) {
+    if (auto* w = qobject_cast<NullableDateEdit*>(e.widget)) {
+        w->setValue(v);
+    } else if (auto* w = qobject_cast<QLineEdit*>(e.widget)) {
         const QString text = RecordSet::displayText(v, v.metaType().id() == QMetaType::QDateTime
                                                                ? GridColumn::Kind::DateTime
                                                                : GridColumn::Kind::Text);
@@ -136,7 +143,9 @@ void FieldBinder::store(const Entry& e)
     if (!e.widget || m_rs->currentRow() < 0)
         return;
     QVariant v;
-    if (auto* w = qobject_cast<QLineEdit*>(e.widget))
+    if (auto* w = qobject_cast<NullableDateEdit*>(e.widget))
+        v = w->value();
+    else if (auto* w = qobject_cast<QLineEdit*>(e.widget))
         v = w->text();
     else if (auto* w = qobject_cast<QPlainTextEdit*>(e.widget))
         v = w->toPlainText();

@@ -13,8 +13,9 @@ namespace tarvex {
 // Binds edit widgets to fields of a RecordSet's current row: they show the row
 // (also while it is edited elsewhere, e.g. in a grid) and typing into one puts
 // the row into editing. Supported: QLineEdit, QPlainTextEdit, QComboBox (its
-// text, or its item data with ComboData), QCheckBox, QSpinBox, QDateEdit (an
-// empty date shows blank; see MakeNullableDateEdit).
+// text, or its item data with ComboData), QCheckBox, QSpinBox, NullableDateEdit
+// (a QDateTime at midnight or a null QVariant) and a QDateEdit made nullable
+// with MakeNullableDateEdit.
 class FieldBinder : public QObject
 {
     Q_OBJECT

@@ -1,9 +1,8 @@
 #include "foundation/ui/RegisterCellDelegate.h"
 
-#include "foundation/ui/FieldBinder.h"
+#include "foundation/ui/NullableDateEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QLineEdit>
 
@@ -67,8 +66,8 @@ QWidget* RegisterCellDelegate::createEditor(QWidget* parent, const QStyleOptionV
     switch (c->kind) {
     case GridColumn::Kind::Date:
     case GridColumn::Kind::DateTime: {
-        auto* edit = new QDateEdit(parent);
-        MakeNullableDateEdit(edit);
+        auto* edit = new NullableDateEdit(parent);
+        edit->setConfirmOnFinish(false); // setModelData refuses
         return edit;
     }
     case GridColumn::Kind::Money: {
@@ -112,8 +111,8 @@ void RegisterCellDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
     if (!c)
         return;
     const QVariant v = m_rs->value(index.row(), c->field);
-    if (auto* date = qobject_cast<QDateEdit*>(editor))
-        SetNullableDate(date, v);
+    if (auto* date = qobject_cast<NullableDateEdit*>(editor))
+        date->setValue(v);
     else if (auto* combo = qobject_cast<QComboBox*>(editor))
         combo->setCurrentText(v.toString());
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
@@ -127,8 +126,11 @@ void RegisterCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
     if (!c)
         return;
     QVariant value;
-    if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        value = NullableDate(date);
+    if (auto* date = qobject_cast<NullableDateEdit*>(editor)) {
+        // A text that is no date: the message, and the cell keeps its date.
+        if (!date->confirmInput())
+            return;
+        value = date->value();
     } else {
         QString text;
         if (auto* combo = qobject_cast<QComboBox*>(editor))
@@ -150,6 +152,13 @@ void RegisterCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
     if (sameValue(value, m_rs->value(index.row(), c->field), c->kind))
         return;
     model->setData(index, value, Qt::EditRole);
+}
+
+void RegisterCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    NullableDateEdit::fitCell(editor);
 }
 
 } // namespace tarvex

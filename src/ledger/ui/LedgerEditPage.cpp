@@ -7,10 +7,11 @@
 #include "foundation/SchemaModel.h"
 #include "foundation/ui/FieldBinder.h"
 #include "foundation/ui/NameDropDown.h"
+#include "foundation/ui/NullableDateEdit.h"
+#include "ledger/ui/LedgerCellDelegate.h"
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -234,9 +235,8 @@ void LedgerEditPage::build()
             break;
         }
         case Entry::Date: {
-            auto* edit = new QDateEdit(this);
+            auto* edit = new NullableDateEdit(this);
             edit->setObjectName(QStringLiteral("DBDate_") + field);
-            MakeNullableDateEdit(edit);
             m_binder->bind(edit, field);
             box = input = edit;
             break;
@@ -247,14 +247,7 @@ void LedgerEditPage::build()
             edit->setObjectName(QStringLiteral("DBEdit_") + field);
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             const bool integer = d.entry == Entry::Integer;
-            if (integer) {
-                edit->setValidator(new QIntValidator(0, 65535, edit));
-            } else {
-                auto* v = new QDoubleValidator(0, 1e12, 2, edit);
-                v->setNotation(QDoubleValidator::StandardNotation);
-                v->setLocale(QLocale::c());
-                edit->setValidator(v);
-            }
+            LedgerCellDelegate::limitInput(edit, field); // the list's cells take the same
             bindNumber(edit, field, integer);
             box = input = edit;
             break;

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/GridFooterFrame.h"
 #include "ledger/LedgerStore.h"
+#include "ledger/ui/LedgerCellDelegate.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ LedgerListPage::LedgerListPage(LedgerListModel* model, QWidget* parent) : QWidge
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBG_List"));
     m_grid->setRecordSet(model);
+    m_grid->setItemDelegate(new LedgerCellDelegate(m_grid));
 
     QHeaderView* header = m_grid->horizontalHeader();
     header->setSectionsClickable(true);

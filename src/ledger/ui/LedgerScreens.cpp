@@ -2,9 +2,12 @@
 
 #include "foundation/Database.h"
 #include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/DataGrid.h"
+#include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "access/Session.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace tarvex {
@@ -49,6 +52,28 @@ void RegisterLedgerScreens()
                [](QWidget* w) {
                    auto* ledger = static_cast<TForm_EquipmentCurtain*>(w);
                    ledger->pages()->setCurrentIndex(1);
+               }});
+    // The date boxes on a small screen: one typed into on the edit page, a date cell open in the list.
+    AddScreen({QStringLiteral("ledger-dates-1366"), [] { return makeLedger(true); }, QSize(1366, 768),
+               [](QWidget* w) {
+                   if (auto* box = w->findChild<QLineEdit*>(QStringLiteral("DBDate_GouRuRiQi"))) {
+                       box->setFocus();
+                       box->setText(QStringLiteral("2019/10/11"));
+                   }
+               }});
+    AddScreen({QStringLiteral("ledger-list-date-cell-1366"), [] { return makeLedger(false); }, QSize(1366, 768),
+               [](QWidget* w) {
+                   auto* ledger = static_cast<TForm_EquipmentCurtain*>(w);
+                   ledger->pages()->setCurrentIndex(1);
+                   DataGrid* grid = ledger->listPage()->grid();
+                   const auto& columns = ledger->recordSet()->columns();
+                   for (int c = 0; c < columns.size(); ++c)
+                       if (columns[c].field == QLatin1String("GouRuRiQi")) {
+                           const QModelIndex index = ledger->recordSet()->index(0, c);
+                           grid->setCurrentIndex(index);
+                           grid->scrollTo(index);
+                           grid->edit(index);
+                       }
                }});
 }
 

@@ -1,0 +1,208 @@
+#include "foundation/ui/NullableDateEdit.h"
+
+#include "foundation/RecordSet.h"
+#include "foundation/ui/TForm_ShowMessage.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tarvex {
+
+namespace {
+
+// A small calendar sheet for the box's button.
+QIcon calendarIcon(const QPalette& palette)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    const QColor ink = palette.color(QPalette::Text);
+    p.setPen(ink);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(1, 2, 14, 4, ink);
+    for (int y = 8; y <= 12; y += 3)
+        for (int x = 3; x <= 12; x += 3)
+            p.fillRect(x, y, 2, 2, ink);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+NullableDateEdit::NullableDateEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setPlaceholderText(QString());
+    setMaxLength(10);
+    QAction* open = addAction(calendarIcon(palette()), QLineEdit::TrailingPosition);
+    open->setObjectName(QStringLiteral("Act_Calendar"));
+    open->setToolTip(QStringLiteral("日历"));
+    connect(open, &QAction::triggered, this, &NullableDateEdit::showCalendar);
+    connect(this, &QLineEdit::textEdited, this, &NullableDateEdit::typed);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (m_confirmOnFinish)
+            confirmInput();
+    });
+}
+
+std::optional<QDate> NullableDateEdit::parse(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    static const QRegularExpression separated(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QDate date;
+    if (const QRegularExpressionMatch m = separated.match(t); m.hasMatch())
+        date = QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    else if (const QRegularExpressionMatch m = compact.match(t); m.hasMatch())
+        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString NullableDateEdit::format(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QVariant NullableDateEdit::value() const
+{
+    return m_date.isValid() ? QVariant(QDateTime(m_date, QTime(0, 0))) : QVariant();
+}
+
+void NullableDateEdit::setValue(const QVariant& value)
+{
+    const QDateTime dt = ToDateTime(value);
+    setDate(dt.isValid() ? dt.date() : QDate());
+}
+
+void NullableDateEdit::setDate(const QDate& date)
+{
+    m_date = date.isValid() ? date : QDate();
+    // The date just typed coming back from the record: the text stays as typed until the box is left.
+    if (m_typed && parse(text()) == std::optional<QDate>(m_date))
+        return;
+    m_typed = false;
+    if (text() != format(m_date))
+        setText(format(m_date));
+}
+
+bool NullableDateEdit::confirmInput()
+{
+    if (m_confirming)
+        return true;
+    m_typed = false;
+    const std::optional<QDate> date = parse(text());
+    if (date) {
+        const bool changed = *date != m_date;
+        m_date = *date;
+        if (text() != format(m_date))
+            setText(format(m_date));
+        if (changed)
+            emit valueEdited();
+        return true;
+    }
+    // The last accepted date comes back first, so that a second look while the message shows finds no fault.
+    m_confirming = true;
+    setText(format(m_date));
+    MessageDialog(1, kInvalidDateText);
+    if (m_confirmOnFinish) {
+        selectAll();
+        setFocus(Qt::OtherFocusReason);
+    }
+    m_confirming = false;
+    return false;
+}
+
+void NullableDateEdit::typed(const QString& text)
+{
+    // Only a whole date (or nothing) reaches the record; a text on its way stays in the box.
+    const std::optional<QDate> date = parse(text);
+    if (!date)
+        return;
+    m_date = *date;
+    m_typed = true;
+    emit valueEdited();
+}
+
+void NullableDateEdit::picked(const QDate& date)
+{
+    if (m_popup)
+        m_popup->hide();
+    if (isReadOnly() || !date.isValid())
+        return;
+    m_date = date;
+    setText(format(date));
+    emit valueEdited();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void NullableDateEdit::showCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    if (!m_popup) {
+        m_popup = new QFrame(this, Qt::Popup);
+        m_popup->setObjectName(QStringLiteral("Popup_Calendar"));
+        m_popup->setFrameShape(QFrame::StyledPanel);
+        auto* layout = new QVBoxLayout(m_popup);
+        layout->setContentsMargins(1, 1, 1, 1);
+        m_calendar = new QCalendarWidget(m_popup);
+        m_calendar->setObjectName(QStringLiteral("Calendar"));
+        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        layout->addWidget(m_calendar);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &NullableDateEdit::picked);
+        connect(m_calendar, &QCalendarWidget::activated, this, &NullableDateEdit::picked);
+    }
+    // An empty box (or one holding no date yet) opens on today.
+    const std::optional<QDate> typedDate = parse(text());
+    const QDate shown = typedDate && typedDate->isValid() ? *typedDate : QDate::currentDate();
+    m_calendar->setSelectedDate(shown);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+    m_popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        const QSize size = m_popup->sizeHint();
+        if (at.y() + size.height() > area.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+QSize NullableDateEdit::sizeHint() const
+{
+    const QSize base = QLineEdit::sizeHint();
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 4;
+    const QMargins m = textMargins() + contentsMargins();
+    // The trailing button takes a square of about the text height plus padding.
+    return QSize(text + m.left() + m.right() + base.height() + 10, base.height());
+}
+
+void NullableDateEdit::fitCell(QWidget* editor)
+{
+    if (auto* box = qobject_cast<NullableDateEdit*>(editor))
+        if (box->width() < box->sizeHint().width())
+            box->resize(box->sizeHint().width(), box->height());
+}
+
+void NullableDateEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4 || ((event->modifiers() & Qt::AltModifier) && event->key() == Qt::Key_Down)) {
+        showCalendar();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace tarvex

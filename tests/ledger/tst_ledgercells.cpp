@@ -1,0 +1,252 @@
+#include "LedgerFixtures.h"
+#include "TestDatabase.h"
+
+#include "access/Session.h"
+#include "foundation/Privileges.h"
+#include "foundation/ui/DataGrid.h"
+#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/NullableDateEdit.h"
+#include "foundation/ui/PendingEdit.h"
+#include "ledger/ui/LedgerListPage.h"
+#include "ledger/ui/TForm_EquipmentCurtain.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+const QString mainName = QString::fromLatin1(MainConnectionName);
+const QDate kStoredDate(2018, 3, 4);
+
+QSqlDatabase db()
+{
+    return MainDatabase();
+}
+
+// One instrument bought on kStoredDate, another without a date; Admin may edit.
+std::unique_ptr<TForm_EquipmentCurtain> openSeededLedger()
+{
+    for (int r : {Right::InstrumentLedger, Right::LedgerEdit, Right::LedgerCalibrationDate})
+        if (!ExecOk(db(), QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (1, :r)"),
+                    {{QStringLiteral(":r"), r}}))
+            return nullptr;
+    if (!addInstrument(db(), 1, QStringLiteral("YQ-01"), QStringLiteral("全站仪")) ||
+        !addInstrument(db(), 2, QStringLiteral("YQ-02"), QStringLiteral("水准仪")) ||
+        !ExecOk(db(), QStringLiteral("UPDATE D_YiQiSheBei SET GouRuRiQi = :d WHERE BianHao = 1"),
+                {{QStringLiteral(":d"), kStoredDate}}))
+        return nullptr;
+    auto w = std::make_unique<TForm_EquipmentCurtain>(TParaPack{1, 0});
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    return w;
+}
+
+QVariant stored(const QString& column, int bianHao)
+{
+    return ScalarValue(db(), QStringLiteral("SELECT %1 FROM D_YiQiSheBei WHERE BianHao = :b").arg(column),
+                       {{QStringLiteral(":b"), bianHao}});
+}
+
+int columnOf(const RecordSet* rs, const QString& field)
+{
+    for (int c = 0; c < rs->columns().size(); ++c)
+        if (rs->columns()[c].field == field)
+            return c;
+    return -1;
+}
+
+// Opens the list's cell editor of the field in the current instrument's row.
+QWidget* openCell(TForm_EquipmentCurtain* w, const QString& field)
+{
+    w->pages()->setCurrentWidget(w->listPage());
+    DataGrid* grid = w->listPage()->grid();
+    const QModelIndex index = w->recordSet()->index(w->recordSet()->currentRow(), columnOf(w->recordSet(), field));
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    return OpenCellEditor(grid);
+}
+
+} // namespace
+
+class TestLedgerCells : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void typedDates_data();
+    void typedDates();
+    void emptyDateBox_data();
+    void emptyDateBox();
+    void periodCellTakesWhatThePageTakes();
+};
+
+void TestLedgerCells::init()
+{
+    DialogHook::reset();
+    DialogHook::setQuiet(true);
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
+}
+
+// The same typed texts in the edit page's date box and in the list's date cell.
+void TestLedgerCells::typedDates_data()
+{
+    QTest::addColumn<bool>("inCell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("expected"); // invalid: the text is refused
+    const QList<std::pair<const char*, QDate>> texts = {
+        {"2019-10-11", QDate(2019, 10, 11)},
+        {"20191011", QDate(2019, 10, 11)},
+        {"2019/10/11", QDate(2019, 10, 11)},
+        {"2019/1/5", QDate(2019, 1, 5)},
+        {"2019-13-45", QDate()},
+        {"10/11/2019", QDate()},
+        {"20190230", QDate()},
+    };
+    for (bool inCell : {false, true})
+        for (const auto& [text, expected] : texts)
+            QTest::addRow("%s %s", inCell ? "cell" : "page", text) << inCell << QString::fromUtf8(text) << expected;
+}
+
+void TestLedgerCells::typedDates()
+{
+    QFETCH(bool, inCell);
+    QFETCH(QString, text);
+    QFETCH(QDate, expected);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    auto w = openSeededLedger();
+    QVERIFY(w);
+    const QString field = QStringLiteral("GouRuRiQi");
+    auto* box = qobject_cast<NullableDateEdit*>(inCell ? openCell(w.get(), field)
+                                                       : w->findChild<QWidget*>(QStringLiteral("DBDate_") + field));
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    if (inCell)
+        CommitPendingEdit(w->listPage()->grid());
+    else
+        QTest::keyClick(box, Qt::Key_Return);
+
+    const QDate now = ToDateTime(w->recordSet()->value(field)).date();
+    if (expected.isValid()) {
+        QCOMPARE(now, expected);
+        QVERIFY(DialogHook::shown().isEmpty());
+        if (!inCell)
+            QCOMPARE(box->text(), expected.toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(w->saveCommand());
+        QCOMPARE(ToDateTime(stored(field, 1)).date(), expected);
+    } else {
+        // Refused with the message; the date as it was, never a part of the text.
+        QCOMPARE(DialogHook::lastText(), QStringLiteral("无效日期,请重新输入！"));
+        QCOMPARE(DialogHook::lastKind(), DialogKind::MessageInfo);
+        QCOMPARE(now, kStoredDate);
+        if (!inCell)
+            QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
+        QVERIFY(w->saveCommand());
+        QCOMPARE(ToDateTime(stored(field, 1)).date(), kStoredDate);
+    }
+}
+
+void TestLedgerCells::emptyDateBox_data()
+{
+    QTest::addColumn<bool>("inCell");
+    QTest::newRow("page") << false;
+    QTest::newRow("cell") << true;
+}
+
+// An empty box stays empty when left, opens its calendar on today, and
+// clearing a date with Delete leaves no date.
+void TestLedgerCells::emptyDateBox()
+{
+    QFETCH(bool, inCell);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    auto w = openSeededLedger();
+    QVERIFY(w);
+    const QString field = QStringLiteral("ShengChanRiQi");
+    const auto open = [&] {
+        return qobject_cast<NullableDateEdit*>(inCell ? openCell(w.get(), field)
+                                                      : w->findChild<QWidget*>(QStringLiteral("DBDate_") + field));
+    };
+    NullableDateEdit* box = open();
+    QVERIFY(box);
+    QVERIFY(box->text().isEmpty());
+    box->showCalendar();
+    QVERIFY(box->calendar());
+    QCOMPARE(box->calendar()->selectedDate(), QDate::currentDate());
+    box->calendar()->window()->hide();
+    if (inCell)
+        CommitPendingEdit(w->listPage()->grid());
+    else
+        QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(w->recordSet()->value(field).isNull());
+    QVERIFY(!w->recordSet()->isEditing());
+    QVERIFY(DialogHook::shown().isEmpty());
+
+    // A day picked in the calendar, then cleared again with the keyboard.
+    box = open();
+    box->showCalendar();
+    emit box->calendar()->clicked(QDate(2020, 2, 29));
+    QCOMPARE(box->text(), QStringLiteral("2020-02-29"));
+    if (inCell) {
+        CommitPendingEdit(w->listPage()->grid());
+        box = open();
+    }
+    QCOMPARE(ToDateTime(w->recordSet()->value(field)).date(), QDate(2020, 2, 29));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    if (inCell)
+        CommitPendingEdit(w->listPage()->grid());
+    QVERIFY(w->recordSet()->value(field).isNull());
+    QVERIFY(w->saveCommand());
+    QVERIFY(stored(field, 1).isNull());
+}
+
+// The period cell of the list: what the edit page's box refuses is refused
+// with the message, and the stored period stays.
+void TestLedgerCells::periodCellTakesWhatThePageTakes()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    auto w = openSeededLedger();
+    QVERIFY(w);
+    const QString field = QStringLiteral("JianDingZhouQi");
+    auto* page = w->findChild<QLineEdit*>(QStringLiteral("DBEdit_") + field);
+    auto* cell = qobject_cast<QLineEdit*>(openCell(w.get(), field));
+    QVERIFY(page && cell);
+    QCOMPARE(cell->text(), QStringLiteral("12"));
+    // Letters and numbers past the longest period cannot be typed, in either box.
+    for (QLineEdit* box : {page, cell}) {
+        int pos = 0;
+        QString letters = QStringLiteral("abc");
+        QCOMPARE(box->validator()->validate(letters, pos), QValidator::Invalid);
+        QString tooLong = QStringLiteral("2147483647");
+        QCOMPARE(box->validator()->validate(tooLong, pos), QValidator::Invalid);
+    }
+    // A text put there by other means (pasted past the validator) is refused when the cell is left.
+    cell->setText(QStringLiteral("2147483647"));
+    CommitPendingEdit(w->listPage()->grid());
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("检定周期(月)必须是0到65535之间的整数！"));
+    QCOMPARE(w->recordSet()->value(field).toInt(), 12);
+    QVERIFY(!w->recordSet()->isEditing());
+    QCOMPARE(stored(field, 1).toInt(), 12);
+
+    DialogHook::clearShown();
+    cell = qobject_cast<QLineEdit*>(openCell(w.get(), field));
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("24"));
+    CommitPendingEdit(w->listPage()->grid());
+    QVERIFY(DialogHook::shown().isEmpty());
+    QCOMPARE(w->recordSet()->value(field).toInt(), 24);
+    QVERIFY(w->saveCommand());
+    QCOMPARE(stored(field, 1).toInt(), 24);
+}
+
+QTEST_MAIN(TestLedgerCells)
+#include "tst_ledgercells.moc"
