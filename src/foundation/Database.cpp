@@ -253,7 +253,10 @@ QString Dialect::likeOperator() const
 
 QString Dialect::containsCondition(const QString& column, const QString& mark) const
 {
-    return QStringLiteral("%1 %2 %3 ESCAPE '!'").arg(column, likeOperator(), mark);
+    // The escape character "!" written without quotes: statements that bind
+    // outside text hold no string literal.
+    const QString bang = m_engine == Engine::PostgreSQL ? QStringLiteral("chr(33)") : QStringLiteral("char(33)");
+    return QStringLiteral("%1 %2 %3 ESCAPE %4").arg(column, likeOperator(), mark, bang);
 }
 
 QString ContainsPattern(const QString& text)

@@ -10,11 +10,6 @@ QString UniqueValue::indexName() const
 }
 
 namespace {
-QString compared(const UniqueValue& u)
-{
-    return QLatin1String(u.expression ? u.expression : u.column);
-}
-
 QString condition(const UniqueValue& u)
 {
     return u.emptyAllowed ? QStringLiteral(" WHERE %1 <> ''").arg(QLatin1String(u.column)) : QString();
@@ -25,7 +20,7 @@ QString UniqueValue::indexStatement() const
 {
     // Both engines take partial indexes; a null never equals another.
     return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)%4")
-        .arg(indexName(), QLatin1String(table), compared(*this), condition(*this));
+        .arg(indexName(), QLatin1String(table), QLatin1String(column), condition(*this));
 }
 
 QStringList UniqueValue::duplicates(const QSqlDatabase& db, QString* error) const
@@ -36,7 +31,7 @@ QStringList UniqueValue::duplicates(const QSqlDatabase& db, QString* error) cons
              QStringLiteral("%1 IS NOT NULL").arg(QLatin1String(column));
     QSqlQuery q = Exec(db, QStringLiteral("SELECT MIN(%1), COUNT(*) FROM %2%3 GROUP BY %4 HAVING COUNT(*) > 1 "
                                           "ORDER BY 1")
-                               .arg(QLatin1String(column), QLatin1String(table), where, compared(*this)));
+                               .arg(QLatin1String(column), QLatin1String(table), where, QLatin1String(column)));
     if (q.lastError().isValid()) {
         if (error)
             *error = q.lastError().text();
@@ -50,10 +45,13 @@ QStringList UniqueValue::duplicates(const QSqlDatabase& db, QString* error) cons
 const std::vector<UniqueValue>& UniqueValues()
 {
     // Only values every window that writes them checks; a dictionary that lets
-    // names repeat in one of its editors has none.
+    // names repeat in one of its editors has none, nor have the contact codes
+    // (the add dialogs let them repeat). Accounts are checked without regard to
+    // case, but databases of older programs may hold "Admin" and "admin": the
+    // index guarantees the exact name.
     static const std::vector<UniqueValue> values = {
-        {"D_YiQiSheBei", "SheBeiBianHao", nullptr, true},
-        {"Sys_Users", "UserZhangHao", "lower(UserZhangHao)"},
+        {"D_YiQiSheBei", "SheBeiBianHao", true},
+        {"Sys_Users", "UserZhangHao"},
         {"J_YiQiLeiBie", "YiQiLeiBie"},
         {"J_SheBeiZhuangTai", "SheBeiZhuangTai"},
         {"J_JianDingDanWei", "MingCheng"},
@@ -61,9 +59,7 @@ const std::vector<UniqueValue>& UniqueValues()
         {"J_FangZhiDiDian", "FangZhiDiDian"},
         {"J_JieYongRen", "FangZhiDiDian"},
         {"J_ChangJia", "sname"},
-        {"J_ChangJia", "bianhao", nullptr, true},
         {"J_JingXiaoShang", "sname"},
-        {"J_JingXiaoShang", "bianhao", nullptr, true},
     };
     return values;
 }
@@ -72,7 +68,6 @@ const UniqueValue* ViolatedUniqueValue(const QSqlError& error, const QString& ta
 {
     if (!IsKeyViolation(error))
         return nullptr;
-    // PostgreSQL names the index; SQLite the index of an expression, otherwise "table.column".
     const QString text = (error.databaseText() + QLatin1Char(' ') + error.driverText()).toLower();
     for (const UniqueValue& u : UniqueValues()) {
         if (table.compare(QLatin1String(u.table), Qt::CaseInsensitive) != 0)

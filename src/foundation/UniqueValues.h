@@ -12,9 +12,6 @@ namespace tarvex {
 struct UniqueValue {
     const char* table;
     const char* column;
-    // What is compared: the column itself, or an expression of it (accounts
-    // compare without regard to case).
-    const char* expression = nullptr;
     // Empty values may repeat (an instrument may wait for its code).
     bool emptyAllowed = false;
 
@@ -27,7 +24,8 @@ struct UniqueValue {
 const std::vector<UniqueValue>& UniqueValues();
 
 // The unique value of the table that the error (a key violation) names, or null
-// (the primary key, or a violation of something else).
+// (the primary key, or a violation of something else). PostgreSQL names the
+// index; SQLite names "table.column".
 const UniqueValue* ViolatedUniqueValue(const QSqlError& error, const QString& table);
 
 // Creates the missing unique indexes. A value the database already holds more
