@@ -24,6 +24,11 @@ void DictionaryRules::configure(RecordSet& rs) const
     // Copies of the rules: the record set may outlive this object.
     if (m_d.kind != DictionaryKind::Plain)
         rs.setValidator([rules = *this](RecordSet& r) { return rules.validate(r); });
+    // The same messages when another user stored the value first.
+    if (!m_d.messages.duplicateName.isEmpty())
+        rs.setUniqueMessage(m_d.nameColumn, m_d.messages.duplicateName);
+    if (!m_d.codeColumn.isEmpty() && !m_d.messages.duplicateCode.isEmpty())
+        rs.setUniqueMessage(m_d.codeColumn, m_d.messages.duplicateCode);
     if (m_d.notifyAfterSave)
         QObject::connect(&rs, &RecordSet::rowSaved, &rs, [rules = *this] { rules.notifySaved(); });
 }

@@ -1,6 +1,7 @@
 #include "basicdata/Pickers.h"
 
 #include "foundation/DataEvents.h"
+#include "foundation/UniqueValues.h"
 
 namespace tarvex {
 
@@ -129,17 +130,17 @@ std::vector<AddDialogDescriptor> buildAddDialogs()
     return list;
 }
 
-// "%" + text + "%", the text as typed.
+// "%" + text + "%", the text as typed taken literally.
 QVariant containing(const QString& text)
 {
-    return QString(QLatin1Char('%') + text + QLatin1Char('%'));
+    return ContainsPattern(text);
 }
 
 // A column that may be null compared with LIKE, so that a missing code never
 // hides an entry whose name matches, and an empty search lists every entry.
 QString likeClause(const Dialect& dialect, const QString& column, const QString& param)
 {
-    return QStringLiteral("COALESCE(%1, '') %2 %3").arg(column, dialect.likeOperator(), param);
+    return dialect.containsCondition(QStringLiteral("COALESCE(%1, '')").arg(column), param);
 }
 
 } // namespace
@@ -270,7 +271,11 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
     for (const Binding& b : values)
         insert.bindValue(b.first, ToDbValue(db, b.second));
     if (!insert.exec() || !insert.next()) {
-        result.error = insert.lastError().text();
+        // Another user stored the same name since the check above.
+        if (ViolatedUniqueValue(insert.lastError(), dialog.table))
+            result.outcome = AddResult::Outcome::Duplicate;
+        else
+            result.error = ErrorText(insert.lastError());
         return result;
     }
     result.key = insert.value(0);

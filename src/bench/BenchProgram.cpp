@@ -1,5 +1,6 @@
 #include "bench/BenchProgram.h"
 
+#include "bench/ClientsBench.h"
 #include "bench/LedgerBench.h"
 #include "bench/QueryBench.h"
 #include "demo/DemoData.h"
@@ -33,7 +34,10 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
         "the same rows from CSV), then the instrument ledger's operations as the ledger window does\n"
         "them. The database is changed: saved codes are restored, but the deleted instruments are gone.\n"
         "  tarvex-bench --sqlite PATH [--generate N [--force]]\n"
-        "  tarvex-bench --pg \"host=... port=... dbname=... user=...\" [--generate N [--force]]"));
+        "  tarvex-bench --pg \"host=... port=... dbname=... user=...\" [--generate N [--force]]\n"
+        "With --clients, only several users saving and reading instruments at once (their rows are\n"
+        "deleted again):\n"
+        "  tarvex-bench --pg CONNINFO --clients 2,4,8 [--saves 1000]"));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("sqlite"), QStringLiteral("SQLite database file (created with --generate)."),
                       QStringLiteral("PATH")});
@@ -57,6 +61,11 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     parser.addOption({QStringLiteral("soffice"),
                       QStringLiteral("LibreOffice's program for the comparison (default soffice on PATH; - skips it)."),
                       QStringLiteral("PROGRAM")});
+    parser.addOption({QStringLiteral("clients"),
+                      QStringLiteral("Clients saving at once, one round per count (e.g. 2,4,8)."),
+                      QStringLiteral("LIST")});
+    parser.addOption({QStringLiteral("saves"), QStringLiteral("With --clients: saves per client (default 1000)."),
+                      QStringLiteral("N"), QStringLiteral("1000")});
     if (!parser.parse(args)) {
         err << "tarvex-bench: " << parser.errorText() << "\n";
         return 2;
@@ -90,6 +99,24 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query")) {
         err << "tarvex-bench: --only takes ledger or query\n";
         return 2;
+    }
+    ClientsBenchOptions clientsOptions;
+    const bool clientsRound = parser.isSet(QStringLiteral("clients"));
+    if (clientsRound) {
+        clientsOptions.clients.clear();
+        for (const QString& n : parser.value(QStringLiteral("clients")).split(QLatin1Char(','))) {
+            const int c = n.trimmed().toInt(&ok);
+            if (!ok || c < 1) {
+                err << "tarvex-bench: --clients takes counts such as 2,4,8\n";
+                return 2;
+            }
+            clientsOptions.clients << c;
+        }
+        clientsOptions.saves = parser.value(QStringLiteral("saves")).toInt(&ok);
+        if (!ok || clientsOptions.saves < 1) {
+            err << "tarvex-bench: --saves must be a positive number\n";
+            return 2;
+        }
     }
     const bool generate = parser.isSet(QStringLiteral("generate"));
     const int instruments = parser.value(QStringLiteral("generate")).toInt(&ok);
@@ -156,10 +183,27 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
                     .arg(options.runs)
                     .arg(queryOptions.exportRuns);
             const QString loadBefore = loadAverage();
+            QList<ClientsBenchRound> rounds;
+            if (clientsRound) {
+                if (!RunClientsBench(p, clientsOptions, &rounds, &error)) {
+                    err << "tarvex-bench: " << error << "\n";
+                    rc = 1;
+                } else {
+                    out << FormatClientsBench(QStringLiteral("%1: %2 instruments; %3 saves per client")
+                                                  .arg(p.describe())
+                                                  .arg(count("SELECT COUNT(*) FROM D_YiQiSheBei"))
+                                                  .arg(clientsOptions.saves),
+                                              rounds);
+                    if (!loadBefore.isEmpty())
+                        out << "load average (1 min) before / after: " << loadBefore << " / " << loadAverage() << "\n";
+                }
+            }
             // The read-only operations first, so that the export holds every instrument.
             QList<BenchTiming> queryTimings, ledgerTimings;
             ExportBenchResult exports;
-            if (only != QLatin1String("ledger") && !RunQueryBench(db, queryOptions, &queryTimings, &exports, &error)) {
+            if (clientsRound) {
+                // measured above
+            } else if (only != QLatin1String("ledger") && !RunQueryBench(db, queryOptions, &queryTimings, &exports, &error)) {
                 err << "tarvex-bench: " << error << "\n";
                 rc = 1;
             } else if (only != QLatin1String("query") && !RunLedgerBench(db, options, &ledgerTimings, &error)) {

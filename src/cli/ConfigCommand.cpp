@@ -1,6 +1,7 @@
 #include "cli/ConfigCommand.h"
 
 #include "foundation/ConnectionSettings.h"
+#include "foundation/IniFile.h"
 
 #include <QFileInfo>
 
@@ -56,6 +57,18 @@ int ConfigCommand::run(const QCommandLineParser& parser, CliStreams& io) const
         }
         if (config.databaseName.isEmpty()) {
             io.err << "tarvex-cli config: 请用 --database 指定数据库名\n";
+            return 2;
+        }
+    }
+    // A line break would add keys of its own to the file.
+    const std::pair<const char*, QString> values[] = {{"--sqlite", config.databasePath},
+                                                      {"--server", config.serverName},
+                                                      {"--database", config.databaseName},
+                                                      {"--user", config.userName}};
+    for (const auto& [option, value] : values) {
+        QString why;
+        if (!IniFile().canHold(value, &why)) {
+            io.err << "tarvex-cli config: " << option << " " << why << "\n";
             return 2;
         }
     }

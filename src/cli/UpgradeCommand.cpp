@@ -45,12 +45,15 @@ int UpgradeCommand::run(const QCommandLineParser& parser, CliStreams& io) const
     {
         const QSqlDatabase db = QSqlDatabase::database(CliConnection(), false);
         int from = 0;
-        switch (UpgradeSchema(db, &error, &from)) {
+        QStringList notes;
+        switch (UpgradeSchema(db, &error, &from, &notes)) {
         case SchemaUpgrade::Current:
             io.out << p.describe() << " 已是本程序的结构版本 " << CurrentSchemaVersion << ", 没有改动。\n";
             break;
         case SchemaUpgrade::Upgraded:
             io.out << "已把 " << p.describe() << " 从结构版本 " << from << " 升级到 " << CurrentSchemaVersion << "。\n";
+            for (const QString& note : notes)
+                io.out << note << "\n";
             break;
         case SchemaUpgrade::TooNew:
         case SchemaUpgrade::Failed:

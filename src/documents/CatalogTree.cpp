@@ -221,42 +221,31 @@ int CatalogTree::insertCatalog(int parentId, const QString& name)
 
     // The table's next number, never below the tree's: another user may have
     // added rows since the tree was loaded, or deleted some it still shows.
-    // Two users adding at once collide on the key; the loser takes the next one.
-    int key = 0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QString error;
-        const int next = NextNumber(m_db, m_fields.IDField, m_table, {}, {}, &error);
-        if (next == 0) {
-            fail(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_fields.IDField, m_table), QSqlError(error));
-            return 0;
-        }
-        key = std::max({next, NextCatalogID(), key + 1});
-        QList<Binding> bindings{
-            {QStringLiteral(":ID"), key}, {QStringLiteral(":ParentID"), parentId}, {QStringLiteral(":Name"), name}};
-        if (coded())
-            bindings.append({QStringLiteral(":Code"), QString(QLatin1String(""))});
-        QSqlError failure;
-        WithSavepoint(m_db, [&] {
+    QSqlError failure;
+    QString error;
+    const int key = InsertWithNextNumber(
+        m_db, m_fields.IDField, m_table,
+        [&](int id) {
+            QList<Binding> bindings{
+                {QStringLiteral(":ID"), id}, {QStringLiteral(":ParentID"), parentId}, {QStringLiteral(":Name"), name}};
+            if (coded())
+                bindings.append({QStringLiteral(":Code"), QString(QLatin1String(""))});
             failure = run(sql, bindings);
-            return !failure.isValid();
-        });
-        if (!failure.isValid()) {
-            Node n;
-            n.data.ID = key;
-            n.data.Name = name;
-            n.parent = parentId;
-            m_nodes.insert(key, n);
-            m_nodes[parentId].children.append(key);
-            m_result = SuccessText();
-            return key;
-        }
-        if (!IsKeyViolation(failure)) {
-            fail(sql, failure);
-            return 0;
-        }
+            return failure;
+        },
+        &error, NextCatalogID());
+    if (key == 0) {
+        fail(sql, failure.isValid() ? failure : QSqlError(error));
+        return 0;
     }
-    fail(sql, QSqlError(QStringLiteral("no free key in %1 after 20 attempts").arg(m_table)));
-    return 0;
+    Node n;
+    n.data.ID = key;
+    n.data.Name = name;
+    n.parent = parentId;
+    m_nodes.insert(key, n);
+    m_nodes[parentId].children.append(key);
+    m_result = SuccessText();
+    return key;
 }
 
 bool CatalogTree::RenameItem(int id, const QString& name)

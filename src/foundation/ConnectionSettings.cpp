@@ -153,7 +153,7 @@ bool openAndPrepare(const ConnectionParams& p, const QString& connectionName, bo
     // newer one refused.
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     bool tooNew = false;
-    if (!PrepareSchema(db, isDefault, error, &tooNew, NewDatabaseRights::AdminHoldsAll)) {
+    if (!PrepareSchema(db, isDefault, error, &tooNew, nullptr, NewDatabaseRights::AdminHoldsAll)) {
         if (tooNew && notice && error)
             *notice = *error;
         db = QSqlDatabase();
@@ -194,6 +194,22 @@ bool SaveConnectionConfig(const ConnectionConfig& config, QString* error)
     if (!ini.load(path, &readError)) {
         setError(error, QStringLiteral("无法读取配置文件 %1：%2").arg(path, readError));
         return false;
+    }
+    // Every value is checked before anything is written: a line break would
+    // become a key of its own.
+    QList<std::pair<QString, QString>> values;
+    if (config.databaseType == 0)
+        values << std::pair{QStringLiteral("DatabasePath"), config.databasePath};
+    else
+        values << std::pair{QStringLiteral("ServerName"), config.serverName}
+               << std::pair{QStringLiteral("DatabaseName"), config.databaseName}
+               << std::pair{QStringLiteral("UserName"), config.userName};
+    for (const auto& [key, value] : values) {
+        QString why;
+        if (!ini.canHold(value, &why)) {
+            setError(error, QStringLiteral("%1 无效：%2。配置文件未改动。").arg(key, why));
+            return false;
+        }
     }
     const auto writeIfChanged = [&](const QString& key, const QString& value) {
         if (!ini.contains(kConnect, key) || ini.value(kConnect, key) != value)

@@ -141,7 +141,7 @@ bool openSqlite(const ConnectionParams& params, const QString& name, QString* er
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(info.absoluteFilePath());
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, params.busyTimeoutMs)));
     if (!db.open()) {
         setError(error, db.lastError().text());
         return false;
@@ -263,6 +263,23 @@ QString Dialect::boolLiteral(bool value) const
 QString Dialect::likeOperator() const
 {
     return m_engine == Engine::PostgreSQL ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+}
+
+QString Dialect::containsCondition(const QString& column, const QString& mark) const
+{
+    // The escape character "!" written without quotes: statements that bind
+    // outside text hold no string literal.
+    const QString bang = m_engine == Engine::PostgreSQL ? QStringLiteral("chr(33)") : QStringLiteral("char(33)");
+    return QStringLiteral("%1 %2 %3 ESCAPE %4").arg(column, likeOperator(), mark, bang);
+}
+
+QString ContainsPattern(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 QString Dialect::limitOne(const QString& select) const
@@ -408,7 +425,7 @@ bool queryFailed(const QSqlDatabase& db, const QSqlQuery& q, QString* error)
     if (q.isActive())
         return false;
     if (q.lastError().isValid())
-        setError(error, q.lastError().text());
+        setError(error, ErrorText(q.lastError()));
     else if (!db.isOpen())
         setError(error, QStringLiteral("数据库连接未打开。"));
     else
@@ -444,21 +461,69 @@ bool IsKeyViolation(const QSqlError& error)
     return text.contains(QLatin1String("UNIQUE constraint failed"));
 }
 
+bool IsBusy(const QSqlError& error)
+{
+    if (!error.isValid())
+        return false;
+    // SQLite's BUSY and LOCKED codes and their extended forms (low byte 5 or 6);
+    // PostgreSQL's codes are five-character states and never match.
+    const QString code = error.nativeErrorCode();
+    bool numeric = false;
+    const int n = code.toInt(&numeric);
+    if (numeric && code.size() < 5 && ((n & 0xff) == 5 || (n & 0xff) == 6))
+        return true;
+    return error.databaseText().contains(QLatin1String("database is locked"));
+}
+
+QString ErrorText(const QSqlError& error)
+{
+    if (IsBusy(error))
+        return QStringLiteral("另一个程序正在写入数据库，等待后仍未完成，请稍后再试。\n") + error.text();
+    return error.text();
+}
+
+QString NullSafeEquals(Engine engine, const QString& left, const QString& right)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right)
+                                        : QStringLiteral("%1 IS %2").arg(left, right);
+}
+
 namespace {
+// Connections may live in other threads (benchmarks, tests of several users).
+QMutex depthMutex;
 QHash<QString, int>& transactionDepth()
 {
     static QHash<QString, int> depth;
     return depth;
 }
+
+int depthOf(const QString& connection)
+{
+    QMutexLocker lock(&depthMutex);
+    return transactionDepth().value(connection);
+}
+
+void addDepth(const QString& connection, int delta)
+{
+    QMutexLocker lock(&depthMutex);
+    transactionDepth()[connection] += delta;
+}
 } // namespace
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
-    int& depth = transactionDepth()[m_db.connectionName()];
+    const int depth = depthOf(m_db.connectionName());
     if (depth == 0) {
-        m_active = m_db.transaction();
-        if (!m_active)
-            m_error = m_db.lastError().text();
+        if (EngineOf(m_db) == Engine::SQLite) {
+            QSqlQuery q(m_db);
+            m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!m_active)
+                m_error = ErrorText(q.lastError());
+        } else {
+            m_active = m_db.transaction();
+            if (!m_active)
+                m_error = ErrorText(m_db.lastError());
+        }
     } else {
         m_savepoint = QStringLiteral("tx_sp_%1").arg(depth);
         QSqlQuery q(m_db);
@@ -467,7 +532,7 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
             m_error = q.lastError().text();
     }
     if (m_active)
-        ++depth;
+        addDepth(m_db.connectionName(), 1);
 }
 
 Transaction::~Transaction()
@@ -478,7 +543,7 @@ Transaction::~Transaction()
 
 bool Transaction::inTransaction(const QSqlDatabase& db)
 {
-    return transactionDepth().value(db.connectionName()) > 0;
+    return depthOf(db.connectionName()) > 0;
 }
 
 bool Transaction::commit()
@@ -489,7 +554,7 @@ bool Transaction::commit()
     if (m_savepoint.isEmpty()) {
         ok = m_db.commit();
         if (!ok) {
-            m_error = m_db.lastError().text();
+            m_error = ErrorText(m_db.lastError());
             m_db.rollback();
         }
     } else {
@@ -499,7 +564,7 @@ bool Transaction::commit()
             m_error = q.lastError().text();
     }
     m_active = false;
-    --transactionDepth()[m_db.connectionName()];
+    addDepth(m_db.connectionName(), -1);
     return ok;
 }
 
@@ -515,7 +580,7 @@ void Transaction::rollback()
         q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     }
     m_active = false;
-    --transactionDepth()[m_db.connectionName()];
+    addDepth(m_db.connectionName(), -1);
 }
 
 bool WithSavepoint(const QSqlDatabase& db, const std::function<bool()>& work)

@@ -35,6 +35,8 @@ struct ConnectionParams {
     QString database;
     QString user;
     QString password;
+    // How long a SQLite connection waits for another program's write to end.
+    int busyTimeoutMs = 5000;
 
     // "HOST" or "HOST:PORT" into host and port; false when the port is not a number.
     bool setServer(const QString& server);
@@ -76,6 +78,9 @@ public:
     QString boolLiteral(bool value) const;
     // A case-insensitive LIKE, as the older engines compared text.
     QString likeOperator() const;
+    // "column contains the text bound to mark", case-insensitively, with the
+    // pattern made by ContainsPattern: only its outer % are wildcards.
+    QString containsCondition(const QString& column, const QString& mark) const;
     // "SELECT ... LIMIT 1" form of a select.
     QString limitOne(const QString& select) const;
     // A sort term that sorts by the column without walking its index. SQLite
@@ -97,6 +102,11 @@ public:
 private:
     Engine m_engine;
 };
+
+// "%" + text + "%" with the text's own %, _ and the escape character taken
+// literally, for Dialect::containsCondition. A backslash stays a plain
+// character on both engines (PostgreSQL's default escape is replaced).
+QString ContainsPattern(const QString& text);
 
 // Turns a value into what the engine stores: dates become date-times at
 // midnight, and on SQLite date-times become ISO text with milliseconds, the
@@ -120,9 +130,17 @@ QVariant ScalarValue(const QSqlDatabase& db, const QString& sql, Bindings bindin
 
 // True when the error is a primary key or unique constraint violation.
 bool IsKeyViolation(const QSqlError& error);
+// True when a SQLite file stayed locked by another connection for the whole busy wait.
+bool IsBusy(const QSqlError& error);
+// The error's text for a message; a busy file says that another program is writing.
+QString ErrorText(const QSqlError& error);
+// A null-safe equality test of two expressions.
+QString NullSafeEquals(Engine engine, const QString& left, const QString& right);
 
 // A transaction that rolls back unless committed. Nested use inside another
-// Transaction on the same connection becomes a savepoint.
+// Transaction on the same connection becomes a savepoint. On SQLite it starts
+// as a writer (BEGIN IMMEDIATE): a second program then waits for the first
+// one's transaction to end instead of failing when it upgrades a read lock.
 class Transaction
 {
 public:

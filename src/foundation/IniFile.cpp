@@ -126,6 +126,31 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     m_lines.append(line);
 }
 
+bool IniFile::canHold(const QString& value, QString* why) const
+{
+    for (const QChar c : value)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            if (why)
+                *why = c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+                               c == QChar::ParagraphSeparator
+                           ? QStringLiteral("值中不能有换行符")
+                           : QStringLiteral("值中不能有控制字符 (U+%1)").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            return false;
+        }
+    if (m_gbk) {
+        QStringEncoder gbk("GBK");
+        QStringDecoder back("GBK");
+        const QByteArray bytes = gbk.encode(value);
+        const QString readBack = back.decode(bytes);
+        if (gbk.hasError() || readBack != value) {
+            if (why)
+                *why = QStringLiteral("值中有 GBK 编码的配置文件不能保存的字符");
+            return false;
+        }
+    }
+    return true;
+}
+
 QString IniFile::text() const
 {
     QString out;

@@ -24,6 +24,10 @@ public:
     // Replaces the value in place, or adds the key at the end of its section
     // (creating the section at the end of the file when missing).
     void setValue(const QString& section, const QString& key, const QString& value);
+    // Whether the file can carry the value on one line and read it back as it
+    // is: no line breaks or other control characters, and, in a GBK file, only
+    // characters GBK has. False with why (Chinese, for the user) otherwise.
+    bool canHold(const QString& value, QString* why = nullptr) const;
 
     // Writes atomically; the file is readable and writable by its owner only,
     // since it may hold an enciphered password.

@@ -1,6 +1,10 @@
 #include "foundation/NextNumber.h"
 
+#include "foundation/UniqueValues.h"
+
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
 namespace tarvex {
 
@@ -33,10 +37,43 @@ int NextNumber(const QSqlDatabase& db, const QString& column, const QString& tab
     return v.isNull() ? 1 : v.toInt() + 1;
 }
 
-int InsertWithNextNumber(const QSqlDatabase& db, const QString& column, const QString& table,
-                         const std::function<QSqlError(int key)>& insert, QString* error)
+bool LockNumbering(const QSqlDatabase& db, const QString& table, QString* error)
 {
-    constexpr int attempts = 20;
+    if (EngineOf(db) != Engine::PostgreSQL)
+        return true;
+    // One lock space for the program's numbering; the catalog's folded name keys it.
+    QString err;
+    ScalarValue(db, QStringLiteral("SELECT pg_advisory_xact_lock(7412, hashtext(:t))"),
+                {{QStringLiteral(":t"), table.toLower()}}, &err);
+    if (!err.isEmpty()) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    return true;
+}
+
+int InsertWithNextNumber(const QSqlDatabase& db, const QString& column, const QString& table,
+                         const std::function<QSqlError(int key)>& insert, QString* error, int floor)
+{
+    if (!IsSqlIdentifier(column) || !IsSqlIdentifier(table)) {
+        if (error)
+            *error = QStringLiteral("invalid column or table name: %1.%2").arg(table, column);
+        return 0;
+    }
+    std::optional<Transaction> own;
+    if (!Transaction::inTransaction(db)) {
+        own.emplace(db);
+        if (!own->isActive()) {
+            if (error)
+                *error = own->errorText();
+            return 0;
+        }
+    }
+    if (!LockNumbering(db, table, error))
+        return 0;
+    // Only writers outside the program collide now; the limit stops a broken insert.
+    constexpr int attempts = 100;
     int key = 0;
     for (int i = 0; i < attempts; ++i) {
         const int next = NextNumber(db, column, table, {}, {}, error);
@@ -44,17 +81,24 @@ int InsertWithNextNumber(const QSqlDatabase& db, const QString& column, const QS
             return 0;
         // After a collision, the number we read may be stale in our own
         // snapshot; never go below the one that just failed.
-        key = std::max(next, key + 1);
+        key = std::max({next, floor, key + 1});
         QSqlError failure;
         WithSavepoint(db, [&] {
             failure = insert(key);
             return !failure.isValid();
         });
-        if (!failure.isValid())
+        if (!failure.isValid()) {
+            if (own && !own->commit()) {
+                if (error)
+                    *error = own->errorText();
+                return 0;
+            }
             return key;
-        if (!IsKeyViolation(failure)) {
+        }
+        // Another unique value (a code) is no reason to take the next number.
+        if (!IsKeyViolation(failure) || ViolatedUniqueValue(failure, table)) {
             if (error)
-                *error = failure.text();
+                *error = ErrorText(failure);
             return 0;
         }
     }

@@ -2,6 +2,9 @@
 
 #include "foundation/NextNumber.h"
 #include "foundation/SchemaModel.h"
+#include "foundation/UniqueValues.h"
+
+#include <QMetaMethod>
 
 #include <QLocale>
 
@@ -41,6 +44,30 @@ void RecordSet::setColumns(const QList<GridColumn>& columns)
     beginResetModel();
     m_columns = columns;
     endResetModel();
+}
+
+void RecordSet::setUniqueMessage(const QString& column, const QString& message)
+{
+    m_uniqueMessages.insert(column.toLower(), message);
+}
+
+QString RecordSet::ConflictText()
+{
+    return QStringLiteral("该记录已被其他用户修改或删除，未能保存。");
+}
+
+std::optional<Refusal> RecordSet::uniqueRefusal(const QSqlError& error) const
+{
+    const UniqueValue* u = ViolatedUniqueValue(error, m_table);
+    if (!u)
+        return std::nullopt;
+    const auto it = m_uniqueMessages.constFind(QString::fromLatin1(u->column).toLower());
+    if (it == m_uniqueMessages.cend())
+        return std::nullopt;
+    QString field = QString::fromLatin1(u->column);
+    if (const int f = fieldIndex(field); f >= 0)
+        field = m_fields[f];
+    return Refusal{it.value(), field};
 }
 
 QString RecordSet::wrapped() const
@@ -317,6 +344,7 @@ bool RecordSet::post()
         return true;
     m_lastRefusal.reset();
     m_error.clear();
+    m_conflict = false;
     if (m_validator) {
         if (auto refusal = m_validator(*this)) {
             m_lastRefusal = refusal;
@@ -327,7 +355,12 @@ bool RecordSet::post()
     if (m_beforeWrite)
         m_beforeWrite(*this);
     if (!WithSavepoint(m_db, [this] { return writeRow(); })) {
-        emit saveFailed(m_error);
+        if (m_lastRefusal)
+            emit refused(*m_lastRefusal);
+        else if (m_conflict && isSignalConnected(QMetaMethod::fromSignal(&RecordSet::changedElsewhere)))
+            emit changedElsewhere();
+        else
+            emit saveFailed(m_error);
         return false;
     }
     const bool inserted = m_state == State::Insert;
@@ -386,11 +419,13 @@ bool RecordSet::writeRow()
             }
             bindAll(q);
             if (!q.exec() || !q.next()) {
-                m_error = q.lastError().text();
+                m_lastRefusal = uniqueRefusal(q.lastError());
+                m_error = ErrorText(q.lastError());
                 return false;
             }
             key = q.value(0);
         } else {
+            QSqlError lastInsertError;
             const auto insertWith = [&](const QVariant& k) {
                 QSqlQuery q(m_db);
                 q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -399,34 +434,62 @@ bool RecordSet::writeRow()
                 q.bindValue(QStringLiteral(":keyv"), ToDbValue(m_db, k));
                 bindAll(q);
                 q.exec();
+                lastInsertError = q.lastError();
                 return q.lastError();
             };
             if (m_keyMode == KeyMode::NextNumber) {
                 const int k = InsertWithNextNumber(m_db, m_keyColumn, m_table,
                                                    [&](int n) { return insertWith(n); }, &m_error);
-                if (k == 0)
+                if (k == 0) {
+                    m_lastRefusal = uniqueRefusal(lastInsertError);
                     return false;
+                }
                 key = k;
             } else {
                 key = keyPos >= 0 ? m_edit[keyPos] : QVariant();
                 const QSqlError err = insertWith(key);
                 if (err.isValid()) {
-                    m_error = err.text();
+                    m_lastRefusal = uniqueRefusal(err);
+                    m_error = ErrorText(err);
                     return false;
                 }
             }
         }
     } else if (!cols.isEmpty()) {
+        // Only where the fields written still hold what was read: another
+        // user's change of them is reported, never overwritten.
+        const Engine engine = EngineOf(m_db);
+        const QVector<QVariant>& original = m_rows[m_current].values;
+        const TableDef* def = findTable(m_table);
         QStringList sets;
-        for (int i = 0; i < cols.size(); ++i)
+        QStringList unchanged;
+        QList<Binding> originals;
+        for (int i = 0; i < cols.size(); ++i) {
             sets << cols[i] + QStringLiteral(" = ") + marks[i];
+            const ColumnDef* c = def ? def->column(cols[i]) : nullptr;
+            if (c && c->type == ColType::Blob)
+                continue; // pictures are large and replaced whole
+            const QString mark = QStringLiteral(":o%1").arg(i);
+            unchanged << NullSafeEquals(engine, cols[i], mark);
+            originals << Binding{mark, original.value(fieldIndex(cols[i]))};
+        }
+        QString where = QStringLiteral("%1 = :rowkey").arg(m_keyColumn);
+        for (const QString& u : unchanged)
+            where += QStringLiteral(" AND ") + u;
         QSqlQuery q(m_db);
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :rowkey")
-                      .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn));
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), where));
         bindAll(q);
         q.bindValue(QStringLiteral(":rowkey"), ToDbValue(m_db, key));
+        for (const auto& [mark, value] : originals)
+            q.bindValue(mark, ToDbValue(m_db, value));
         if (!q.exec()) {
-            m_error = q.lastError().text();
+            m_lastRefusal = uniqueRefusal(q.lastError());
+            m_error = ErrorText(q.lastError());
+            return false;
+        }
+        if (q.numRowsAffected() == 0) {
+            m_conflict = true;
+            m_error = ConflictText();
             return false;
         }
     }

@@ -114,8 +114,17 @@ public:
     // Last-moment values written with every save (who and when, owner keys).
     void setBeforeWrite(std::function<void(RecordSet&)> beforeWrite) { m_beforeWrite = std::move(beforeWrite); }
 
+    // The message for a value that must be unique (a unique index of the
+    // table): a save that the index refuses, because another user stored the
+    // same value first, is refused with it like a check's refusal.
+    void setUniqueMessage(const QString& column, const QString& message);
+
     std::optional<Refusal> lastRefusal() const { return m_lastRefusal; }
     QString lastError() const { return m_error; }
+    // The last save found the row changed or deleted by someone else since it
+    // was read (an update compares the original values of the fields it writes).
+    bool lastSaveConflicted() const { return m_conflict; }
+    static QString ConflictText();
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -140,6 +149,10 @@ signals:
     void currentValuesChanged(); // the current row's shown values changed (move, edit, save, cancel)
     void rowSaved(int row, bool inserted);   // a row was written (after the checks passed)
     void saveFailed(const QString& error);   // the database refused to write the row
+    // The row being saved was changed or deleted by someone else since it was
+    // read; nothing was written and the edits stay pending. Without a receiver
+    // saveFailed(ConflictText()) is emitted instead.
+    void changedElsewhere();
 
 private:
     struct Row {
@@ -153,6 +166,8 @@ private:
     int fieldIndex(const QString& field) const;
     QVariant normalized(const QVariant& v) const;
     bool writeRow();
+    // A key violation of a unique value with a message: the refusal to give.
+    std::optional<Refusal> uniqueRefusal(const QSqlError& error) const;
     void setState(State s);
     QVector<QVariant> readRowByKey(const QVariant& key, bool* ok);
 
@@ -177,7 +192,9 @@ private:
     std::function<void(RecordSet&)> m_defaults;
     std::function<void(RecordSet&)> m_beforeWrite;
     std::optional<Refusal> m_lastRefusal;
+    QHash<QString, QString> m_uniqueMessages; // lower-case column -> message
     mutable QString m_error;
+    bool m_conflict = false;
     bool m_open = false;
     bool m_readOnly = false;
     int m_pageSize = 200;

@@ -1,5 +1,8 @@
 #include "foundation/Schema.h"
 
+#include "foundation/Log.h"
+#include "foundation/UniqueValues.h"
+
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -128,6 +131,19 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine)
     return out;
 }
 
+// Version 3: values the windows check for uniqueness get unique indexes. A
+// value already stored more than once keeps its rows and waits for its index.
+bool upgradeUniqueValues(const QSqlDatabase& db, QStringList* notes, QString* error)
+{
+    return EnsureUniqueIndexes(db, notes, error);
+}
+
+void logNotes(const QStringList& notes)
+{
+    for (const QString& note : notes)
+        WriteLog(note);
+}
+
 } // namespace
 
 QStringList TableStatements(const TableDef& table, Engine engine)
@@ -155,6 +171,8 @@ QStringList SchemaStatements(Engine engine)
     QStringList out;
     for (const TableDef& t : schemaTables())
         out << TableStatements(t, engine);
+    for (const UniqueValue& u : UniqueValues())
+        out << u.indexStatement();
     out << ViewStatements(engine);
     return out;
 }
@@ -200,7 +218,7 @@ int DatabaseSchemaVersion(const QSqlDatabase& db, QString* error)
     return version.isNull() ? 1 : version.toInt();
 }
 
-SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVersion)
+SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVersion, QStringList* notes)
 {
     const int version = DatabaseSchemaVersion(db, error);
     if (fromVersion)
@@ -226,6 +244,8 @@ SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVer
     }
     if (!runAll(db, upgradeStatements(db, EngineOf(db)), error))
         return SchemaUpgrade::Failed;
+    if (!upgradeUniqueValues(db, notes, error))
+        return SchemaUpgrade::Failed;
     if (!tx.commit()) {
         setError(error, tx.errorText());
         return SchemaUpgrade::Failed;
@@ -233,7 +253,7 @@ SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVer
     return SchemaUpgrade::Upgraded;
 }
 
-bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew,
+bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew, QStringList* notes,
                    NewDatabaseRights rights)
 {
     if (tooNew)
@@ -243,9 +263,17 @@ bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error,
         return false;
     if (version == 0)
         return !createIfMissing || CreateSchema(db, error, rights);
-    switch (UpgradeSchema(db, error)) {
+    QStringList found;
+    switch (UpgradeSchema(db, error, nullptr, &found)) {
     case SchemaUpgrade::Current:
+        // Repeated values mended since the last opening get their index now.
+        if (!EnsureUniqueIndexes(db, &found, error))
+            return false;
+        [[fallthrough]];
     case SchemaUpgrade::Upgraded:
+        logNotes(found);
+        if (notes)
+            *notes << found;
         return true;
     case SchemaUpgrade::TooNew:
         if (tooNew)

@@ -10,7 +10,7 @@ namespace tarvex {
 // The version of the schema this build creates; a database records its own in
 // Sys_SchemaVersion. Raise it whenever a table, column, index or view changes.
 // Databases made before versions were recorded count as version 1.
-inline constexpr int CurrentSchemaVersion = 3;
+inline constexpr int CurrentSchemaVersion = 4;
 
 // DDL of the whole database for an engine: tables, keys, indexes, then views.
 QStringList SchemaStatements(Engine engine);
@@ -47,12 +47,16 @@ enum class SchemaUpgrade { Current, Upgraded, Failed, TooNew };
 // transaction: the views recreated, missing tables (with their initial rows),
 // columns and indexes added; every row kept. A newer version is refused
 // (TooNew) with a text for the user, as is a database without our tables.
-SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVersion = nullptr);
+// notes gets what the user should mend (values that should be unique but repeat).
+SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVersion = nullptr,
+                            QStringList* notes = nullptr);
 
 // What opening a database does: an empty one gets the schema when
 // createIfMissing is set, an older one is upgraded, a newer one refused
-// (tooNew set; error is then the text for the user). `rights` applies to a database created here.
+// (tooNew set; error is then the text for the user). A unique index an earlier
+// opening could not make (repeated values) is tried again; notes gets, and the
+// log records, the values that still repeat. `rights` applies to a database created here.
 bool PrepareSchema(const QSqlDatabase& db, bool createIfMissing, QString* error, bool* tooNew = nullptr,
-                   NewDatabaseRights rights = NewDatabaseRights::InitialRows);
+                   QStringList* notes = nullptr, NewDatabaseRights rights = NewDatabaseRights::InitialRows);
 
 } // namespace tarvex

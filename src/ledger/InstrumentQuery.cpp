@@ -120,16 +120,17 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
                           QString* error)
 {
     *out = {};
-    const QString like = Dialect(db).likeOperator();
+    const Dialect dialect(db);
     QStringList lines = {QStringLiteral("WHERE (BianHao >= 1)")};
     QList<Binding> params;
-    // Outside text is always bound: the pattern is the text as typed between two %.
+    // Outside text is always bound: the pattern is the text as typed (taken
+    // literally) between two %.
     const auto text = [&](const QString& value, const char* column, const char* parameter) {
         if (!IsCriterionFilled(value))
             return;
         const QString mark = QLatin1Char(':') + latin(parameter);
-        lines << QStringLiteral(" and (%1 %2 %3)").arg(latin(column), like, mark);
-        params << Binding{mark, QLatin1Char('%') + value + QLatin1Char('%')};
+        lines << QStringLiteral(" and (%1)").arg(dialect.containsCondition(latin(column), mark));
+        params << Binding{mark, ContainsPattern(value)};
         out->scansEveryRow = true;
     };
     const auto dates = [&](const QueryDateRange& range, const char* column, const char* parameter, bool wholeLastDay) {

@@ -144,6 +144,8 @@ void InstrumentRules::configure(RecordSet& rs)
 {
     rs.setTable(kTable, kKey, RecordSet::KeyMode::NextNumber);
     rs.setValidator([this](RecordSet& r) { return checkSave(r); });
+    // The same message when another user stored the code first.
+    rs.setUniqueMessage(kCode, LedgerText::DuplicateCode);
     rs.setNewRowDefaults([this](RecordSet& r) { newRowDefaults(r); });
     rs.setBeforeWrite([this](RecordSet& r) { beforeWrite(r); });
     watch(rs);

@@ -30,15 +30,6 @@ QString formatDateTime(const QVariant& v)
                                     : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString likePattern(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 } // namespace
 
 const QList<GridColumn>& LedgerListColumns()
@@ -183,7 +174,7 @@ QSet<qlonglong> LedgerStore::matchingKeys(const QString& text, QString* error) c
     QSet<qlonglong> keys;
     if (text.isEmpty())
         return keys;
-    const QString like = Dialect(m_db).likeOperator();
+    const Dialect dialect(m_db);
     // Three small searches instead of one over the joined list: each reads only
     // the rows that can match, so finding stays quick in a long ledger.
     const auto search = [&](const QString& select, const QStringList& columns) {
@@ -191,8 +182,8 @@ QSet<qlonglong> LedgerStore::matchingKeys(const QString& text, QString* error) c
         QList<Binding> params;
         for (const QString& c : columns) {
             const QString mark = QStringLiteral(":t%1").arg(params.size());
-            conditions << QStringLiteral("%1 %2 %3 ESCAPE '!'").arg(c, like, mark);
-            params << Binding{mark, likePattern(text)};
+            conditions << dialect.containsCondition(c, mark);
+            params << Binding{mark, ContainsPattern(text)};
         }
         QSqlQuery q(m_db);
         q.setForwardOnly(true);

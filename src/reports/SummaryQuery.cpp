@@ -40,8 +40,11 @@ SummaryStatement BuildSummaryQuery(const SummaryDescriptor& d, const SummaryCrit
     const QString text = c.text.trimmed();
     if (!text.isEmpty() && !d.text.column.isEmpty()) {
         const QString name = QLatin1Char(':') + d.text.column;
-        conditions << QStringLiteral("(%1 LIKE %2)").arg(d.text.column, name);
-        st.params << Binding{name, QLatin1Char('%') + text + QLatin1Char('%')};
+        conditions << QStringLiteral("(%1 LIKE %2 ESCAPE %3)")
+                          .arg(d.text.column, name,
+                               dialect.engine() == Engine::PostgreSQL ? QStringLiteral("chr(33)")
+                                                                      : QStringLiteral("char(33)"));
+        st.params << Binding{name, ContainsPattern(text)};
     }
     // The row number follows the list's own order, so it reads 1, 2, 3... down the list.
     const QString select = d.rowNumberField.isEmpty()

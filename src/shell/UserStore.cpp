@@ -2,6 +2,7 @@
 
 #include "access/Accounts.h"
 #include "foundation/NextNumber.h"
+#include "foundation/UniqueValues.h"
 #include "shell/Passwords.h"
 
 namespace tarvex {
@@ -122,8 +123,15 @@ bool UserStore::accountTaken(const QString& account, int exceptUserId, bool* tak
 }
 
 int UserStore::saveUser(const UserRecord& user, const UserRecord* loaded, const std::optional<QString>& newPassword,
-                        QString* error)
+                        QString* error, bool* accountTaken)
 {
+    if (accountTaken)
+        *accountTaken = false;
+    QSqlError writeError;
+    const auto taken = [&] {
+        if (accountTaken)
+            *accountTaken = ViolatedUniqueValue(writeError, QStringLiteral("Sys_Users")) != nullptr;
+    };
     // Null keeps the stored password (see the COALESCE below).
     QVariant password(QMetaType::fromType<QString>());
     if (newPassword || !loaded) {
@@ -150,7 +158,8 @@ int UserStore::saveUser(const UserRecord& user, const UserRecord* loaded, const 
         userId = InsertWithNextNumber(
             m_db, QStringLiteral("UserID"), QStringLiteral("Sys_Users"),
             [&](int key) {
-                return Exec(m_db,
+                const QSqlError inserted =
+                    Exec(m_db,
                             QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, "
                                            "UserSetID, UserState, Sex, Dept, Duty, E_mail, ChangPass) VALUES "
                                            "(:UserID, :UserZhangHao, :UserName, :UserPass, :UserSetID, "
@@ -167,10 +176,14 @@ int UserStore::saveUser(const UserRecord& user, const UserRecord* loaded, const 
                              {QStringLiteral(":E_mail"), user.email.trimmed()},
                              {QStringLiteral(":ChangPass"), user.changPass}})
                     .lastError();
+                writeError = inserted;
+                return inserted;
             },
             error);
-        if (userId == 0)
+        if (userId == 0) {
+            taken();
             return 0;
+        }
     } else {
         userId = loaded->userId;
         QSqlQuery q = Exec(m_db,
@@ -189,8 +202,11 @@ int UserStore::saveUser(const UserRecord& user, const UserRecord* loaded, const 
                             {QStringLiteral(":E_mail"), user.email.trimmed()},
                             {QStringLiteral(":ChangPass"), user.changPass},
                             {QStringLiteral(":UserID"), userId}});
-        if (failed(q, error))
+        writeError = q.lastError();
+        if (failed(q, error)) {
+            taken();
             return 0;
+        }
         if (q.numRowsAffected() == 0) {
             if (error)
                 *error = QStringLiteral("user %1 no longer exists").arg(userId);

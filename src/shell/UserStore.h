@@ -69,8 +69,9 @@ public:
     // loaded is null, else the row loaded. Texts are stored trimmed. newPassword
     // empty keeps the stored password (a new user gets the empty one). The
     // group's functions follow a change of group. Returns the UserID, 0 on error.
+    // accountTaken is set when another user stored the same account meanwhile.
     int saveUser(const UserRecord& user, const UserRecord* loaded, const std::optional<QString>& newPassword,
-                 QString* error);
+                 QString* error, bool* accountTaken = nullptr);
 
     // The user's row and rights together.
     bool deleteUser(int userId, QString* error);

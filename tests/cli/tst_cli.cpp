@@ -346,6 +346,11 @@ void TestCli::badArguments_data()
     QTest::newRow("config server with bad port") << QStringList{"config", "--server", "h:port", "--database", "d"};
     QTest::newRow("config with both") << QStringList{"config", "--sqlite", "a.db", "--server", "h", "--database", "d"};
     QTest::newRow("config file with --user") << QStringList{"config", "--sqlite", "a.db", "--user", "u"};
+    QTest::newRow("config server with a line break")
+        << QStringList{"config", "--server", "h\nDatabaseType=0", "--database", "d"};
+    QTest::newRow("config database with a line break")
+        << QStringList{"config", "--server", "h", "--database", "d\r\nDatabasePath=/x.db"};
+    QTest::newRow("config file with a line break") << QStringList{"config", "--sqlite", "a.db\nServerName=x"};
     QTest::newRow("demo count not a number") << QStringList{"demo", "--sqlite", "a.db", "--instruments", "many"};
     QTest::newRow("demo count negative") << QStringList{"demo", "--sqlite", "a.db", "--instruments", "-5"};
     QTest::newRow("demo with both engines") << QStringList{"demo", "--sqlite", "a.db", "--pg", "dbname=x"};

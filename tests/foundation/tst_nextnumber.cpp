@@ -116,6 +116,11 @@ void TestNextNumber::invalidIdentifierRefused()
 
 void TestNextNumber::collisionTakesNextNumber()
 {
+    // A writer that bypasses the numbering lock takes the number first. SQLite
+    // keeps the file locked from reading the number to inserting, so there no
+    // other writer can come between.
+    if (TestEngine() != Engine::PostgreSQL)
+        QSKIP("SQLite admits no second writer between reading the number and inserting");
     TARVEX_SHARED_TEST_DB(t);
     ConnectionGuard other{QStringLiteral("other")};
     QString error;

@@ -84,6 +84,8 @@ private slots:
     void saveAlwaysWritesDatabaseType();
     void saveChangedPasswordEnciphered();
     void saveUnwritableFileFails();
+    void saveRefusesValueFileCannotCarry_data();
+    void saveRefusesValueFileCannotCarry();
 
 private:
     QString configPath() const { return m_home->filePath(QStringLiteral("ConfigParam.ini")); }
@@ -440,6 +442,40 @@ void TestSettings::saveWritesOwnerOnlyFile()
     QVERIFY(ReadConnectionSettings());
     QCOMPARE(Settings().ServerName, c.serverName);
     QCOMPARE(Settings().PassWord, c.password);
+}
+
+void TestSettings::saveRefusesValueFileCannotCarry_data()
+{
+    QTest::addColumn<QByteArray>("file"); // as stored: UTF-8, or GBK
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");   // of DatabasePath (type 0) or ServerName (type 1)
+    QTest::addColumn<QString>("why");
+    const QByteArray utf8 = "[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=/kept.db\r\n";
+    QTest::newRow("server with a line break") << utf8 << 1 << "h\nDatabaseType=0" << "换行符";
+    QTest::newRow("server with a carriage return") << utf8 << 1 << "h\rDatabasePath=/x.db" << "换行符";
+    QTest::newRow("path with a line break") << utf8 << 0 << "/a.db\nServerName=x" << "换行符";
+    QTest::newRow("path with a tab") << utf8 << 0 << "/a\tb.db" << "控制字符";
+    QStringEncoder gbk("GBK");
+    const QByteArray gbkFile(gbk.encode(QStringLiteral("[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=/数据.db\r\n")));
+    QTest::newRow("GBK file, a character GBK lacks") << gbkFile << 0 << "/data\U0001F600.db" << "GBK";
+}
+
+void TestSettings::saveRefusesValueFileCannotCarry()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+    writeBytes(configPath(), file);
+    ConnectionConfig c;
+    c.databaseType = type;
+    (type == 0 ? c.databasePath : c.serverName) = value;
+    c.databaseName = QStringLiteral("d");
+    c.userName = QStringLiteral("u");
+    QString error;
+    QVERIFY(!SaveConnectionConfig(c, &error));
+    QVERIFY2(error.contains(why), qPrintable(error));
+    QCOMPARE(readBytes(configPath()), file); // nothing written
 }
 
 void TestSettings::saveRewritesOnlyChangedKeys()

@@ -23,6 +23,14 @@ inline bool addUser(const QSqlDatabase& db, int id, const QString& account, cons
          {QStringLiteral(":grp"), group}});
 }
 
+// Makes the database one of an older program that may hold an account twice:
+// such a database has no unique index of accounts until the repeats are mended.
+inline bool allowRepeatedAccounts(const QSqlDatabase& db)
+{
+    QSqlQuery q(db); // PostgreSQL prepares no DDL
+    return q.exec(QStringLiteral("DROP INDEX IF EXISTS ux_Sys_Users_UserZhangHao"));
+}
+
 inline QString hashOf(const QString& password)
 {
     return HashPassword(password).value_or(QString());

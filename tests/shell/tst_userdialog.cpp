@@ -221,6 +221,7 @@ void TestUserDialog::accountChecks()
     TARVEX_SHARED_TEST_DB(t, mainName);
     QVERIFY(addUser(t.db(), 2, QStringLiteral("Bob"), QString()));
     // Two rows sharing an account, as an older database may hold.
+    QVERIFY(allowRepeatedAccounts(t.db()));
     QVERIFY(addUser(t.db(), 3, QStringLiteral("twin"), QString()));
     QVERIFY(addUser(t.db(), 4, QStringLiteral("twin"), QString()));
     UserDialog d(editId ? UserDialogMode::Edit : UserDialogMode::Add, editId);
@@ -319,6 +320,7 @@ void TestUserDialog::adminFieldsLocked()
     QFETCH(QString, account);
     QFETCH(bool, locked);
     TARVEX_SHARED_TEST_DB(t, mainName);
+    QVERIFY(allowRepeatedAccounts(t.db())); // "Admin" may be one of two
     QVERIFY(addUser(t.db(), 2, account, QString()));
     UserDialog d(UserDialogMode::Edit, 2);
     QCOMPARE(d.edit("Edit_Account")->isEnabled(), !locked);

@@ -395,6 +395,7 @@ void TestUsers::managerButtons()
     QFETCH(QVariant, state);
     QFETCH(QString, enabled);
     TARVEX_SHARED_TEST_DB(t, mainName);
+    QVERIFY(allowRepeatedAccounts(t.db())); // "Admin" may be one of two
     QVERIFY(addUser(t.db(), 2, account, QString(), state));
     TSys_UserManager_Form manager;
     QCOMPARE(manager.windowTitle(), s("用户管理"));

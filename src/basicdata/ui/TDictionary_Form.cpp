@@ -1,6 +1,7 @@
 #include "basicdata/ui/TDictionary_Form.h"
 
 #include "foundation/SchemaModel.h"
+#include "foundation/ui/ChangedElsewherePrompt.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/PendingEdit.h"
@@ -96,6 +97,7 @@ TDictionary_Form::TDictionary_Form(const DictionaryDescriptor& descriptor, QWidg
     connect(m_rs, &RecordSet::refused, this, &TDictionary_Form::showRefusal);
     connect(m_rs, &RecordSet::saveFailed, this,
             [](const QString& error) { ShowError(QStringLiteral("保存出错！\n") + error); });
+    AskToReloadWhenChangedElsewhere(m_rs, this);
     connect(m_rs, &RecordSet::currentRowChanged, this, &TDictionary_Form::updateStatus);
     connect(m_rs, &RecordSet::stateChanged, this, &TDictionary_Form::updateStatus);
     connect(m_rs, &RecordSet::rowsInserted, this, &TDictionary_Form::updateStatus);

@@ -3,6 +3,7 @@
 #include "basicdata/ui/TAdd_SheBeiMingCheng_Form.h"
 #include "documents/ui/CatalogTreeView.h"
 #include "foundation/Log.h"
+#include "foundation/ui/ChangedElsewherePrompt.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/PendingEdit.h"
@@ -66,6 +67,7 @@ TJiChu_SheBeiMingCheng_Form::TJiChu_SheBeiMingCheng_Form(QWidget* parent) : TBas
         WriteLog(error);
         ShowError(QStringLiteral("保存出错！\n") + error);
     });
+    AskToReloadWhenChangedElsewhere(rs, this);
     m_grid->setRecordSet(rs);
 
     connect(m_tree, &CatalogTreeView::catalogSelected, this, &TJiChu_SheBeiMingCheng_Form::catalogSelected);

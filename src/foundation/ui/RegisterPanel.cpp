@@ -3,6 +3,7 @@
 #include "foundation/DataEvents.h"
 #include "foundation/NameList.h"
 #include "foundation/Spreadsheet.h"
+#include "foundation/ui/ChangedElsewherePrompt.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/PendingEdit.h"
@@ -73,6 +74,7 @@ RegisterPanel::RegisterPanel(const RegisterDescriptor& descriptor, QSqlDatabase 
         if (!m_pickingFromGrid)
             ShowError(u("保存出错！\n") + error);
     });
+    AskToReloadWhenChangedElsewhere(rs, this);
     connect(rs, &RecordSet::stateChanged, m_grid->verticalHeader()->viewport(), qOverload<>(&QWidget::update));
     connect(rs, &QAbstractItemModel::modelReset, this, [this] {
         updateActions();

@@ -3,6 +3,7 @@
 #include "documents/ui/CatalogTreeView.h"
 #include "foundation/Log.h"
 #include "foundation/Privileges.h"
+#include "foundation/ui/ChangedElsewherePrompt.h"
 #include "foundation/ui/CommandHost.h"
 #include "foundation/ui/CommandShortcuts.h"
 #include "foundation/ui/DataGrid.h"
@@ -83,6 +84,7 @@ TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget
     connect(m_rs, &RecordSet::refused, this, &TForm_EquipmentCurtain::showRefusal);
     connect(m_rs, &RecordSet::saveFailed, this,
             [](const QString& error) { ShowError(QStringLiteral("保存出错！\n") + error); });
+    AskToReloadWhenChangedElsewhere(m_rs, this);
 
     // The tree: loaded, expanded, the root and then the first category selected,
     // then the requested category; the list opens once, for the final selection.

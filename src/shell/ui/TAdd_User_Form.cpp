@@ -304,7 +304,14 @@ bool TAdd_User_Form::save()
         password = m_password->text();
 
     QString error;
-    const int userId = m_store.saveUser(m_copy, m_mode == UserDialogMode::Edit ? &m_loaded : nullptr, password, &error);
+    bool taken = false;
+    const int userId =
+        m_store.saveUser(m_copy, m_mode == UserDialogMode::Edit ? &m_loaded : nullptr, password, &error, &taken);
+    if (userId == 0 && taken) { // stored by another user since the check above
+        ShowDuplicate(accountLabel);
+        showInfoPage(m_account);
+        return false;
+    }
     if (userId == 0) {
         WriteLog(error);
         ShowSaveError();
