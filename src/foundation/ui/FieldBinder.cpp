@@ -4,38 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
 namespace tarvex {
-
-namespace {
-const QDate kNoDate(1900, 1, 1);
-}
-
-void MakeNullableDateEdit(QDateEdit* edit)
-{
-    edit->setMinimumDate(kNoDate);
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    edit->setDate(kNoDate);
-}
-
-QVariant NullableDate(const QDateEdit* edit)
-{
-    if (edit->date() <= edit->minimumDate())
-        return {};
-    return QDateTime(edit->date(), QTime(0, 0));
-}
-
-void SetNullableDate(QDateEdit* edit, const QVariant& value)
-{
-    const QDateTime dt = ToDateTime(value);
-    edit->setDate(dt.isValid() ? dt.date() : edit->minimumDate());
-}
 
 FieldBinder::FieldBinder(RecordSet* rs, QObject* parent) : QObject(parent), m_rs(rs)
 {
@@ -64,8 +37,6 @@ void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
             connect(w, &QComboBox::currentTextChanged, this, changed);
     } else if (auto* w = qobject_cast<QCheckBox*>(widget))
         connect(w, &QCheckBox::toggled, this, changed);
-    else if (auto* w = qobject_cast<QDateEdit*>(widget))
-        connect(w, &QDateEdit::dateChanged, this, changed);
     else if (auto* w = qobject_cast<QSpinBox*>(widget))
         connect(w, &QSpinBox::valueChanged, this, changed);
     show(e);
@@ -130,8 +101,6 @@ void FieldBinder::show(const Entry& e)
         }
     } else if (auto* w = qobject_cast<QCheckBox*>(e.widget)) {
         w->setChecked(v.toBool());
-    } else if (auto* w = qobject_cast<QDateEdit*>(e.widget)) {
-        SetNullableDate(w, v);
     } else if (auto* w = qobject_cast<QSpinBox*>(e.widget)) {
         w->setValue(v.toInt());
     }
@@ -153,8 +122,6 @@ void FieldBinder::store(const Entry& e)
         v = e.mode == Mode::ComboData ? w->currentData() : QVariant(w->currentText());
     else if (auto* w = qobject_cast<QCheckBox*>(e.widget))
         v = w->isChecked();
-    else if (auto* w = qobject_cast<QDateEdit*>(e.widget))
-        v = NullableDate(w);
     else if (auto* w = qobject_cast<QSpinBox*>(e.widget))
         v = w->value();
     m_updating = true;

@@ -6,7 +6,6 @@
 #include <QPointer>
 
 class QWidget;
-class QDateEdit;
 
 namespace tarvex {
 
@@ -14,8 +13,7 @@ namespace tarvex {
 // (also while it is edited elsewhere, e.g. in a grid) and typing into one puts
 // the row into editing. Supported: QLineEdit, QPlainTextEdit, QComboBox (its
 // text, or its item data with ComboData), QCheckBox, QSpinBox, NullableDateEdit
-// (a QDateTime at midnight or a null QVariant) and a QDateEdit made nullable
-// with MakeNullableDateEdit.
+// (a QDateTime at midnight or a null QVariant).
 class FieldBinder : public QObject
 {
     Q_OBJECT
@@ -43,10 +41,5 @@ private:
     QList<Entry> m_entries;
     bool m_updating = false;
 };
-
-// A QDateEdit that can show and return "no date" (its minimum date).
-void MakeNullableDateEdit(QDateEdit* edit);
-QVariant NullableDate(const QDateEdit* edit);
-void SetNullableDate(QDateEdit* edit, const QVariant& value);
 
 } // namespace tarvex

@@ -13,7 +13,6 @@
 #include "foundation/ui/TForm_ShowMessage.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -12,10 +12,8 @@
 
 #include <QComboBox>
 #include <QCompleter>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
