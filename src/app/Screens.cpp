@@ -16,6 +16,7 @@
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reminders/ui/ReminderScreens.h"
 #include "reports/ui/ReportScreens.h"
+#include "tools/ui/ToolScreens.h"
 #include "demo/DemoData.h"
 #include "shell/ui/ShellScreens.h"
 #include "access/Session.h"
@@ -130,6 +131,7 @@ void registerAll()
     RegisterQueryScreens();
     RegisterReminderScreens();
     RegisterReportScreens();
+    RegisterToolScreens();
 }
 } // namespace
 

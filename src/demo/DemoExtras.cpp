@@ -1,5 +1,6 @@
 // Tools and fixtures, certificates, standards and stock registrations of the demo.
 #include "demo/DemoGenerator.h"
+#include "ledger/InstrumentRules.h"
 
 #include <QSet>
 #include <algorithm>
@@ -42,7 +43,7 @@ bool Generator::tools()
                              : QStringLiteral("GJ-%1").arg(++tool, 4, 10, QLatin1Char('0')),
                    names.value(name), states.value(state), QStringLiteral("%1型").arg(between(1, 9) * 10),
                    std::array{u("1级"), u("2级"), u("H7"), u("6H")}[pick(4)], u(one(Brands()).maker), bought,
-                   double(between(5, 300) * 10), 1.0, last, 12, last.addMonths(12), m_departmentKeys.value(dept),
+                   double(between(5, 300) * 10), 1.0, last, 12, *StoredDueDate(last, 12), m_departmentKeys.value(dept),
                    u(one(Brands()).name), person(), QStringLiteral("Admin"), bought.addDays(3), m_today.addYears(2),
                    m_agencyKeys.value(agency), person(), t(borrower), date(lent), m_locationKeys.value(location), false,
                    true, QStringLiteral("T%1").arg(pick(1000000), 6, 10, QLatin1Char('0')), isFixture ? 2 : 1});

@@ -1,0 +1,126 @@
+#include "tools/ToolStore.h"
+
+#include "tools/ToolRegisters.h"
+
+namespace tarvex {
+
+namespace {
+
+using K = GridColumn::Kind;
+
+GridColumn col(const char* field, const char* caption, K kind = K::Text)
+{
+    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), kind, true};
+}
+
+} // namespace
+
+const QList<GridColumn>& ToolListColumns()
+{
+    static const QList<GridColumn> columns = {
+        col("ChuChangBianHao", "出厂编号"),
+        col("WuZhiBianHao", "设备编码"),
+        col("Lk_WuZhiMingCheng", "设备名称"),
+        col("Lk_ZhuangTai", "设备状态"),
+        col("XingHaoGuiGe", "型号规格"),
+        col("DengJiJingDu", "精度等级"),
+        col("ShengChanChangJia", "生产厂家"),
+        col("GouRuRiQi", "购入日期", K::Date),
+        col("DanJia", "单价", K::Number),
+        col("JianDingRiQi", "检定日期", K::Date),
+        col("JianDingZhouQi", "检定周期", K::Number),
+        col("Lk_JianDingBuMen", "检定单位"),
+        col("XiaCiJianDingRiQi", "下次检定日期", K::Date),
+        col("Lk_ShiYongBuMen", "使用部门"),
+        col("ShiYongYiQi", "设备品牌"),
+        col("YouXiaoQi", "有效期", K::Date),
+        col("BaoGuanRen", "保管人"),
+        col("Lk_JieYongRen", "借用人"),
+        col("JieYongRiQi", "借用日期", K::Date),
+    };
+    return columns;
+}
+
+ToolStore::ToolStore(QSqlDatabase db, ToolType type) : m_db(std::move(db)), m_type(type) {}
+
+QString ToolStore::listSelect() const
+{
+    // The borrower shows when the dictionary of borrowers holds the name (its
+    // names are unique, so the join adds no rows).
+    return QStringLiteral(
+        "SELECT d.*, n.WuZhiMingCheng AS Lk_WuZhiMingCheng, s.WuZhiZhuangTai AS Lk_ZhuangTai,\n"
+        "u.MingCheng AS Lk_JianDingBuMen, b.BuMenMingCheng AS Lk_ShiYongBuMen, p.FangZhiDiDian AS Lk_JieYongRen\n"
+        "FROM D_BiaoZhunWuZhi d\n"
+        "LEFT JOIN J_WuZhiMingCheng n ON n.BianHao = d.WuZhiMingCheng\n"
+        "LEFT JOIN J_WuZhiZhuangTai s ON s.BianHao = d.ZhuangTai\n"
+        "LEFT JOIN J_JianDingDanWei u ON u.BianHao = d.JianDingBuMen\n"
+        "LEFT JOIN J_ShiYongBuMen b ON b.BuMenBianHao = d.ShiYongBuMen\n"
+        "LEFT JOIN J_JieYongRen p ON p.FangZhiDiDian = d.JieYongRen\n"
+        "WHERE d.TaiZhangType = :TaiZhangType");
+}
+
+bool ToolStore::open(ToolListModel& rs, const QVariant& keepKey) const
+{
+    if (rs.columns().isEmpty())
+        rs.setColumns(ToolListColumns());
+    rs.setDefaultOrder(QStringLiteral("WuZhiBianHao"));
+    rs.setQuery(listSelect(), {{QStringLiteral(":TaiZhangType"), int(m_type)}});
+    rs.setOrderBy(rs.orderBy());
+    return rs.open(keepKey);
+}
+
+NewestBorrow ToolStore::newestBorrow(const QVariant& bianHao, QString* error) const
+{
+    NewestBorrow out;
+    if (!bianHao.isValid() || bianHao.isNull())
+        return out;
+    // Newest by date; rows without a date count as the oldest, on both engines.
+    const QString select = Dialect(m_db).limitOne(QStringLiteral(
+        "SELECT JieYongRen, JieYongRiQi FROM C_B_JieYongJiLv WHERE SBBH = :SBBH "
+        "ORDER BY CASE WHEN JieYongRiQi IS NULL THEN 1 ELSE 0 END, JieYongRiQi DESC, BianHao DESC"));
+    QSqlQuery q = Exec(m_db, select, {{QStringLiteral(":SBBH"), bianHao}});
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return out;
+    }
+    if (q.next()) {
+        out.borrower = q.value(0).toString();
+        const QDateTime date = ToDateTime(q.value(1));
+        out.date = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    return out;
+}
+
+bool ToolStore::deleteCurrentTool(RecordSet& rs, QString* error) const
+{
+    if (rs.currentRow() < 0)
+        return false;
+    const QVariant key = rs.currentKey();
+    if (key.isNull()) { // a new row not stored yet
+        rs.cancel();
+        return true;
+    }
+    Transaction t(m_db);
+    if (!t.isActive()) {
+        if (error)
+            *error = t.errorText();
+        return false;
+    }
+    if (!ToolRegisters().deleteMasterRows(m_db, key, error))
+        return false;
+    if (!rs.removeCurrent()) {
+        if (error)
+            *error = rs.lastError();
+        return false;
+    }
+    if (!t.commit()) {
+        if (error)
+            *error = t.errorText();
+        rs.open(key);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarvex

@@ -1,0 +1,272 @@
+#include "TestDatabase.h"
+#include "ToolFixtures.h"
+
+#include "access/Session.h"
+#include "foundation/DataEvents.h"
+#include "foundation/ui/DataGrid.h"
+#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/RegisterArea.h"
+#include "foundation/ui/RegisterPanel.h"
+#include "tools/ToolRegisters.h"
+#include "tools/ui/TBiaoZhunWuZhi_Query_Form.h"
+#include "tools/ui/TForm_StandardGoodsCurtain.h"
+#include "tools/ui/ToolEditPage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace tarvex;
+using namespace tarvex::test;
+using namespace tools_fixture;
+
+namespace {
+
+const QString mainName = QString::fromLatin1(MainConnectionName);
+
+template <class T = TForm_StandardGoodsCurtain> std::unique_ptr<T> openWindow()
+{
+    auto w = std::make_unique<T>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
+    w->show();
+    return w;
+}
+
+QVariant stored(const QString& column, int bianHao)
+{
+    return ScalarValue(MainDatabase(), QStringLiteral("SELECT %1 FROM D_BiaoZhunWuZhi WHERE BianHao = :b").arg(column),
+                       {{QStringLiteral(":b"), bianHao}});
+}
+
+} // namespace
+
+class TestToolWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void readOnlyWithoutLogin();
+    void insertAndSaveChecks();
+    void navigationMessages();
+    void deleteAsksAndRemovesRegisters();
+    void registerRowNeedsTool();
+    void closeQuestionsInOrder();
+    void deleteKeyEmpties_data();
+    void deleteKeyEmpties();
+    void dictionaryEditorsRefreshLists_data();
+    void dictionaryEditorsRefreshLists();
+    void fixturesQueryOpensOnFixtures();
+};
+
+void TestToolWindow::init()
+{
+    DialogHook::reset();
+    DialogHook::setQuiet(true);
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
+    CurrentSession().LoggedIn = true;
+}
+
+void TestToolWindow::readOnlyWithoutLogin()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench));
+    CurrentSession().LoggedIn = false;
+    auto w = openWindow();
+    QVERIFY(!w->command(QStringLiteral("BarBt_Add"))->isEnabled());
+    QVERIFY(!w->deleteAction()->isEnabled());
+    QVERIFY(qobject_cast<QLineEdit*>(w->editPage()->widgetFor(QStringLiteral("WuZhiBianHao")))->isReadOnly());
+    QVERIFY(!w->editPage()->dropDown(QStringLiteral("ZhuangTai"))->isEnabled());
+    QVERIFY(!w->findChild<QToolButton*>(QStringLiteral("Bt_WuZhiMingCheng"))->isEnabled());
+    QVERIFY(!w->findChild<QToolButton*>(QStringLiteral("Bt_JianDingBuMen"))->isEnabled());
+    w->insertTool();
+    QVERIFY(!w->recordSet()->isEditing());
+}
+
+void TestToolWindow::insertAndSaveChecks()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("JJ-1"), 2, d.gauge));
+    auto w = openWindow();
+    QCOMPARE(w->objectName(), QStringLiteral("TForm_StandardGoodsCurtain"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("工具台帐"));
+    QCOMPARE(w->recordSet()->count(), 0); // the fixture is not a tool
+    w->pages()->setCurrentIndex(1);
+    w->insertTool();
+    QCOMPARE(w->pages()->currentWidget(), w->editPage());
+    QCOMPARE(w->focusWidget(), w->editPage()->widgetFor(QStringLiteral("WuZhiBianHao")));
+    QVERIFY(!w->saveCommand());
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("设备名称不能为空！"));
+    w->recordSet()->setValue(QStringLiteral("WuZhiMingCheng"), d.wrench);
+    w->recordSet()->setValue(QStringLiteral("WuZhiBianHao"), QStringLiteral("JJ-1"));
+    QVERIFY(!w->saveCommand());
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("该设备编码已存在,请重新输入!"));
+    QVERIFY(w->recordSet()->isEditing());
+    // A new tool with a calibration date gets its first calibration record, shown at once.
+    w->recordSet()->setValue(QStringLiteral("WuZhiBianHao"), QStringLiteral("GJ-1"));
+    w->recordSet()->setValue(QStringLiteral("JianDingBuMen"), d.institute);
+    w->recordSet()->setValue(QStringLiteral("JianDingRiQi"), QDateTime(QDate(2023, 5, 10), QTime(0, 0)));
+    w->recordSet()->setValue(QStringLiteral("JianDingZhouQi"), 12);
+    QVERIFY(w->saveCommand());
+    const int key = w->recordSet()->currentKey().toInt();
+    QCOMPARE(ToDateTime(stored(QStringLiteral("XiaCiJianDingRiQi"), key)).date(), QDate(2024, 5, 9));
+    QCOMPARE(stored(QStringLiteral("TaiZhangType"), key).toInt(), 1);
+    RegisterPanel* calibrations = w->registerArea()->panel(int(ToolRegisterId::Calibration));
+    QCOMPARE(calibrations->records()->count(), 1);
+    QCOMPARE(calibrations->records()->value(0, QStringLiteral("JianDingDanWei")).toString(),
+             QStringLiteral("省计量院"));
+    QCOMPARE(w->editPage()->dropDown(QStringLiteral("WuZhiMingCheng"))->currentText(), QStringLiteral("扭力扳手"));
+}
+
+void TestToolWindow::navigationMessages()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench));
+    QVERIFY(addTool(t.db(), 2, QStringLiteral("GJ-2"), 1, d.wrench));
+    auto w = openWindow();
+    w->navigate(TForm_StandardGoodsCurtain::Move::Prior);
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("已经是首记录!"));
+    w->navigate(TForm_StandardGoodsCurtain::Move::Next);
+    QCOMPARE(w->recordSet()->currentRow(), 1);
+    DialogHook::clearShown();
+    w->navigate(TForm_StandardGoodsCurtain::Move::Last);
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("已经是最后一条记录!"));
+}
+
+void TestToolWindow::deleteAsksAndRemovesRegisters()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench));
+    QVERIFY(addRegisterRows(t.db(), 1));
+    auto w = openWindow();
+    DialogHook::setNextAnswer(false);
+    w->deleteTool();
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("确定要删除设备编码为: \nGJ-1 的记录吗?"));
+    QCOMPARE(w->recordSet()->count(), 1);
+    DialogHook::setNextAnswer(true);
+    w->deleteTool();
+    QCOMPARE(w->recordSet()->count(), 0);
+    for (const char* table : {"C_B_JianDingRiQi", "C_B_JieYongJiLv", "C_B_BaoFeiJiLv"})
+        QCOMPARE(countRows(t.db(), table, 1), 0);
+    QCOMPARE(w->registerArea()->panel(int(ToolRegisterId::Borrowing))->records()->count(), 0);
+}
+
+void TestToolWindow::registerRowNeedsTool()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    auto w = openWindow();
+    w->registerArea()->panel(int(ToolRegisterId::Scrapping))->addRow();
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("请先输入台帐数据！"));
+    QCOMPARE(w->registerArea()->panel(int(ToolRegisterId::Scrapping))->records()->count(), 0);
+}
+
+void TestToolWindow::closeQuestionsInOrder()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench));
+    QVERIFY(addRegisterRows(t.db(), 1));
+    auto w = openWindow();
+    // The scrap register's tab, then an edit there and one of the tool.
+    w->registerArea()->tabs()->setCurrentIndex(int(ToolRegisterId::Scrapping));
+    RecordSet* scrap = w->registerArea()->panel(int(ToolRegisterId::Scrapping))->records();
+    QCOMPARE(scrap->count(), 1);
+    scrap->setValue(QStringLiteral("ShenQingRen"), QStringLiteral("赵六"));
+    w->recordSet()->setValue(QStringLiteral("BeiZhu"), QStringLiteral("x"));
+    DialogHook::clearShown();
+    DialogHook::setNextAnswer(false);
+    DialogHook::setNextAnswer(false);
+    QVERIFY(w->close());
+    QCOMPARE(DialogHook::shownTexts(), (QStringList{QStringLiteral("数据还没保存，是/否保存？"),
+                                                    QStringLiteral("报废/停用记录数据已更改，是/否保存？")}));
+    QVERIFY(stored(QStringLiteral("BeiZhu"), 1).isNull());
+}
+
+void TestToolWindow::deleteKeyEmpties_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("empties");
+    QTest::newRow("name") << "WuZhiMingCheng" << true;
+    QTest::newRow("department") << "ShiYongBuMen" << true;
+    QTest::newRow("unit") << "JianDingBuMen" << true;
+    QTest::newRow("location") << "FangZhiDiDian_ID" << true;
+    QTest::newRow("state") << "ZhuangTai" << false;
+}
+
+void TestToolWindow::deleteKeyEmpties()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, empties);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench, d.institute, d.repair));
+    QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE D_BiaoZhunWuZhi SET ShiYongBuMen = :w, FangZhiDiDian_ID = :s"),
+                   {{QStringLiteral(":w"), d.workshop}, {QStringLiteral(":s"), d.store}}));
+    auto w = openWindow();
+    QComboBox* combo = w->editPage()->dropDown(field);
+    QVERIFY(combo->currentIndex() >= 0);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Delete);
+    QCOMPARE(combo->currentIndex() < 0, empties);
+    QCOMPARE(w->recordSet()->value(field).isNull(), empties);
+}
+
+void TestToolWindow::dictionaryEditorsRefreshLists_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameColumn");
+    QTest::addColumn<QString>("keyColumn");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("units") << "J_JianDingDanWei" << "MingCheng" << "BianHao" << "JianDingBuMen";
+    QTest::newRow("departments") << "J_ShiYongBuMen" << "BuMenMingCheng" << "BuMenBianHao" << "ShiYongBuMen";
+    QTest::newRow("tool states") << "J_WuZhiZhuangTai" << "WuZhiZhuangTai" << "BianHao" << "ZhuangTai";
+    QTest::newRow("tool names") << "J_WuZhiMingCheng" << "WuZhiMingCheng" << "BianHao" << "WuZhiMingCheng";
+}
+
+void TestToolWindow::dictionaryEditorsRefreshLists()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, nameColumn);
+    QFETCH(QString, keyColumn);
+    QFETCH(QString, field);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench, d.institute, d.repair));
+    auto w = openWindow();
+    QComboBox* combo = w->editPage()->dropDown(field);
+    const QString shown = combo->currentText();
+    const QString added = QStringLiteral("新增条目");
+    QVERIFY(addEntry(t.db(), table.toLatin1().constData(), nameColumn.toLatin1().constData(),
+                     keyColumn.toLatin1().constData(), added)
+                .isValid());
+    QCOMPARE(combo->findText(added), -1);
+    // What a dictionary editor announces after it saved.
+    DataEvents::instance().notifyDictionaryChanged(table);
+    QVERIFY(combo->findText(added) >= 0);
+    QCOMPARE(combo->currentText(), shown); // the tool's entry stays chosen
+}
+
+void TestToolWindow::fixturesQueryOpensOnFixtures()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench));
+    QVERIFY(addTool(t.db(), 2, QStringLiteral("JJ-1"), 2, d.gauge));
+    auto w = openWindow<TQuery_JiaJu_Form>();
+    QCOMPARE(w->objectName(), QStringLiteral("TQuery_JiaJu_Form"));
+    QCOMPARE(w->list()->count(), 1);
+    QCOMPARE(w->countText(), QStringLiteral("1"));
+    QVERIFY(w->runQuery());
+    QCOMPARE(w->list()->value(0, QStringLiteral("WuZhiBianHao")).toString(), QStringLiteral("JJ-1"));
+}
+
+QTEST_MAIN(TestToolWindow)
+#include "tst_toolwindow.moc"
