@@ -3,6 +3,8 @@
 
 #include "access/Session.h"
 #include "foundation/DataEvents.h"
+#include "foundation/XlsxReader.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/RegisterArea.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -49,6 +52,8 @@ class TestToolWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void readOnlyWithoutLogin();
     void insertAndSaveChecks();
@@ -61,7 +66,27 @@ private slots:
     void dictionaryEditorsRefreshLists_data();
     void dictionaryEditorsRefreshLists();
     void fixturesQueryOpensOnFixtures();
+    void queryExportWritesTheSheet();
+
+private:
+    QTemporaryDir m_home;
+    QString m_opened;
 };
+
+void TestToolWindow::initTestCase()
+{
+    qputenv("TARVEX_HOME", m_home.path().toUtf8());
+    SetShellOpener([this](const QString& path) {
+        m_opened = path;
+        return true;
+    });
+}
+
+void TestToolWindow::cleanupTestCase()
+{
+    SetShellOpener({});
+    qunsetenv("TARVEX_HOME");
+}
 
 void TestToolWindow::init()
 {
@@ -266,6 +291,36 @@ void TestToolWindow::fixturesQueryOpensOnFixtures()
     QCOMPARE(w->countText(), QStringLiteral("1"));
     QVERIFY(w->runQuery());
     QCOMPARE(w->list()->value(0, QStringLiteral("WuZhiBianHao")).toString(), QStringLiteral("JJ-1"));
+}
+
+void TestToolWindow::queryExportWritesTheSheet()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("0012"), 1, d.wrench, d.institute, d.lent, QDate(2024, 5, 10)));
+    QVERIFY(addTool(t.db(), 2, QStringLiteral("GJ-2"), 1, d.gauge));
+    QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE D_BiaoZhunWuZhi SET ChuChangBianHao = WuZhiBianHao, DanJia = 12.5")));
+    auto w = openWindow<TBiaoZhunWuZhi_Query_Form>();
+    QCOMPARE(w->windowTitle(), QStringLiteral("工具查询"));
+    const SpreadsheetExport e = w->exportList();
+    QVERIFY2(e.sheet.ok, qPrintable(e.sheet.error));
+    QCOMPARE(m_opened, e.sheet.path);
+    XlsxReader x;
+    QVERIFY2(x.open(e.sheet.path), qPrintable(x.errorString()));
+    QCOMPARE(x.text(1, 6), QStringLiteral("工具查询"));
+    QCOMPARE(x.style(1, 6).fontSize, 22.0);
+    QCOMPARE(x.text(3, 1), QStringLiteral("出厂编号"));
+    QCOMPARE(x.text(3, 19), QStringLiteral("借用日期"));
+    QCOMPARE(x.text(4, 1), QStringLiteral("0012")); // as text, the leading zeros kept
+    QCOMPARE(x.text(4, 3), QStringLiteral("扭力扳手"));
+    QCOMPARE(x.text(4, 5), QStringLiteral("借出"));
+    QCOMPARE(x.text(4, 15), QStringLiteral("省计量院"));
+    QCOMPARE(x.cell(4, 9).type, XlsxCell::Type::Number);
+    QVERIFY(x.hasBorder(5, 19));
+    QVERIFY(!x.hasBorder(5, 20));
+    QCOMPARE(x.text(6, 1), QStringLiteral("设备数量统计:2台"));
+    QCOMPARE(x.text(7, 1), QStringLiteral("制单员：Admin"));
+    QCOMPARE(x.text(7, 7), QStringLiteral("打印时间：") + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")));
 }
 
 QTEST_MAIN(TestToolWindow)
