@@ -48,40 +48,72 @@ QList<std::pair<QString, int>> targetsOf(ImportTable table)
     return out;
 }
 
-// An insert of the columns' values into one table, prepared once for every row.
+// Rows written per statement: one round trip to the server for many rows.
+constexpr int kBatchRows = 50;
+
+// An insert of the columns' values into one table for one or several rows at
+// once, each statement prepared once per number of rows.
 class RowInsert
 {
 public:
     RowInsert(const QSqlDatabase& db, ImportTable table, QList<FixedValue> fixed)
-        : m_db(db), m_query(db), m_targets(targetsOf(table)), m_fixed(std::move(fixed))
+        : m_db(db), m_table(ImportTableName(table)), m_targets(targetsOf(table)), m_fixed(std::move(fixed))
     {
+    }
+
+    // Inserts rows[i] with keys[i] (the instrument's BianHao, or the record's SBBH).
+    QSqlError run(const QList<const ImportRow*>& rows, const QList<int>& keys)
+    {
+        QSqlQuery* query = prepared(int(rows.size()));
+        if (!query)
+            return m_prepareError;
+        QSqlQuery& q = *query;
+        int p = 0;
+        for (int r = 0; r < rows.size(); ++r) {
+            for (const FixedValue& f : m_fixed)
+                q.bindValue(p++, ToDbValue(m_db, f.value.isValid() ? f.value : QVariant(keys[r])));
+            for (const auto& [field, index] : m_targets)
+                q.bindValue(p++, ToDbValue(m_db, rows[r]->values.value(index)));
+        }
+        if (!q.exec())
+            return q.lastError();
+        return {};
+    }
+
+private:
+    QSqlQuery* prepared(int rows)
+    {
+        auto it = m_queries.find(rows);
+        if (it != m_queries.end())
+            return &*it;
         QStringList fields;
         for (const FixedValue& f : m_fixed)
             fields.append(f.field);
         for (const auto& [field, index] : m_targets)
             fields.append(field);
-        m_ok = m_query.prepare(insertStatement(ImportTableName(table), fields));
+        QStringList tuples;
+        int p = 0;
+        for (int r = 0; r < rows; ++r) {
+            QStringList params;
+            for (qsizetype f = 0; f < fields.size(); ++f)
+                params.append(QStringLiteral(":p%1").arg(p++));
+            tuples.append(QLatin1Char('(') + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        }
+        QSqlQuery q(m_db);
+        if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                           .arg(m_table, fields.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))))) {
+            m_prepareError = q.lastError();
+            return nullptr;
+        }
+        return &*m_queries.insert(rows, q);
     }
 
-    QSqlError run(const ImportRow& row, const QVariant& key = {})
-    {
-        if (!m_ok)
-            return m_query.lastError();
-        for (const FixedValue& f : m_fixed)
-            m_query.bindValue(QLatin1Char(':') + f.field, ToDbValue(m_db, f.value.isValid() ? f.value : key));
-        for (const auto& [field, index] : m_targets)
-            m_query.bindValue(QLatin1Char(':') + field, ToDbValue(m_db, row.values.value(index)));
-        if (!m_query.exec())
-            return m_query.lastError();
-        return {};
-    }
-
-private:
     QSqlDatabase m_db;
-    QSqlQuery m_query;
+    QString m_table;
     QList<std::pair<QString, int>> m_targets;
     QList<FixedValue> m_fixed; // an invalid value takes the row's key
-    bool m_ok = false;
+    QHash<int, QSqlQuery> m_queries; // by the number of rows
+    QSqlError m_prepareError;
 };
 
 } // namespace
@@ -288,30 +320,69 @@ ImportResult InstrumentImport::write(const ImportPlan& plan, const ImportProgres
     RowInsert borrowing(m_db, ImportTable::Borrowing,
                         {{QStringLiteral("SBBH"), {}}, {QStringLiteral("JiLvType"), 1}});
     const int total = int(plan.rows.size());
+    const auto failed = [&](const ImportRow& row, const QString& why) {
+        result.error = QStringLiteral("工作表“%1”第%2行(统一编号“%3”)无法导入：%4\n没有导入任何仪器。")
+                           .arg(plan.sheets.value(row.sheet))
+                           .arg(row.row)
+                           .arg(row.value(kImportCodeColumn).toString(), why);
+        result.written = 0;
+        return result;
+    };
+    // One row at a time: the key by the next-number machinery (which also keeps
+    // other users of the program from numbering until the transaction ends),
+    // then its two records. Used for the first row and to find the row that
+    // makes a batch fail.
     int lastKey = 0;
-    for (int i = 0; i < total; ++i) {
-        const ImportRow& row = plan.rows[i];
-        const auto failed = [&](const QString& why) {
-            result.error = QStringLiteral("工作表“%1”第%2行(统一编号“%3”)无法导入：%4\n没有导入任何仪器。")
-                               .arg(plan.sheets.value(row.sheet))
-                               .arg(row.row)
-                               .arg(row.value(kImportCodeColumn).toString(), why);
-            result.written = 0;
-            return result;
-        };
+    const auto writeOne = [&](const ImportRow& row) -> QString {
         QString error;
         const int key = InsertWithNextNumber(
             m_db, QStringLiteral("BianHao"), QStringLiteral("D_YiQiSheBei"),
-            [&](int k) { return instrument.run(row, k); }, &error, lastKey + 1);
+            [&](int k) { return instrument.run({&row}, {k}); }, &error, lastKey + 1);
         if (key == 0)
-            return failed(error);
+            return error;
         lastKey = key;
-        QSqlError sqlError = calibration.run(row, key);
-        if (!sqlError.isValid())
-            sqlError = borrowing.run(row, key);
-        if (sqlError.isValid())
-            return failed(ErrorText(sqlError));
-        if (progress && !progress(i + 1, total)) {
+        QSqlError sqlError;
+        WithSavepoint(m_db, [&] {
+            sqlError = calibration.run({&row}, {key});
+            if (!sqlError.isValid())
+                sqlError = borrowing.run({&row}, {key});
+            return !sqlError.isValid();
+        });
+        return sqlError.isValid() ? ErrorText(sqlError) : QString();
+    };
+    for (int i = 0; i < total;) {
+        const int n = i == 0 ? 1 : std::min(kBatchRows, total - i);
+        QList<const ImportRow*> rows;
+        QList<int> keys;
+        for (int j = 0; j < n; ++j) {
+            rows.append(&plan.rows[i + j]);
+            keys.append(lastKey + 1 + j);
+        }
+        // The numbering is ours until the transaction ends, so the keys after
+        // the last one are free unless a program outside took them: then, or on
+        // any other error, the batch is written again row by row.
+        QSqlError batchError;
+        if (i > 0) {
+            WithSavepoint(m_db, [&] {
+                batchError = instrument.run(rows, keys);
+                if (!batchError.isValid())
+                    batchError = calibration.run(rows, keys);
+                if (!batchError.isValid())
+                    batchError = borrowing.run(rows, keys);
+                return !batchError.isValid();
+            });
+        }
+        if (i == 0 || batchError.isValid()) {
+            for (const ImportRow* row : rows) {
+                const QString error = writeOne(*row);
+                if (!error.isEmpty())
+                    return failed(*row, error);
+            }
+        } else {
+            lastKey = keys.last();
+        }
+        i += n;
+        if (progress && !progress(i, total)) {
             result.cancelled = true;
             return result;
         }

@@ -273,19 +273,20 @@ void TestInstrumentImport::cancelWritesNothing()
     TARVEX_SHARED_TEST_DB(tdb);
     QVERIFY(addCategory(tdb.db(), 1, QStringLiteral("电学")));
     QList<QMap<int, QVariant>> rows;
-    for (int i = 1; i <= 20; ++i)
+    for (int i = 1; i <= 120; ++i)
         rows.append(instrument(QStringLiteral("C%1").arg(i), QStringLiteral("仪器")));
     InstrumentImport import(tdb.db());
     const ImportPlan plan = import.prepare(writeWorkbook({ImportSheet("S", rows)}), 1);
-    QCOMPARE(plan.rows.size(), 20);
+    QCOMPARE(plan.rows.size(), 120);
     QList<int> seen;
     const ImportResult result = import.write(plan, [&](int done, int total) {
         seen.append(done);
-        return !(done == 10 && total == 20);
+        return done < 50 && total == 120;
     });
     QVERIFY(result.cancelled);
     QCOMPARE(result.written, 0);
-    QCOMPARE(seen.last(), 10);
+    QVERIFY(seen.size() >= 2);
+    QVERIFY(seen.last() >= 50 && seen.last() < 120);
     QCOMPARE(count(tdb.db(), QStringLiteral("D_YiQiSheBei")), 0);
     QCOMPARE(count(tdb.db(), QStringLiteral("C_JieYongJiLv")), 0);
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -38,9 +39,9 @@ QString shown(const QVariant& v)
 
 } // namespace
 
-TInstrumentImport_Form::TInstrumentImport_Form(const InstrumentImport& import, ImportPlan plan,
+TInstrumentImport_Form::TInstrumentImport_Form(InstrumentImport import, ImportPlan plan,
                                                const QString& categoryName, QWidget* parent)
-    : TBase_Dialog(parent), m_import(import), m_plan(std::move(plan))
+    : TBase_Dialog(parent), m_import(std::move(import)), m_plan(std::move(plan))
 {
     setObjectName(QStringLiteral("TInstrumentImport_Form"));
     setWindowTitle(QStringLiteral("导入仪器"));
@@ -72,6 +73,8 @@ TInstrumentImport_Form::TInstrumentImport_Form(const InstrumentImport& import, I
     m_problems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_problems->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_problems->verticalHeader()->hide();
+    m_problems->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    m_problems->setWordWrap(false);
     m_problems->horizontalHeader()->setStretchLastSection(true);
 
     auto* rowsBox = new QWidget(this);
@@ -139,17 +142,32 @@ void TInstrumentImport_Form::fillRows()
 {
     m_rows->setUpdatesEnabled(false);
     QList<QTreeWidgetItem*> sheets;
+    QFont bold = m_rows->font();
+    bold.setBold(true);
     for (int s = 0; s < m_plan.sheets.size(); ++s) {
-        auto* item = new QTreeWidgetItem({QStringLiteral("%1 (%2台)").arg(m_plan.sheets[s]).arg(m_plan.rowsOfSheet(s))});
+        auto* item = new QTreeWidgetItem(
+            {QStringLiteral("工作表“%1”：%2台").arg(m_plan.sheets[s]).arg(m_plan.rowsOfSheet(s))});
+        item->setFont(0, bold);
         sheets.append(item);
     }
+    // Rows with a problem stand out as their problems do.
+    QSet<std::pair<QString, int>> faulty;
+    for (const ImportProblem& p : m_plan.problems)
+        if (p.blocking && p.row > 0)
+            faulty.insert({p.sheet, p.row});
+    const QColor red(0xb0, 0x00, 0x20);
     for (const ImportRow& row : m_plan.rows) {
         QStringList texts = {QStringLiteral("第%1行").arg(row.row)};
         for (int column : kShownColumns)
             texts.append(shown(row.value(column)));
-        new QTreeWidgetItem(sheets.value(row.sheet), texts);
+        auto* item = new QTreeWidgetItem(sheets.value(row.sheet), texts);
+        if (faulty.contains({m_plan.sheets.value(row.sheet), row.row}))
+            for (int c = 0; c < texts.size(); ++c)
+                item->setForeground(c, red);
     }
     m_rows->addTopLevelItems(sheets);
+    for (QTreeWidgetItem* item : sheets)
+        item->setFirstColumnSpanned(true);
     m_rows->expandAll();
     for (int c = 0; c < m_rows->columnCount(); ++c)
         m_rows->resizeColumnToContents(c);

@@ -18,7 +18,7 @@ class TInstrumentImport_Form : public TBase_Dialog
 {
     Q_OBJECT
 public:
-    TInstrumentImport_Form(const InstrumentImport& import, ImportPlan plan, const QString& categoryName,
+    TInstrumentImport_Form(InstrumentImport import, ImportPlan plan, const QString& categoryName,
                            QWidget* parent = nullptr);
 
     const ImportPlan& plan() const { return m_plan; }
@@ -34,7 +34,7 @@ private:
     void fillRows();
     void fillProblems();
 
-    const InstrumentImport& m_import;
+    InstrumentImport m_import;
     ImportPlan m_plan;
     ImportResult m_result;
     QLabel* m_summary = nullptr;
