@@ -13,6 +13,7 @@
 #include "ledger/ui/PictureScreens.h"
 #include "ledger/ui/QueryScreens.h"
 #include "ledger/ui/RegisterScreens.h"
+#include "ledger/ui/ImportScreens.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reminders/ui/ReminderScreens.h"
 #include "reports/ui/ReportScreens.h"
@@ -129,6 +130,7 @@ void registerAll()
     RegisterRegisterScreens();
     RegisterPictureScreens();
     RegisterQueryScreens();
+    RegisterImportScreens();
     RegisterReminderScreens();
     RegisterReportScreens();
     RegisterToolScreens();

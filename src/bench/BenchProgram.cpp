@@ -1,6 +1,7 @@
 #include "bench/BenchProgram.h"
 
 #include "bench/ClientsBench.h"
+#include "bench/ImportBench.h"
 #include "bench/LedgerBench.h"
 #include "bench/QueryBench.h"
 #include "demo/DemoData.h"
@@ -51,7 +52,7 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
                       QStringLiteral("R"), QStringLiteral("15")});
     parser.addOption({QStringLiteral("only"),
                       QStringLiteral("Only the ledger's operations, or only the reminders, query and export."),
-                      QStringLiteral("ledger|query")});
+                      QStringLiteral("ledger|query|import")});
     parser.addOption({QStringLiteral("export-runs"),
                       QStringLiteral("Timed runs of each whole-list export and conversion (default 3)."),
                       QStringLiteral("R"), QStringLiteral("3")});
@@ -96,8 +97,9 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     queryOptions.workDir = parser.value(QStringLiteral("work-dir"));
     queryOptions.soffice = parser.value(QStringLiteral("soffice"));
     const QString only = parser.value(QStringLiteral("only"));
-    if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query")) {
-        err << "tarvex-bench: --only takes ledger or query\n";
+    if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query") &&
+        only != QLatin1String("import")) {
+        err << "tarvex-bench: --only takes ledger, query or import\n";
         return 2;
     }
     ClientsBenchOptions clientsOptions;
@@ -203,6 +205,19 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
             ExportBenchResult exports;
             if (clientsRound) {
                 // measured above
+            } else if (only == QLatin1String("import")) {
+                // 10 000 rows of a workbook imported, a few runs (the rows are deleted after each).
+                ImportBenchOptions importOptions;
+                importOptions.runs = std::min(options.runs, 3);
+                importOptions.workDir = queryOptions.workDir;
+                ImportBenchResult imported;
+                QList<BenchTiming> importTimings;
+                if (!RunImportBench(db, importOptions, &importTimings, &imported, &error)) {
+                    err << "tarvex-bench: " << error << "\n";
+                    rc = 1;
+                } else {
+                    out << FormatBenchTable(title, importTimings) << FormatImportBenchSummary(imported);
+                }
             } else if (only != QLatin1String("ledger") && !RunQueryBench(db, queryOptions, &queryTimings, &exports, &error)) {
                 err << "tarvex-bench: " << error << "\n";
                 rc = 1;

@@ -4,6 +4,7 @@
 #include "cli/ConfigCommand.h"
 #include "cli/DemoCommand.h"
 #include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/InitCommand.h"
 #include "cli/RemindersCommand.h"
 #include "cli/UpgradeCommand.h"
@@ -38,6 +39,7 @@ const std::vector<std::unique_ptr<Command>>& CliCommands()
         out.push_back(std::make_unique<DemoCommand>());
         out.push_back(std::make_unique<RemindersCommand>());
         out.push_back(std::make_unique<ExportCommand>());
+        out.push_back(std::make_unique<ImportCommand>());
         out.push_back(std::make_unique<UpgradeCommand>());
         return out;
     }();

@@ -21,7 +21,7 @@ void AddDatabaseOptions(QCommandLineParser& parser)
 }
 
 CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, const QString& prefix,
-                          QTextStream& out, QTextStream& err)
+                          QTextStream& out, QTextStream& err, int positional)
 {
     parser.addHelpOption();
     if (!parser.parse(args)) {
@@ -32,8 +32,8 @@ CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, c
         out << parser.helpText();
         return CliParse::Help;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << prefix << ": 多余的参数: " << parser.positionalArguments().join(QLatin1Char(' ')) << "\n";
+    if (parser.positionalArguments().size() > positional) {
+        err << prefix << ": 多余的参数: " << parser.positionalArguments().mid(positional).join(QLatin1Char(' ')) << "\n";
         return CliParse::Bad;
     }
     return CliParse::Go;

@@ -38,6 +38,8 @@ protected:
     virtual void addOptions(QCommandLineParser& parser) const = 0;
     // Runs on parsed options; returns the exit status.
     virtual int run(const QCommandLineParser& parser, CliStreams& io) const = 0;
+    // How many positional arguments (files) the command takes; more are refused.
+    virtual int positionalArguments() const { return 0; }
 
 private:
     QString m_name;

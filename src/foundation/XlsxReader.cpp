@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QLocale>
 #include <QXmlStreamReader>
 
@@ -20,11 +21,79 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
-struct ZipCloser
+// Parts other than sheets are read whole; a workbook whose formats or shared
+// strings unpack to more than this is not one a lab keeps its instruments in.
+constexpr zip_uint64_t kMaxPartSize = 256ull * 1024 * 1024;
+
+QString zipErrorText(int code)
 {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("不是Excel工作簿(.xlsx)，或文件不完整");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("文件不完整或已损坏");
+    case ZIP_ER_NOENT:
+    case ZIP_ER_OPEN:
+        return QStringLiteral("文件不存在或无法打开");
+    case ZIP_ER_READ:
+        return QStringLiteral("读文件出错");
+    default: {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        const QString text = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return text;
+    }
+    }
+}
+
+// An entry of the archive streamed as it unpacks, so that a sheet of any size
+// is parsed without holding its XML.
+class ZipEntryDevice : public QIODevice
+{
+public:
+    explicit ZipEntryDevice(zip_file_t* file) : m_file(file) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    ~ZipEntryDevice() override
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_eof; }
+    QString failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_eof)
+            return -1;
+        // The XML reader takes a short read for the end of the data: fill the request.
+        qint64 total = 0;
+        while (total < maxSize) {
+            const zip_int64_t n = zip_fread(m_file, data + total, zip_uint64_t(maxSize - total));
+            if (n < 0) {
+                m_failure = QString::fromUtf8(zip_file_strerror(m_file));
+                m_eof = true;
+                return -1;
+            }
+            if (n == 0) {
+                m_eof = true;
+                break;
+            }
+            total += n;
+        }
+        return total;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_file;
+    bool m_eof = false;
+    QString m_failure;
 };
-using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
 // An entry of the archive, or a null array when it is missing.
 QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
@@ -32,23 +101,33 @@ QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
     const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
         return {};
+    zip_stat_t st;
+    if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartSize) {
+        *error = QStringLiteral("工作簿的 %1 过大，无法读取。").arg(name);
+        return {};
+    }
     zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(index), 0);
     if (!file) {
         *error = QStringLiteral("无法读取 %1：%2").arg(name, QString::fromUtf8(zip_strerror(zip)));
         return {};
     }
     QByteArray data;
-    data.reserve(64 * 1024);
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
         if (n < 0) {
-            *error = QStringLiteral("无法读取 %1：%2").arg(name, QString::fromUtf8(zip_file_strerror(file)));
+            *error = QStringLiteral("无法读取 %1：文件不完整或已损坏 (%2)")
+                         .arg(name, QString::fromUtf8(zip_file_strerror(file)));
             zip_fclose(file);
             return {};
         }
         if (n == 0)
             break;
+        if (zip_uint64_t(data.size()) + zip_uint64_t(n) > kMaxPartSize) {
+            *error = QStringLiteral("工作簿的 %1 过大，无法读取。").arg(name);
+            zip_fclose(file);
+            return {};
+        }
         data.append(buffer, qsizetype(n));
     }
     zip_fclose(file);
@@ -211,6 +290,9 @@ QString numberText(double v, const XlsxCellStyle& style)
 QString dateText(double serial)
 {
     static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    // Beyond the years 1900 to 9999 a spreadsheet shows no date either.
+    if (!(serial > -1 && serial < 2958466))
+        return QStringLiteral("#####");
     const qint64 ms = qint64(std::llround(serial * 86400000.0));
     const QDateTime dt = base.addMSecs(ms);
     const bool hasTime = dt.time() != QTime(0, 0);
@@ -259,20 +341,28 @@ bool XlsxReader::parseCellReference(const QString& ref, int* row, int* column)
     return true;
 }
 
-bool XlsxReader::open(const QString& path, int sheetIndex)
+void XlsxReader::ZipCloser::operator()(zip* z) const
+{
+    zip_discard(z);
+}
+
+XlsxReader::XlsxReader() = default;
+XlsxReader::~XlsxReader() = default;
+XlsxReader::XlsxReader(XlsxReader&&) noexcept = default;
+XlsxReader& XlsxReader::operator=(XlsxReader&&) noexcept = default;
+
+bool XlsxReader::openWorkbook(const QString& path)
 {
     *this = XlsxReader();
+    m_path = path;
     int errorCode = 0;
-    ZipPtr zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode));
-    if (!zip) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, errorCode);
-        m_error = QStringLiteral("无法打开工作簿 %1：%2").arg(path, QString::fromUtf8(zip_error_strerror(&ze)));
-        zip_error_fini(&ze);
+    m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode));
+    if (!m_zip) {
+        m_error = QStringLiteral("无法打开工作簿 %1：%2。").arg(path, zipErrorText(errorCode));
         return false;
     }
 
-    const QByteArray workbook = readEntry(zip.get(), QStringLiteral("xl/workbook.xml"), &m_error);
+    const QByteArray workbook = readEntry(m_zip.get(), QStringLiteral("xl/workbook.xml"), &m_error);
     if (workbook.isNull()) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("%1 不是Excel工作簿。").arg(path);
@@ -292,22 +382,24 @@ bool XlsxReader::open(const QString& path, int sheetIndex)
                 }
                 sheetRelIds.append(id);
             } else if (xml.isStartElement() && xml.name() == u"definedName" &&
-                       xml.attributes().value(QStringLiteral("name")) == u"_xlnm.Print_Titles" &&
-                       xml.attributes().value(QStringLiteral("localSheetId")).toInt() == sheetIndex) {
+                       xml.attributes().value(QStringLiteral("name")) == u"_xlnm.Print_Titles") {
+                const int sheet = xml.attributes().value(QStringLiteral("localSheetId")).toInt();
                 const QString ref = xml.readElementText();
-                m_print.titleRows = ref.mid(ref.lastIndexOf(QLatin1Char('!')) + 1);
+                m_titleRows.insert(sheet, ref.mid(ref.lastIndexOf(QLatin1Char('!')) + 1));
             }
         }
-    }
-    if (sheetIndex < 0 || sheetIndex >= sheetRelIds.size()) {
-        m_error = QStringLiteral("工作簿中没有第%1个工作表。").arg(sheetIndex + 1);
-        return false;
+        if (xml.hasError()) {
+            m_error = QStringLiteral("%1 的工作表目录有误：%2").arg(path, xml.errorString());
+            return false;
+        }
     }
 
     QHash<QString, QString> targets; // relationship id -> part
     QString stylesPart = QStringLiteral("xl/styles.xml");
     QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
-    const QByteArray rels = readEntry(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), &m_error);
+    const QByteArray rels = readEntry(m_zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), &m_error);
+    if (!m_error.isEmpty())
+        return false;
     {
         QXmlStreamReader xml(rels);
         while (!xml.atEnd()) {
@@ -324,23 +416,47 @@ bool XlsxReader::open(const QString& path, int sheetIndex)
             }
         }
     }
-    const QString sheetPart =
-        targets.value(sheetRelIds[sheetIndex], QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetIndex + 1));
+    for (int i = 0; i < sheetRelIds.size(); ++i)
+        m_sheetParts.append(targets.value(sheetRelIds[i], QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1)));
 
-    m_error.clear();
-    const QByteArray styles = readEntry(zip.get(), stylesPart, &m_error);
+    const QByteArray styles = readEntry(m_zip.get(), stylesPart, &m_error);
     if (!m_error.isEmpty() || (!styles.isNull() && !readStyles(styles)))
         return false;
-    const QByteArray strings = readEntry(zip.get(), stringsPart, &m_error);
+    const QByteArray strings = readEntry(m_zip.get(), stringsPart, &m_error);
     if (!m_error.isEmpty() || (!strings.isNull() && !readSharedStrings(strings)))
         return false;
-    const QByteArray sheet = readEntry(zip.get(), sheetPart, &m_error);
-    if (sheet.isNull()) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("工作簿中缺少工作表 %1。").arg(sheetPart);
+    return true;
+}
+
+bool XlsxReader::open(const QString& path, int sheetIndex)
+{
+    if (!openWorkbook(path))
+        return false;
+    if (sheetIndex < 0 || sheetIndex >= m_sheetParts.size()) {
+        m_error = QStringLiteral("工作簿中没有第%1个工作表。").arg(sheetIndex + 1);
         return false;
     }
-    return readSheet(sheet);
+    m_print.titleRows = m_titleRows.value(sheetIndex);
+    bool tooMany = false;
+    const bool ok = readRows(sheetIndex, [&](int row, const QVector<XlsxRowCell>& cells) {
+        if (m_cells.size() + cells.size() > MaxStoredCells) {
+            tooMany = true;
+            return false;
+        }
+        for (const XlsxRowCell& c : cells) {
+            m_cells.insert(qint64(row) * kMaxColumns + c.column - 1, c.cell);
+            m_columnCount = std::max(m_columnCount, c.column);
+        }
+        m_rowCount = std::max(m_rowCount, row);
+        return true;
+    });
+    if (tooMany) {
+        m_error = QStringLiteral("工作表“%1”的单元格超过%2个，无法读取。")
+                      .arg(m_sheetNames.value(sheetIndex))
+                      .arg(MaxStoredCells);
+        return false;
+    }
+    return ok;
 }
 
 bool XlsxReader::readStyles(const QByteArray& data)
@@ -439,13 +555,52 @@ bool XlsxReader::readSharedStrings(const QByteArray& data)
     return true;
 }
 
-bool XlsxReader::readSheet(const QByteArray& data)
+bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxColumn)
 {
-    QXmlStreamReader xml(data);
+    if (!m_zip) {
+        m_error = QStringLiteral("工作簿未打开。");
+        return false;
+    }
+    if (sheetIndex < 0 || sheetIndex >= m_sheetParts.size()) {
+        m_error = QStringLiteral("工作簿中没有第%1个工作表。").arg(sheetIndex + 1);
+        return false;
+    }
+    const QString sheetPart = m_sheetParts[sheetIndex];
+    const QString sheetName = m_sheetNames.value(sheetIndex);
+    const zip_int64_t index = zip_name_locate(m_zip.get(), sheetPart.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0) {
+        m_error = QStringLiteral("工作簿中缺少工作表“%1”(%2)。").arg(sheetName, sheetPart);
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0);
+    if (!file) {
+        m_error = QStringLiteral("无法读取工作表“%1”：%2").arg(sheetName, QString::fromUtf8(zip_strerror(m_zip.get())));
+        return false;
+    }
+    ZipEntryDevice device(file);
+    QXmlStreamReader xml(&device);
+
     int currentRow = 0;
     int nextColumn = 1;
-    while (!xml.atEnd()) {
+    int pendingRow = 0;
+    QVector<XlsxRowCell> pending;
+    bool stopped = false;
+    const auto flush = [&] {
+        if (!pending.isEmpty() && !stopped && !onRow(pendingRow, pending))
+            stopped = true;
+        pending.clear();
+    };
+    const auto fail = [&](const QString& what) {
+        m_error = QStringLiteral("工作表“%1”的内容有误：%2").arg(sheetName, what);
+        return false;
+    };
+
+    while (!stopped && !xml.atEnd()) {
         xml.readNext();
+        if (xml.isEndElement() && xml.name() == u"row") {
+            flush();
+            continue;
+        }
         if (!xml.isStartElement())
             continue;
         const QStringView name = xml.name();
@@ -467,29 +622,21 @@ bool XlsxReader::readSheet(const QByteArray& data)
             if (a.hasAttribute(QStringLiteral("width")) && min >= 1 && max >= min)
                 m_columnWidths.append({{min, max}, a.value(QStringLiteral("width")).toDouble()});
         } else if (name == u"row") {
+            flush();
             currentRow = a.hasAttribute(QStringLiteral("r")) ? a.value(QStringLiteral("r")).toInt() : currentRow + 1;
-            if (currentRow < 1 || currentRow > kMaxRows) {
-                m_error = QStringLiteral("行号无效：%1").arg(currentRow);
-                return false;
-            }
+            if (currentRow < 1 || currentRow > kMaxRows)
+                return fail(QStringLiteral("行号无效：%1").arg(a.value(QStringLiteral("r"))));
             nextColumn = 1;
-            if (a.hasAttribute(QStringLiteral("ht"))) {
-                if (m_rowHeights.size() < currentRow)
-                    m_rowHeights.resize(currentRow);
-                m_rowHeights[currentRow - 1] = a.value(QStringLiteral("ht")).toDouble();
-            }
+            if (a.hasAttribute(QStringLiteral("ht")))
+                m_rowHeights.insert(currentRow, a.value(QStringLiteral("ht")).toDouble());
         } else if (name == u"c") {
             int row = currentRow;
             int column = nextColumn;
             if (a.hasAttribute(QStringLiteral("r")) &&
-                !parseCellReference(a.value(QStringLiteral("r")).toString(), &row, &column)) {
-                m_error = QStringLiteral("单元格位置无效：%1").arg(a.value(QStringLiteral("r")));
-                return false;
-            }
-            if (row < 1 || column > kMaxColumns) {
-                m_error = QStringLiteral("单元格位置无效。");
-                return false;
-            }
+                !parseCellReference(a.value(QStringLiteral("r")).toString(), &row, &column))
+                return fail(QStringLiteral("单元格位置无效：%1").arg(a.value(QStringLiteral("r"))));
+            if (row < 1 || column < 1 || column > kMaxColumns)
+                return fail(QStringLiteral("单元格位置无效。"));
             nextColumn = column + 1;
             XlsxCell cell;
             cell.style = a.value(QStringLiteral("s")).toInt();
@@ -509,6 +656,10 @@ bool XlsxReader::readSheet(const QByteArray& data)
                     xml.skipCurrentElement();
                 }
             }
+            if (xml.hasError())
+                break;
+            if (column > maxColumn)
+                continue;
             if (type == u"inlineStr") {
                 if (hasInline || hasValue) {
                     cell.type = XlsxCell::Type::Text;
@@ -517,9 +668,13 @@ bool XlsxReader::readSheet(const QByteArray& data)
             } else if (!hasValue) {
                 // a formatted empty cell
             } else if (type == u"s") {
-                const int index = raw.toInt();
+                bool ok = false;
+                const int index = raw.toInt(&ok);
+                if (!ok || index < 0 || index >= m_sharedStrings.size())
+                    return fail(QStringLiteral("单元格 %1 引用的字符串不存在。")
+                                    .arg(SheetColumnLetters(column) + QString::number(row)));
                 cell.type = XlsxCell::Type::Text;
-                cell.value = m_sharedStrings.value(index);
+                cell.value = m_sharedStrings[index];
             } else if (type == u"str" || type == u"d") {
                 cell.type = XlsxCell::Type::Text;
                 cell.value = raw;
@@ -537,39 +692,46 @@ bool XlsxReader::readSheet(const QByteArray& data)
                     cell.value = v;
                 }
             }
-            if (m_rows.size() < row)
-                m_rows.resize(row);
-            QVector<XlsxCell>& cells = m_rows[row - 1];
-            if (cells.size() < column)
-                cells.resize(column);
-            cells[column - 1] = cell;
-            m_columnCount = std::max(m_columnCount, column);
+            // A cell outside any <row> element, or of another row than its element's.
+            if (row != pendingRow && !pending.isEmpty())
+                flush();
+            pendingRow = row;
+            pending.append({column, cell});
         }
     }
-    if (xml.hasError()) {
-        m_error = QStringLiteral("工作表有误：%1").arg(xml.errorString());
-        return false;
+    if (xml.hasError() && !stopped) {
+        if (!device.failure().isEmpty())
+            return fail(QStringLiteral("文件不完整或已损坏 (%1)").arg(device.failure()));
+        return fail(QStringLiteral("第%1行第%2列：%3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
     }
+    flush();
     return true;
+}
+
+const XlsxCellStyle& XlsxReader::styleAt(int index) const
+{
+    return index >= 0 && index < m_styles.size() ? m_styles[index] : defaultStyle();
 }
 
 XlsxCell XlsxReader::cell(int row, int column) const
 {
-    if (row < 1 || row > m_rows.size() || column < 1)
+    if (row < 1 || column < 1 || column > kMaxColumns)
         return {};
-    const QVector<XlsxCell>& cells = m_rows[row - 1];
-    return column <= cells.size() ? cells[column - 1] : XlsxCell();
+    return m_cells.value(qint64(row) * kMaxColumns + column - 1);
 }
 
 const XlsxCellStyle& XlsxReader::style(int row, int column) const
 {
-    const int index = cell(row, column).style;
-    return index >= 0 && index < m_styles.size() ? m_styles[index] : defaultStyle();
+    return styleAt(cell(row, column).style);
 }
 
-QString XlsxReader::text(int row, int column) const
+bool XlsxReader::isDate(const XlsxCell& c) const
 {
-    const XlsxCell c = cell(row, column);
+    return c.type == XlsxCell::Type::Number && styleAt(c.style).dateFormat;
+}
+
+QString XlsxReader::displayText(const XlsxCell& c) const
+{
     switch (c.type) {
     case XlsxCell::Type::Empty:
         return {};
@@ -581,9 +743,14 @@ QString XlsxReader::text(int row, int column) const
     case XlsxCell::Type::Number:
         break;
     }
-    const XlsxCellStyle& s = style(row, column);
+    const XlsxCellStyle& s = styleAt(c.style);
     const double v = c.value.toDouble();
     return s.dateFormat ? dateText(v) : numberText(v, s);
+}
+
+QString XlsxReader::text(int row, int column) const
+{
+    return displayText(cell(row, column));
 }
 
 double XlsxReader::columnWidth(int column) const
@@ -602,7 +769,7 @@ double XlsxReader::columnWidth(int column) const
 
 double XlsxReader::rowHeight(int row) const
 {
-    return row >= 1 && row <= m_rowHeights.size() ? m_rowHeights[row - 1] : 0;
+    return m_rowHeights.value(row, 0);
 }
 
 } // namespace tarvex

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
+#include <memory>
+
+struct zip;
 
 namespace tarvex {
 
@@ -42,19 +48,49 @@ struct XlsxPrintSetup
     QString titleRows; // rows repeated on each page, e.g. "$1:$3"; empty: none
 };
 
-// Reads one worksheet of an .xlsx workbook: cell values (shared and inline
+// A cell of a row handed out while a sheet is streamed.
+struct XlsxRowCell
+{
+    int column = 0;
+    XlsxCell cell;
+};
+// Called once per row holding a cell, in the sheet's order; false stops reading.
+using XlsxRowHandler = std::function<bool(int row, const QVector<XlsxRowCell>& cells)>;
+
+// Reads the worksheets of an .xlsx workbook: cell values (shared and inline
 // strings, numbers, booleans), their formats, column widths and row heights.
-// Rows and columns are numbered from 1.
+// Rows and columns are numbered from 1. The sheet's XML is streamed from the
+// archive and only the cells present are kept, whatever dimension the sheet
+// claims; a damaged archive or sheet is an error with a message, never a crash.
 class XlsxReader
 {
 public:
-    // Reads the sheet at `sheetIndex` (0 = the first). False with errorString() on failure.
+    XlsxReader();
+    ~XlsxReader();
+    XlsxReader(XlsxReader&&) noexcept;
+    XlsxReader& operator=(XlsxReader&&) noexcept;
+
+    // Reads the sheet at `sheetIndex` (0 = the first) and keeps its cells. False with errorString() on failure.
     bool open(const QString& path, int sheetIndex = 0);
     QString errorString() const { return m_error; }
     QStringList sheetNames() const { return m_sheetNames; }
 
-    int rowCount() const { return int(m_rows.size()); } // the last row holding a cell
-    int columnCount() const { return m_columnCount; }   // the last column holding a cell
+    // Opens the workbook (sheet list, formats, shared strings) without reading a sheet.
+    bool openWorkbook(const QString& path);
+    // Streams the sheet's rows to onRow, cells of columns above maxColumn left
+    // out; nothing is kept. False with errorString() on a damaged sheet (not
+    // when onRow stops). Needs openWorkbook().
+    bool readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxColumn = 16384);
+    // The text a spreadsheet shows for a cell read by readRows (see text()).
+    QString displayText(const XlsxCell& cell) const;
+    // A number in a date or time format.
+    bool isDate(const XlsxCell& cell) const;
+
+    // The most cells open() keeps of one sheet; a larger sheet is refused.
+    static constexpr qsizetype MaxStoredCells = 2'000'000;
+
+    int rowCount() const { return m_rowCount; }       // the last row holding a cell
+    int columnCount() const { return m_columnCount; } // the last column holding a cell
 
     XlsxCell cell(int row, int column) const;
     QVariant value(int row, int column) const { return cell(row, column).value; }
@@ -78,18 +114,28 @@ public:
     static bool parseCellReference(const QString& ref, int* row, int* column);
 
 private:
+    struct ZipCloser
+    {
+        void operator()(zip* z) const;
+    };
+
     bool readStyles(const QByteArray& xml);
     bool readSharedStrings(const QByteArray& xml);
-    bool readSheet(const QByteArray& xml);
+    const XlsxCellStyle& styleAt(int index) const;
 
+    QString m_path;
+    std::unique_ptr<zip, ZipCloser> m_zip;
+    QStringList m_sheetParts;             // the part of each sheet, in the workbook's order
+    QHash<int, QString> m_titleRows;      // sheet index -> rows repeated on each page
     QString m_error;
     QStringList m_sheetNames;
     QStringList m_sharedStrings;
     QList<XlsxCellStyle> m_styles;
-    QVector<QVector<XlsxCell>> m_rows;
+    QHash<qint64, XlsxCell> m_cells; // row * 16384 + column - 1 -> cell
+    int m_rowCount = 0;
     int m_columnCount = 0;
     QList<std::pair<std::pair<int, int>, double>> m_columnWidths; // (min, max) -> width
-    QVector<double> m_rowHeights;
+    QHash<int, double> m_rowHeights;
     double m_defaultRowHeight = 15;
     XlsxPrintSetup m_print;
 };

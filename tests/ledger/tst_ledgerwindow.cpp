@@ -205,7 +205,7 @@ void TestLedgerWindow::menuOpensOnRootWithEveryInstrument()
     QCOMPARE(w->windowTitle(), QStringLiteral("仪器设备台帐"));
     QCOMPARE(TForm_EquipmentCurtain::openWindow(), w);
     QVERIFY(w->command(QStringLiteral("BarBt_Add"))->isEnabled());
-    QVERIFY(!w->command(QStringLiteral("BarBt_Import"))->isEnabled());
+    QVERIFY(w->command(QStringLiteral("BarBt_Import"))->isEnabled());
 }
 
 void TestLedgerWindow::mainWindowCommandOpensTheLedgerOnce()

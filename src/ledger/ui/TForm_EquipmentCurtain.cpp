@@ -12,6 +12,7 @@
 #include "foundation/ui/TForm_MessageBox.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "ledger/ui/LedgerEditPage.h"
+#include "ledger/ui/LedgerImport.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/PicturePanel.h"
 #include "ledger/ui/InstrumentRegisterArea.h"
@@ -136,7 +137,7 @@ void TForm_EquipmentCurtain::buildToolBar()
         {"BarBt_Prior", "上条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
         {"BarBt_Next", "下条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
         {"BarBt_Last", "末条", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
-        {"BarBt_Import", "导入", QStyle::SP_ArrowDown, [] {}, true},
+        {"BarBt_Import", "导入", QStyle::SP_ArrowDown, [this] { importInstruments(); }, true},
         {"BarBt_Exit", "退出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
     };
     for (const Def& d : defs) {
@@ -149,8 +150,6 @@ void TForm_EquipmentCurtain::buildToolBar()
     }
     // "查询" opens the query window: F5 does not stand for it here.
     m_commands.value(QStringLiteral("BarBt_Query"))->setProperty(kNoCommandShortcut, true);
-    // Importing is a window of its own that is not part of the ledger yet.
-    m_commands.value(QStringLiteral("BarBt_Import"))->setEnabled(false);
 }
 
 void TForm_EquipmentCurtain::buildLayout()
@@ -256,7 +255,7 @@ void TForm_EquipmentCurtain::applyPermissions()
 {
     m_edit->setEditable(m_canEdit);
     m_rs->setReadOnly(!m_canEdit);
-    for (const char* name : {"BarBt_Add", "BarBt_Save", "BarBt_Cancel", "BarBt_Delete"})
+    for (const char* name : {"BarBt_Add", "BarBt_Save", "BarBt_Cancel", "BarBt_Delete", "BarBt_Import"})
         m_commands.value(QString::fromLatin1(name))->setEnabled(m_canEdit);
     m_list->deleteAction()->setEnabled(m_canEdit);
     m_registers->setEditable(m_canEdit);
@@ -528,6 +527,17 @@ void TForm_EquipmentCurtain::insertInstrument()
     refreshLinked(true);
     m_pages->setCurrentWidget(m_edit);
     m_edit->focusField(QStringLiteral("SheBeiBianHao"));
+}
+
+void TForm_EquipmentCurtain::importInstruments()
+{
+    if (!m_canEdit || !postAll())
+        return;
+    // The category selected now; the root is 0.
+    QTreeWidgetItem* item = m_tree->currentItem();
+    const int catalogId = item && !m_tree->isRoot(item) ? m_tree->selectedID() : 0;
+    if (RunInstrumentImport(this, m_db, catalogId, item ? item->text(0) : QString()))
+        catalogChanged(m_tree->selectedID());
 }
 
 void TForm_EquipmentCurtain::deleteInstrument()

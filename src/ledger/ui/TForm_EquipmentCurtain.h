@@ -58,6 +58,7 @@ public:
     bool saveCommand();
     void cancelInstrument();
     void deleteInstrument();
+    void importInstruments();
     void openQuery();
 
     // Saves every register with unsaved edits, then the instrument (with its

@@ -1,0 +1,398 @@
+#include "ledger/InstrumentImport.h"
+
+#include "access/Session.h"
+#include "foundation/Database.h"
+#include "foundation/NextNumber.h"
+#include "foundation/Spreadsheet.h"
+#include "foundation/WorkbookRows.h"
+#include "ledger/InstrumentRules.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace tarvex {
+
+namespace {
+
+// Reading reports its progress every so many rows.
+constexpr int kProgressStep = 50;
+
+struct FixedValue
+{
+    QString field;
+    QVariant value;
+};
+
+QString insertStatement(const QString& table, const QStringList& fields)
+{
+    QStringList params;
+    for (const QString& f : fields)
+        params.append(QLatin1Char(':') + f);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, fields.join(QStringLiteral(", ")),
+                                                                  params.join(QStringLiteral(", ")));
+}
+
+// The fields of a table that the columns fill, with the column index for each.
+QList<std::pair<QString, int>> targetsOf(ImportTable table)
+{
+    QList<std::pair<QString, int>> out;
+    const QList<ImportColumn>& columns = ImportColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        for (const ImportTarget& t : columns[i].targets)
+            if (t.table == table)
+                out.append({t.field, i});
+    return out;
+}
+
+// Rows written per statement: one round trip to the server for many rows.
+constexpr int kBatchRows = 50;
+
+// An insert of the columns' values into one table for one or several rows at
+// once, each statement prepared once per number of rows.
+class RowInsert
+{
+public:
+    RowInsert(const QSqlDatabase& db, ImportTable table, QList<FixedValue> fixed)
+        : m_db(db), m_table(ImportTableName(table)), m_targets(targetsOf(table)), m_fixed(std::move(fixed))
+    {
+    }
+
+    // Inserts rows[i] with keys[i] (the instrument's BianHao, or the record's SBBH).
+    QSqlError run(const QList<const ImportRow*>& rows, const QList<int>& keys)
+    {
+        QSqlQuery* query = prepared(int(rows.size()));
+        if (!query)
+            return m_prepareError;
+        QSqlQuery& q = *query;
+        int p = 0;
+        for (int r = 0; r < rows.size(); ++r) {
+            for (const FixedValue& f : m_fixed)
+                q.bindValue(p++, ToDbValue(m_db, f.value.isValid() ? f.value : QVariant(keys[r])));
+            for (const auto& [field, index] : m_targets)
+                q.bindValue(p++, ToDbValue(m_db, rows[r]->values.value(index)));
+        }
+        if (!q.exec())
+            return q.lastError();
+        return {};
+    }
+
+private:
+    QSqlQuery* prepared(int rows)
+    {
+        auto it = m_queries.find(rows);
+        if (it != m_queries.end())
+            return &*it;
+        QStringList fields;
+        for (const FixedValue& f : m_fixed)
+            fields.append(f.field);
+        for (const auto& [field, index] : m_targets)
+            fields.append(field);
+        QStringList tuples;
+        int p = 0;
+        for (int r = 0; r < rows; ++r) {
+            QStringList params;
+            for (qsizetype f = 0; f < fields.size(); ++f)
+                params.append(QStringLiteral(":p%1").arg(p++));
+            tuples.append(QLatin1Char('(') + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        }
+        QSqlQuery q(m_db);
+        if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                           .arg(m_table, fields.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))))) {
+            m_prepareError = q.lastError();
+            return nullptr;
+        }
+        return &*m_queries.insert(rows, q);
+    }
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QList<std::pair<QString, int>> m_targets;
+    QList<FixedValue> m_fixed; // an invalid value takes the row's key
+    QHash<int, QSqlQuery> m_queries; // by the number of rows
+    QSqlError m_prepareError;
+};
+
+} // namespace
+
+QString ImportProblem::text() const
+{
+    QString where;
+    if (!sheet.isEmpty())
+        where = QStringLiteral("工作表“%1”").arg(sheet);
+    if (row > 0)
+        where += QStringLiteral("第%1行").arg(row);
+    if (column > 0) {
+        const int index = ImportColumnIndex(column);
+        where += QStringLiteral(" %1列").arg(SheetColumnLetters(column));
+        if (index >= 0)
+            where += QStringLiteral("(%1)").arg(ImportColumns()[index].caption);
+    }
+    return where.isEmpty() ? reason : where + QStringLiteral("：") + reason;
+}
+
+bool ImportPlan::hasBlockingProblems() const
+{
+    return blockingCount() > 0;
+}
+
+int ImportPlan::blockingCount() const
+{
+    return int(std::count_if(problems.cbegin(), problems.cend(), [](const ImportProblem& p) { return p.blocking; }));
+}
+
+int ImportPlan::rowsOfSheet(int sheet) const
+{
+    return int(std::count_if(rows.cbegin(), rows.cend(), [sheet](const ImportRow& r) { return r.sheet == sheet; }));
+}
+
+InstrumentImport::InstrumentImport(QSqlDatabase db) : m_db(std::move(db)) {}
+
+QString InstrumentImport::account() const
+{
+    return m_account.isNull() ? CurrentSession().CurrentAccount : m_account;
+}
+
+ImportPlan InstrumentImport::prepare(const QString& path, int catalogId, const ImportProgress& progress) const
+{
+    ImportPlan plan;
+    plan.path = path;
+    plan.catalogId = catalogId;
+    if (!readWorkbook(plan, progress)) {
+        plan.rows.clear();
+        plan.problems.clear();
+        return plan;
+    }
+    checkDatabase(plan);
+    return plan;
+}
+
+bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& progress) const
+{
+    WorkbookRows book;
+    if (!book.open(plan.path)) {
+        plan.error = book.errorString();
+        return false;
+    }
+    plan.sheets = book.sheetNames();
+    const QList<ImportColumn>& columns = ImportColumns();
+    QHash<QString, std::pair<int, int>> seen; // code -> (sheet, row) of its first row
+    int read = 0;
+    for (int s = 0; s < plan.sheets.size(); ++s) {
+        const QString sheetName = plan.sheets[s];
+        int expected = kImportFirstRow; // the row that continues the sheet
+        bool ended = false;
+        int endRow = 0;
+        const auto endAt = [&](int row) {
+            ended = true;
+            endRow = row;
+        };
+        const bool ok = book.readRows(s, kImportLastColumn, [&](int row, const QVector<WorkbookCell>& cells) {
+            if (row < kImportFirstRow)
+                return true;
+            if (progress && ++read % kProgressStep == 0 && !progress(read, 0)) {
+                plan.cancelled = true;
+                return false;
+            }
+            const QString code = cells[kImportCodeColumn - 1].text.trimmed();
+            const QString name = cells[kImportNameColumn - 1].text.trimmed();
+            // A row without any cell is not reported: it ended the sheet.
+            if (!ended && row > expected)
+                endAt(expected);
+            if (!ended && (code.isEmpty() || name.isEmpty()))
+                endAt(row);
+            if (ended) {
+                // Tell when what follows still looks like instruments; then this sheet is done.
+                if (!code.isEmpty() && !name.isEmpty()) {
+                    plan.problems.append({sheetName, endRow, 0, ImportText::SheetEndsEarly(row), false});
+                    return false;
+                }
+                return true;
+            }
+            expected = row + 1;
+
+            ImportRow r;
+            r.sheet = s;
+            r.row = row;
+            r.values.resize(columns.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                const ImportValue v = ReadImportCell(columns[i], cells[columns[i].column - 1]);
+                if (!v.problem.isEmpty())
+                    plan.problems.append({sheetName, row, columns[i].column, v.problem});
+                r.values[i] = v.value;
+            }
+            const auto first = seen.constFind(code);
+            if (first != seen.constEnd()) {
+                plan.problems.append({sheetName, row, kImportCodeColumn,
+                                      ImportText::DuplicateInFile(code, plan.sheets[first->first], first->second)});
+            } else {
+                seen.insert(code, {s, row});
+            }
+            plan.rows.append(std::move(r));
+            return true;
+        });
+        if (plan.cancelled)
+            return false;
+        if (!ok) {
+            plan.error = book.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+void InstrumentImport::checkDatabase(ImportPlan& plan) const
+{
+    // The category the instruments are filed under: the root (0) only while a category exists.
+    QString error;
+    if (plan.catalogId == 0) {
+        const QVariant count = ScalarValue(m_db, QStringLiteral("SELECT COUNT(*) FROM J_YiQiType"), {}, &error);
+        if (error.isEmpty() && count.toInt() == 0)
+            plan.problems.prepend({{}, 0, 0, LedgerText::NoCategory});
+    } else {
+        const QVariant found = ScalarValue(m_db, QStringLiteral("SELECT ID FROM J_YiQiType WHERE ID = :ID"),
+                                           {{QStringLiteral(":ID"), plan.catalogId}}, &error);
+        if (error.isEmpty() && !found.isValid())
+            plan.problems.prepend({{}, 0, 0, ImportText::NoSuchCategory});
+    }
+    if (!error.isEmpty()) {
+        plan.error = error;
+        return;
+    }
+
+    // Codes already in the ledger, compared exactly as the ledger's save compares them.
+    QSet<QString> codes;
+    for (const ImportRow& r : plan.rows)
+        codes.insert(r.value(kImportCodeColumn).toString());
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT SheBeiBianHao FROM D_YiQiSheBei WHERE SheBeiBianHao IS NOT NULL"))) {
+        plan.error = q.lastError().text();
+        return;
+    }
+    QSet<QString> existing;
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        if (codes.contains(code))
+            existing.insert(code);
+    }
+    for (const ImportRow& r : plan.rows) {
+        const QString code = r.value(kImportCodeColumn).toString();
+        if (existing.contains(code))
+            plan.problems.append({plan.sheets[r.sheet], r.row, kImportCodeColumn, ImportText::DuplicateInDatabase(code)});
+    }
+    // Sheet by sheet, row by row, whatever check found it.
+    std::stable_sort(plan.problems.begin(), plan.problems.end(), [&](const ImportProblem& a, const ImportProblem& b) {
+        const int sa = plan.sheets.indexOf(a.sheet);
+        const int sb = plan.sheets.indexOf(b.sheet);
+        return sa != sb ? sa < sb : a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+}
+
+ImportResult InstrumentImport::write(const ImportPlan& plan, const ImportProgress& progress) const
+{
+    ImportResult result;
+    if (!plan.error.isEmpty() || plan.cancelled || plan.hasBlockingProblems()) {
+        result.error = QStringLiteral("工作簿有问题，没有导入。");
+        return result;
+    }
+    if (plan.rows.isEmpty())
+        return result;
+    Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        result.error = transaction.errorText();
+        return result;
+    }
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    // The values a new instrument of the ledger gets, with its key and category.
+    RowInsert instrument(m_db, ImportTable::Instrument,
+                         {{QStringLiteral("BianHao"), {}},
+                          {QStringLiteral("CatalogID"), plan.catalogId},
+                          {QStringLiteral("LuRuYuan"), account()},
+                          {QStringLiteral("LuRuRiQi"), today},
+                          {QStringLiteral("JiLiang"), true},
+                          {QStringLiteral("IsNoInfoCar"), false},
+                          {QStringLiteral("IsNoCheck"), false}});
+    RowInsert calibration(m_db, ImportTable::Calibration, {{QStringLiteral("SBBH"), {}}});
+    RowInsert borrowing(m_db, ImportTable::Borrowing,
+                        {{QStringLiteral("SBBH"), {}}, {QStringLiteral("JiLvType"), 1}});
+    const int total = int(plan.rows.size());
+    const auto failed = [&](const ImportRow& row, const QString& why) {
+        result.error = QStringLiteral("工作表“%1”第%2行(统一编号“%3”)无法导入：%4\n没有导入任何仪器。")
+                           .arg(plan.sheets.value(row.sheet))
+                           .arg(row.row)
+                           .arg(row.value(kImportCodeColumn).toString(), why);
+        result.written = 0;
+        return result;
+    };
+    // One row at a time: the key by the next-number machinery (which also keeps
+    // other users of the program from numbering until the transaction ends),
+    // then its two records. Used for the first row and to find the row that
+    // makes a batch fail.
+    int lastKey = 0;
+    const auto writeOne = [&](const ImportRow& row) -> QString {
+        QString error;
+        const int key = InsertWithNextNumber(
+            m_db, QStringLiteral("BianHao"), QStringLiteral("D_YiQiSheBei"),
+            [&](int k) { return instrument.run({&row}, {k}); }, &error, lastKey + 1);
+        if (key == 0)
+            return error;
+        lastKey = key;
+        QSqlError sqlError;
+        WithSavepoint(m_db, [&] {
+            sqlError = calibration.run({&row}, {key});
+            if (!sqlError.isValid())
+                sqlError = borrowing.run({&row}, {key});
+            return !sqlError.isValid();
+        });
+        return sqlError.isValid() ? ErrorText(sqlError) : QString();
+    };
+    for (int i = 0; i < total;) {
+        const int n = i == 0 ? 1 : std::min(kBatchRows, total - i);
+        QList<const ImportRow*> rows;
+        QList<int> keys;
+        for (int j = 0; j < n; ++j) {
+            rows.append(&plan.rows[i + j]);
+            keys.append(lastKey + 1 + j);
+        }
+        // The numbering is ours until the transaction ends, so the keys after
+        // the last one are free unless a program outside took them: then, or on
+        // any other error, the batch is written again row by row.
+        QSqlError batchError;
+        if (i > 0) {
+            WithSavepoint(m_db, [&] {
+                batchError = instrument.run(rows, keys);
+                if (!batchError.isValid())
+                    batchError = calibration.run(rows, keys);
+                if (!batchError.isValid())
+                    batchError = borrowing.run(rows, keys);
+                return !batchError.isValid();
+            });
+        }
+        if (i == 0 || batchError.isValid()) {
+            for (const ImportRow* row : rows) {
+                const QString error = writeOne(*row);
+                if (!error.isEmpty())
+                    return failed(*row, error);
+            }
+        } else {
+            lastKey = keys.last();
+        }
+        i += n;
+        if (progress && !progress(i, total)) {
+            result.cancelled = true;
+            return result;
+        }
+    }
+    if (!transaction.commit()) {
+        result.error = QStringLiteral("导入失败，没有导入任何仪器：%1").arg(transaction.errorText());
+        return result;
+    }
+    result.written = total;
+    return result;
+}
+
+} // namespace tarvex

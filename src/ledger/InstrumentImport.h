@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ledger/ImportRules.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace tarvex {
+
+// One instrument read from the workbook: its place and the values of ImportColumns().
+struct ImportRow
+{
+    int sheet = 0; // index into ImportPlan::sheets
+    int row = 0;   // from 1, as the spreadsheet numbers it
+    QVector<QVariant> values;
+
+    QVariant value(int sheetColumn) const { return values.value(ImportColumnIndex(sheetColumn)); }
+};
+
+// Something the import found: where (sheet name, row, column; 0 when not
+// tied to one) and why. A blocking problem stops the import as a whole; a
+// notice only tells (a sheet ending before rows that look like instruments).
+struct ImportProblem
+{
+    QString sheet;
+    int row = 0;
+    int column = 0;
+    QString reason;
+    bool blocking = true;
+
+    // "工作表“Sheet1”第5行 J列(原值(元))：…"
+    QString text() const;
+};
+
+// What a workbook holds for the ledger, checked and not yet written.
+struct ImportPlan
+{
+    QString path;
+    int catalogId = 0;
+    QStringList sheets;
+    QList<ImportRow> rows;
+    QList<ImportProblem> problems;
+    QString error;          // the workbook could not be read (nothing else is set then)
+    bool cancelled = false; // reading was cancelled
+
+    bool hasBlockingProblems() const;
+    int blockingCount() const;
+    int rowsOfSheet(int sheet) const;
+};
+
+struct ImportResult
+{
+    int written = 0;
+    bool cancelled = false;
+    QString error; // empty on success; names the row that failed
+};
+
+// Progress of reading (total 0: not known) or writing; false cancels.
+using ImportProgress = std::function<bool(int done, int total)>;
+
+// Reads instruments from a workbook (.xls or .xlsx, every sheet in order, rows
+// from 4, a sheet ending at the first row whose code or name is empty), checks
+// every row against the ledger's rules and the database before anything is
+// written, and writes them all in one transaction, each with one calibration
+// record and one borrowing record made from the same row.
+class InstrumentImport
+{
+public:
+    explicit InstrumentImport(QSqlDatabase db);
+
+    // The account recorded as LuRuYuan; the logged-in account unless set.
+    void setAccount(const QString& account) { m_account = account; }
+
+    // Reads and checks the workbook for the category (0: the tree's root).
+    ImportPlan prepare(const QString& path, int catalogId, const ImportProgress& progress = {}) const;
+    // Writes the rows of a plan without blocking problems, all or nothing.
+    ImportResult write(const ImportPlan& plan, const ImportProgress& progress = {}) const;
+
+private:
+    bool readWorkbook(ImportPlan& plan, const ImportProgress& progress) const;
+    void checkDatabase(ImportPlan& plan) const;
+    QString account() const;
+
+    QSqlDatabase m_db;
+    QString m_account;
+};
+
+} // namespace tarvex

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+namespace tarvex::test {
+
+// A worksheet to write: rows from 1, each a map of column (1 = A) to value:
+// QString a text, a number a number, a QDate a date cell ("yyyy-mm-dd").
+struct TestSheet
+{
+    QString name;
+    QMap<int, QMap<int, QVariant>> rows;
+};
+
+// A sheet laid out as the import expects: a title, headings in row 3, data from row 4.
+TestSheet ImportSheet(const QString& name, const QList<QMap<int, QVariant>>& dataRows);
+
+bool WriteTestWorkbook(const QString& path, const QList<TestSheet>& sheets);
+
+// Writes a zip archive of the entries (name, content), as an .xlsx is one.
+bool WriteZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries);
+// The entries of a small valid .xlsx whose one sheet's XML is `sheetXml`.
+QList<std::pair<QString, QByteArray>> MinimalXlsx(const QByteArray& sheetXml);
+
+} // namespace tarvex::test
