@@ -76,10 +76,11 @@ TwinRecord TAdd_Basal_Form::record() const
     TwinRecord r = m_original;
     for (const TwinField& f : m_def.dialogFields) {
         QWidget* w = m_boxes.value(f.field);
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            r.insert(f.field, edit->text());
-        else if (auto* date = qobject_cast<NullableDateEdit*>(w))
+        // A date box is a line edit too: ask for it first.
+        if (auto* date = qobject_cast<NullableDateEdit*>(w))
             r.insert(f.field, date->value());
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            r.insert(f.field, edit->text());
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
             r.insert(f.field, memo->toPlainText());
     }
@@ -91,10 +92,10 @@ void TAdd_Basal_Form::showRecord(const TwinRecord& record)
     for (const TwinField& f : m_def.dialogFields) {
         QWidget* w = m_boxes.value(f.field);
         const QVariant v = record.value(f.field);
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            edit->setText(v.toString());
-        else if (auto* date = qobject_cast<NullableDateEdit*>(w))
+        if (auto* date = qobject_cast<NullableDateEdit*>(w))
             date->setValue(v);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->setText(v.toString());
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
             memo->setPlainText(v.toString());
     }
@@ -109,7 +110,7 @@ void TAdd_Basal_Form::focusField(const QString& field)
 {
     if (QWidget* w = m_boxes.value(field)) {
         w->setFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
+        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<NullableDateEdit*>(w))
             edit->selectAll();
     }
 }
