@@ -1,0 +1,162 @@
+#include "TestDatabase.h"
+
+#include "foundation/ConnectionSettings.h"
+#include "foundation/Database.h"
+#include "reminders/ReminderChecks.h"
+#include "reminders/ui/TSys_BiaoZhunWakenCheck_Form.h"
+#include "reminders/ui/TSys_ZhengShuWakenCheck_Form.h"
+#include "reminders/ui/ReminderPage.h"
+#include "foundation/ui/DialogHook.h"
+
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+const QString mainName = QString::fromLatin1(MainConnectionName);
+
+QSqlDatabase db()
+{
+    return MainDatabase();
+}
+
+const ReminderWindowDef& windowOf(bool standard)
+{
+    return ReminderWindowOf(standard ? ReminderWindowKind::Standards : ReminderWindowKind::Certificates);
+}
+
+// One certificate or standard valid until today + days (no date: null).
+void addValidUntil(bool standard, const QVariant& days)
+{
+    const QVariant until = days.isNull() ? QVariant()
+                                         : ToDbValue(db(), QDateTime(QDate::currentDate().addDays(days.toInt()),
+                                                                     QTime(0, 0)));
+    const QString sql = standard
+        ? QStringLiteral("INSERT INTO D_BiaoZhunInfo (BiaoZhunID, CatalogID, BiaoZhunBianHao, BiaoZhunName, "
+                         "YouXiaoRiQi) VALUES (1, 0, 'GB 1', 'n', :d)")
+        : QStringLiteral("INSERT INTO D_ZhengShuInfo (ZhengShuID, CatalogID, ZhengShuBianHao, ZhengShuName, "
+                         "YouXiaoRiQi) VALUES (1, 0, 'ZS 1', 'n', :d)");
+    QVERIFY(ExecOk(db(), sql, {{QStringLiteral(":d"), until}}));
+}
+
+void setWakeRow(const QString& table, const QVariant& days)
+{
+    QVERIFY(ExecOk(db(), QStringLiteral("DELETE FROM %1").arg(table)));
+    if (!days.isNull())
+        QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO %1 (ID, WakeDays) VALUES (1, :d)").arg(table),
+                       {{QStringLiteral(":d"), days}}));
+}
+
+} // namespace
+
+// The login-time checks of the certificate and standard reminders and their windows.
+class TestValidityReminders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void loginCheck_data();
+    void loginCheck();
+    void windowTabs_data();
+    void windowTabs();
+};
+
+void TestValidityReminders::init()
+{
+    TARVEX_SHARED_TEST_DB(shared, mainName);
+    DialogHook::reset();
+    DialogHook::setQuiet(true);
+}
+
+// WakeDays 30 / 0 / no row against today, yesterday and today + 31.
+void TestValidityReminders::loginCheck_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QVariant>("wakeDays");
+    QTest::addColumn<QVariant>("validIn");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("horizon");
+    struct Case
+    {
+        const char* name;
+        QVariant wakeDays, validIn;
+        bool found;
+        int horizon;
+    };
+    const QVariant none;
+    const QList<Case> cases = {
+        {"30 days, valid until today", 30, 0, true, 30},
+        {"30 days, valid until yesterday", 30, -1, false, 30},
+        {"30 days, valid until today + 30", 30, 30, true, 30},
+        {"30 days, valid until today + 31", 30, 31, false, 30},
+        {"30 days, no valid-until date", 30, none, false, 30},
+        {"0 days, valid until yesterday", 0, -1, true, 0},
+        {"0 days, valid until today", 0, 0, false, 0},
+        {"no settings row: 30 days, today + 30", none, 30, true, 30},
+        {"no settings row: 30 days, today + 31", none, 31, false, 30},
+    };
+    for (bool standard : {false, true})
+        for (const Case& c : cases)
+            QTest::addRow("%s: %s", standard ? "standard" : "certificate", c.name)
+                << standard << c.wakeDays << c.validIn << c.found << c.horizon;
+}
+
+void TestValidityReminders::loginCheck()
+{
+    QFETCH(bool, standard);
+    QFETCH(QVariant, wakeDays);
+    QFETCH(QVariant, validIn);
+    QFETCH(bool, found);
+    QFETCH(int, horizon);
+    const ReminderWindowDef& def = windowOf(standard);
+    setWakeRow(def.wakeTable, wakeDays);
+    addValidUntil(standard, validIn);
+    // The other register holds a record valid until today: it must not count.
+    addValidUntil(!standard, 0);
+    setWakeRow(windowOf(!standard).wakeTable, 30);
+
+    Settings().*def.wakeDaysSetting = -7;
+    QString error;
+    QCOMPARE(ReminderCheck(db(), standard ? ReminderWindowKind::Standards : ReminderWindowKind::Certificates, &error),
+             found);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(Settings().*def.wakeDaysSetting, horizon);
+    bool failed = true;
+    QCOMPARE(standard ? StandardReminderCheck(&failed) : CertificateReminderCheck(&failed), found);
+    QVERIFY(!failed);
+}
+
+void TestValidityReminders::windowTabs_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::newRow("certificates") << false;
+    QTest::newRow("standards") << true;
+}
+
+// The window reads its own settings: without a row its first tab uses 0 days.
+void TestValidityReminders::windowTabs()
+{
+    QFETCH(bool, standard);
+    const ReminderWindowDef& def = windowOf(standard);
+    setWakeRow(def.wakeTable, QVariant());
+    addValidUntil(standard, -3);
+    std::unique_ptr<TSys_WakenCheck_Form> w;
+    if (standard)
+        w = std::make_unique<TSys_BiaoZhunWakenCheck_Form>();
+    else
+        w = std::make_unique<TSys_ZhengShuWakenCheck_Form>();
+    QCOMPARE(w->objectName(), def.windowClass);
+    QCOMPARE(w->windowTitle(), def.caption);
+    ReminderPage* page = w->shownPage();
+    QVERIFY(page);
+    QCOMPARE(page->shownDays(), 0);
+    QCOMPARE(page->rowCount(), 1);
+    QCOMPARE(w->pages()->tabText(0), ReminderListOf(def.pages.first()).pageCaption);
+}
+
+QTEST_MAIN(TestValidityReminders)
+#include "tst_validityreminders.moc"
