@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "cli/RemindersCommand.h"
+
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
 #include "reminders/ReminderChecks.h"
@@ -57,17 +59,22 @@ class TestValidityReminders : public QObject
 {
     Q_OBJECT
 
+    TestDatabase* m_shared = nullptr;
+
 private slots:
     void init();
     void loginCheck_data();
     void loginCheck();
     void windowTabs_data();
     void windowTabs();
+    void cliLists_data();
+    void cliLists();
 };
 
 void TestValidityReminders::init()
 {
     TARVEX_SHARED_TEST_DB(shared, mainName);
+    m_shared = &shared;
     DialogHook::reset();
     DialogHook::setQuiet(true);
 }
@@ -156,6 +163,63 @@ void TestValidityReminders::windowTabs()
     QCOMPARE(page->shownDays(), 0);
     QCOMPARE(page->rowCount(), 1);
     QCOMPARE(w->pages()->tabText(0), ReminderListOf(def.pages.first()).pageCaption);
+}
+
+void TestValidityReminders::cliLists_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QStringList>("lines"); // lines the output must hold
+    QTest::newRow("instruments by default") << QStringList{} << int(RemindersNothingDue) << QStringList{};
+    QTest::newRow("certificates")
+        << QStringList{"--lists", "certificates"} << int(RemindersSomethingDue)
+        << QStringList{"证书提醒 - 未来30天内到期证书: 1 条记录", "证书提醒 - 过期证书: 0 条记录"};
+    QTest::newRow("standards only") << QStringList{"--lists", "standards"} << int(RemindersNothingDue)
+                                    << QStringList{"标准提醒 - 未来12天内到期标准: 0 条记录"};
+    QTest::newRow("all, --days 0") << QStringList{"--lists", "all", "--days", "0"} << int(RemindersNothingDue)
+                                   << QStringList{"证书提醒 - 未来0天内到期证书: 0 条记录"};
+    QTest::newRow("csv of certificates and standards")
+        << QStringList{"--lists", "standards,certificates", "--format", "csv"} << int(RemindersSomethingDue)
+        << QStringList{"Number,list,Name,BeiAnHao,FaZhengDanWei,DueDate,FaZhengRiQi,HuanZhengRiQi,BeiZhu",
+                       QStringLiteral("ZS 1,certificate-due,n,,,%1,,,")
+                           .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))};
+    QTest::newRow("csv mixing instruments") << QStringList{"--lists", "all", "--format", "csv"}
+                                            << int(RemindersBadArguments) << QStringList{};
+    QTest::newRow("unknown list") << QStringList{"--lists", "tools"} << int(RemindersBadArguments) << QStringList{};
+}
+
+// tarvex-cli reminders --lists: each family with its own settings, the exit status rule kept.
+void TestValidityReminders::cliLists()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, rc);
+    QFETCH(QStringList, lines);
+    addValidUntil(false, 0);
+    setWakeRow(QStringLiteral("S_ZhengShuWakenConfig"), QVariant());
+    setWakeRow(QStringLiteral("S_BiaoZhunWakenConfig"), 12);
+    QStringList all = {QStringLiteral("tarvex-cli reminders")};
+    if (TestEngine() == Engine::SQLite) {
+        all << QStringLiteral("--sqlite") << m_shared->params().sqlitePath;
+    } else {
+        const ConnectionParams& p = m_shared->params();
+        all << QStringLiteral("--pg")
+            << QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user);
+    }
+    QString out;
+    QString err;
+    {
+        QTextStream o(&out);
+        QTextStream e(&err);
+        QCOMPARE(RunRemindersCommand(all + args, o, e), rc);
+    }
+    if (rc == RemindersBadArguments) {
+        QVERIFY(!err.isEmpty());
+        return;
+    }
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    const QStringList shown = out.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        QVERIFY2(shown.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + out));
 }
 
 QTEST_MAIN(TestValidityReminders)
