@@ -8,8 +8,9 @@ namespace tarvex::demo {
 
 namespace {
 
-// A small scan-like picture: a frame, a title band and a few lines.
-QByteArray picture(const QString& title, QRgb band)
+// A small scan-like picture: a frame, a coloured band and a few lines. No text:
+// the command line has no fonts (no GUI application).
+QByteArray picture(QRgb band, const char* format = "PNG")
 {
     QImage image(240, 170, QImage::Format_RGB32);
     image.fill(qRgb(250, 250, 246));
@@ -17,8 +18,6 @@ QByteArray picture(const QString& title, QRgb band)
     p.setPen(QColor(120, 120, 120));
     p.drawRect(6, 6, 227, 157);
     p.fillRect(12, 12, 216, 28, QColor(band));
-    p.setPen(Qt::white);
-    p.drawText(QRect(12, 12, 216, 28), Qt::AlignCenter, title);
     p.setPen(QColor(180, 180, 180));
     for (int y = 56; y < 150; y += 14)
         p.drawLine(20, y, 220, y);
@@ -26,7 +25,7 @@ QByteArray picture(const QString& title, QRgb band)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
 }
 
@@ -101,7 +100,8 @@ bool Generator::documents()
         const QByteArray bytes = ext == ".pdf" ? pdf("Tarvex demo document")
                                : ext == ".xls" ? sheet(name)
                                : ext == ".doc" ? document(name)
-                                               : picture(QStringLiteral("Tarvex"), qRgb(40, 90, 150));
+                               : ext == ".jpg" ? picture(qRgb(40, 90, 150), "JPG")
+                                               : picture(qRgb(40, 90, 150));
         files.add({++fileId, catalogBase + d.cat, catalogBase + d.cat, name, QString::fromLatin1(ext), bytes,
                    QStringLiteral("Admin")});
     }
@@ -114,7 +114,7 @@ bool Generator::documents()
     for (int n = 0; certs.next() && n < 8; ++n) {
         const int owner = certs.value(0).toInt();
         certFiles.add({++certFileId, owner, owner, u("证书扫描件"), QStringLiteral(".png"),
-                       picture(QStringLiteral("CERTIFICATE"), qRgb(160, 40, 40)), QStringLiteral("Admin"), added});
+                       picture(qRgb(160, 40, 40)), QStringLiteral("Admin"), added});
         if (n % 2 == 0)
             certFiles.add({++certFileId, owner, owner, u("换证通知"), QStringLiteral(".doc"), document(u("换证通知")),
                            QStringLiteral("Admin"), added});
@@ -128,7 +128,7 @@ bool Generator::documents()
         stdFiles.add({++stdFileId, owner, owner, u("标准文本"), QStringLiteral(".pdf"), pdf("Tarvex demo standard"),
                       QStringLiteral("Admin"), added});
         stdFiles.add({++stdFileId, owner, owner, u("备案回执"), QStringLiteral(".jpg"),
-                      picture(QStringLiteral("FILING"), qRgb(30, 120, 80)), QStringLiteral("Admin"), added});
+                      picture(qRgb(30, 120, 80), "JPG"), QStringLiteral("Admin"), added});
     }
     for (BatchInsert* b : {&tree, &files, &certFiles, &stdFiles})
         if (!b->flush() && m_error.isEmpty())

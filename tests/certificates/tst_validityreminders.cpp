@@ -1,6 +1,14 @@
 #include "TestDatabase.h"
 
+#include "access/Session.h"
+#include "certificates/ui/CertificateCommands.h"
+#include "certificates/ui/TTaiZhang_ZhengShuManage_Form.h"
 #include "cli/RemindersCommand.h"
+#include "reminders/ui/ReminderCommands.h"
+#include "shell/ui/TForm_Main.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
@@ -69,6 +77,7 @@ private slots:
     void windowTabs();
     void cliLists_data();
     void cliLists();
+    void loginOpensEachWindowInOrder();
 };
 
 void TestValidityReminders::init()
@@ -220,6 +229,52 @@ void TestValidityReminders::cliLists()
     const QStringList shown = out.split(QLatin1Char('\n'));
     for (const QString& line : lines)
         QVERIFY2(shown.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + out));
+}
+
+// An instrument, a certificate and a standard due: three windows, in the order of
+// the checks; a double click on the certificate opens its register on it.
+void TestValidityReminders::loginOpensEachWindowInOrder()
+{
+    QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, "
+                                        "JianDingZhouQi, CatalogID) VALUES (1, 'YQ-1', 'n', 0, 0)")));
+    QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi, JianDingDanWei) "
+                                        "VALUES (1, :d, 'x')"),
+                   {{QStringLiteral(":d"), ToDbValue(db(), QDateTime(QDate::currentDate().addDays(2), QTime(9, 0)))}}));
+    addValidUntil(false, 5);
+    addValidUntil(true, 5);
+    for (const char* table : {"S_WakenConfig", "S_ZhengShuWakenConfig", "S_BiaoZhunWakenConfig"})
+        setWakeRow(QString::fromLatin1(table), 30);
+
+    TForm_Main main;
+    RegisterReminderCommands(main);
+    RegisterCertificateCommands(main);
+    int logins = 0;
+    main.setLoginRunner([&](QWidget*) {
+        ++logins;
+        CurrentSession().CurrentAccount = QStringLiteral("Admin");
+        CurrentSession().LoggedIn = true;
+        CurrentSession().ConfirmExit = false;
+        return true;
+    });
+    main.show();
+    QTRY_COMPARE(logins, 1);
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 3);
+    QStringList opened;
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        opened << sub->widget()->objectName();
+    QCOMPARE(opened, (QStringList{"TSys_WakenCheck_Form", "TSys_ZhengShuWakenCheck_Form",
+                                  "TSys_BiaoZhunWakenCheck_Form"}));
+
+    auto* certificates = main.mdiArea()->subWindowList(QMdiArea::CreationOrder)[1]->widget();
+    auto* page = static_cast<TSys_WakenCheck_Form*>(certificates)->shownPage();
+    emit page->ledgerRequested(1, 0);
+    TTaiZhang_ZhengShuManage_Form* form = nullptr;
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        if (sub->widget()->objectName() == QLatin1String("TTaiZhang_ZhengShuManage_Form"))
+            form = static_cast<TTaiZhang_ZhengShuManage_Form*>(sub->widget());
+    QVERIFY(form);
+    QCOMPARE(form->currentKey(), 1);
+    QCOMPARE(form->request().BianHao.toInt(), 1);
 }
 
 QTEST_MAIN(TestValidityReminders)
