@@ -2,6 +2,8 @@
 
 #include "basicdata/ui/BasicDataCommands.h"
 #include "basicdata/ui/NameDictionaryCommands.h"
+#include "certificates/ui/CertificateCommands.h"
+#include "documents/ui/DocumentCommands.h"
 #include "foundation/ui/CommandHost.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/QueryCommands.h"
@@ -18,6 +20,8 @@ void RegisterCommandOpeners(CommandHost& host)
     RegisterQueryCommands(host);
     RegisterReminderCommands(host);
     RegisterToolCommands(host);
+    RegisterCertificateCommands(host);
+    RegisterDocumentCommands(host);
 }
 
 } // namespace tarvex

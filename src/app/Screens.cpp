@@ -8,6 +8,7 @@
 #include "basicdata/ui/BasicDataScreens.h"
 #include "basicdata/ui/PickerScreens.h"
 #include "basicdata/ui/NameDictionaryScreens.h"
+#include "certificates/ui/CertificateScreens.h"
 #include "documents/ui/DocumentsScreens.h"
 #include "ledger/ui/LedgerScreens.h"
 #include "ledger/ui/PictureScreens.h"
@@ -134,6 +135,7 @@ void registerAll()
     RegisterReminderScreens();
     RegisterReportScreens();
     RegisterToolScreens();
+    RegisterCertificateScreens();
 }
 } // namespace
 

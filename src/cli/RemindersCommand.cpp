@@ -10,6 +10,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tarvex {
 
 namespace {
@@ -21,16 +23,22 @@ struct Section
 {
     const ReminderListDef* list;
     bool overdue;
+    int days; // the family's horizon
 };
 
-QList<Section> sections()
+// The reminder families to report, by the names --lists takes.
+struct Family
 {
-    QList<Section> out;
-    for (ReminderKind kind : ReminderKinds()) {
-        out << Section{&ReminderListOf(kind), false};
-        out << Section{&ReminderListOf(kind), true};
-    }
-    return out;
+    const char* name;
+    ReminderWindowKind window;
+};
+const Family kFamilies[] = {{"instruments", ReminderWindowKind::Instruments},
+                            {"certificates", ReminderWindowKind::Certificates},
+                            {"standards", ReminderWindowKind::Standards}};
+
+QList<ReminderKind> listsOf(ReminderWindowKind window)
+{
+    return window == ReminderWindowKind::Instruments ? ReminderKinds() : ReminderWindowOf(window).pages;
 }
 
 QString cellText(const QVariant& v, GridColumn::Kind kind)
@@ -64,6 +72,23 @@ const QStringList kCsvFields = {
     QStringLiteral("SheBeiBianHao"),   QStringLiteral("list"),         QStringLiteral("SheBeiMingCheng"),
     QStringLiteral("SheBeiZhuangTai"), QStringLiteral("sName"),        QStringLiteral("DueDate"),
     QStringLiteral("JianDingDanWei"),  QStringLiteral("JieYongBuMen"), QStringLiteral("CunFanWeiZi")};
+// The columns of certificates and standards: number and name under one name each.
+const QStringList kValidityCsvFields = {
+    QStringLiteral("Number"),      QStringLiteral("list"),          QStringLiteral("Name"),
+    QStringLiteral("BeiAnHao"),    QStringLiteral("FaZhengDanWei"), QStringLiteral("DueDate"),
+    QStringLiteral("FaZhengRiQi"), QStringLiteral("HuanZhengRiQi"), QStringLiteral("BeiZhu")};
+
+// The list's own field behind a CSV column.
+QString csvSource(const ReminderListDef& list, const QString& column)
+{
+    if (column == QLatin1String("DueDate"))
+        return list.dateColumn;
+    if (column == QLatin1String("Number"))
+        return list.columns.value(1).field;
+    if (column == QLatin1String("Name"))
+        return list.columns.value(0).field;
+    return column;
+}
 
 QString usage()
 {
@@ -71,6 +96,8 @@ QString usage()
                           "每行以仪器编号开头, 供每日定时任务或邮件摘要使用。\n"
                           "N 天内到期: 今天到今天 + N 天 (含); N 为 0 时与过期相同 (今天及以前到期)。\n"
                           "不提醒状态为 停用、报废、待报废、丢失、无需再检定 的仪器。\n"
+                          "--lists certificates,standards 列出有效日期在今天到今天 + N 天的证书和标准\n"
+                          "及已过期 (今天以前) 的, 各用自己的提醒配置。\n"
                           "\n"
                           "退出状态:\n"
                           "  0  没有需要提醒的仪器\n"
@@ -81,7 +108,7 @@ QString usage()
 
 } // namespace
 
-RemindersCommand::RemindersCommand() : Command(QStringLiteral("reminders"), QStringLiteral("列出到期或超期的检定、期间核查和附件检定 (有到期项时退出码为 3)")) {}
+RemindersCommand::RemindersCommand() : Command(QStringLiteral("reminders"), QStringLiteral("列出到期或超期的检定、期间核查、附件检定及证书、标准 (有到期项时退出码为 3)")) {}
 
 void RemindersCommand::addOptions(QCommandLineParser& parser) const
 {
@@ -91,6 +118,10 @@ void RemindersCommand::addOptions(QCommandLineParser& parser) const
                       QStringLiteral("N")});
     parser.addOption({QStringLiteral("format"), QStringLiteral("输出格式: text (默认) 或 csv。"),
                       QStringLiteral("text|csv"), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("lists"),
+                      QStringLiteral("列出哪些提醒, 以逗号分隔: instruments (默认)、certificates、standards 或 all。"
+                                     "csv 格式不能把仪器与证书、标准混在一张表中。"),
+                      QStringLiteral("instruments,certificates,standards"), QStringLiteral("instruments")});
     AddDatabaseOptions(parser);
 }
 
@@ -114,6 +145,28 @@ int RemindersCommand::run(const QCommandLineParser& parser, CliStreams& io) cons
         }
         days = n;
     }
+    QList<ReminderWindowKind> families;
+    for (const QString& raw : parser.value(QStringLiteral("lists")).split(QLatin1Char(','))) {
+        const QString name = raw.trimmed().toLower();
+        bool known = false;
+        for (const Family& f : kFamilies) {
+            if (name == QLatin1String(f.name) || name == QLatin1String("all")) {
+                known = true;
+                if (!families.contains(f.window))
+                    families << f.window;
+            }
+        }
+        if (!known) {
+            err << "tarvex-cli reminders: --lists 只能是 instruments、certificates、standards 或 all: " << raw << "\n";
+            return RemindersBadArguments;
+        }
+    }
+    std::sort(families.begin(), families.end());
+    const bool instruments = families.contains(ReminderWindowKind::Instruments);
+    if (format == QLatin1String("csv") && instruments && families.size() > 1) {
+        err << "tarvex-cli reminders: csv 格式不能把仪器与证书、标准混在一张表中\n";
+        return RemindersBadArguments;
+    }
     ConnectionParams p;
     QString error;
     switch (ConnectFromOptions(parser, kConnection, prefix, err, &p)) {
@@ -132,19 +185,35 @@ int RemindersCommand::run(const QCommandLineParser& parser, CliStreams& io) cons
         if (!SchemaInstalled(db)) {
             err << "tarvex-cli reminders: " << p.describe() << " 中没有本程序的数据表\n";
             rc = RemindersError;
-        } else if (!days) {
-            const std::optional<int> stored = ReadWakeDays(db, kInstrumentWakeTable, &error);
-            if (!error.isEmpty()) {
-                err << "tarvex-cli reminders: 读取提醒配置失败: " << error << "\n";
-                rc = RemindersError;
+        }
+        // Each family's horizon: --days, or its own settings, or 30.
+        QList<Section> all;
+        int firstDays = 0;
+        for (ReminderWindowKind family : families) {
+            if (rc != RemindersNothingDue)
+                break;
+            int n = days.value_or(kDefaultWakeDays);
+            if (!days) {
+                const std::optional<int> stored = ReadWakeDays(db, ReminderWindowOf(family).wakeTable, &error);
+                if (!error.isEmpty()) {
+                    err << "tarvex-cli reminders: 读取提醒配置失败: " << error << "\n";
+                    rc = RemindersError;
+                    break;
+                }
+                n = stored.value_or(kDefaultWakeDays);
             }
-            days = stored.value_or(kDefaultWakeDays);
+            if (all.isEmpty())
+                firstDays = n;
+            for (ReminderKind kind : listsOf(family)) {
+                all << Section{&ReminderListOf(kind), false, n};
+                all << Section{&ReminderListOf(kind), true, n};
+            }
         }
         QList<QList<ReminderRow>> results;
         if (rc == RemindersNothingDue) {
-            for (const Section& s : sections()) {
+            for (const Section& s : all) {
                 QList<ReminderRow> rows;
-                if (!ReadReminderRows(db, *s.list, s.overdue ? 0 : *days, &rows, &error, today)) {
+                if (!ReadReminderRows(db, *s.list, s.overdue ? 0 : s.days, &rows, &error, today)) {
                     err << "tarvex-cli reminders: 查询失败: " << error << "\n";
                     rc = RemindersError;
                     break;
@@ -155,21 +224,21 @@ int RemindersCommand::run(const QCommandLineParser& parser, CliStreams& io) cons
             }
         }
         if (rc != RemindersError) {
-            const QList<Section> all = sections();
             if (format == QLatin1String("csv")) {
-                out << kCsvFields.join(QLatin1Char(',')) << "\n";
+                const QStringList& columns = instruments ? kCsvFields : kValidityCsvFields;
+                out << columns.join(QLatin1Char(',')) << "\n";
                 for (int i = 0; i < all.size(); ++i) {
                     const ReminderListDef& list = *all[i].list;
                     const QString name =
                         list.csvName + (all[i].overdue ? QStringLiteral("-overdue") : QStringLiteral("-due"));
                     for (const ReminderRow& row : results[i]) {
                         QStringList fields;
-                        for (const QString& f : kCsvFields) {
+                        for (const QString& f : columns) {
                             if (f == QLatin1String("list")) {
                                 fields << name;
                                 continue;
                             }
-                            const QString field = f == QLatin1String("DueDate") ? list.dateColumn : f;
+                            const QString field = csvSource(list, f);
                             QString value;
                             for (int c = 0; c < list.columns.size(); ++c)
                                 if (list.columns[c].field == field)
@@ -180,10 +249,12 @@ int RemindersCommand::run(const QCommandLineParser& parser, CliStreams& io) cons
                     }
                 }
             } else {
-                out << "日期: " << today.toString(QStringLiteral("yyyy-MM-dd")) << "  提醒周期: " << *days << " 天\n";
+                out << "日期: " << today.toString(QStringLiteral("yyyy-MM-dd")) << "  提醒周期: " << firstDays
+                    << " 天\n";
                 for (int i = 0; i < all.size(); ++i) {
                     const ReminderListDef& list = *all[i].list;
-                    const QString tab = all[i].overdue ? list.overdueTabCaption : AheadTabCaption(list, *days);
+                    const QString tab =
+                        all[i].overdue ? list.overdueTabCaption : AheadTabCaption(list, all[i].days);
                     out << "\n" << list.pageCaption << " - " << tab << ": " << results[i].size() << " 条记录\n";
                     if (results[i].isEmpty())
                         continue;

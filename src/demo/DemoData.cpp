@@ -298,7 +298,7 @@ bool Generator::run(DemoCounts* counts)
         }
     }
     if (!users() || !dictionaries() || !categories() || !instruments() || !tools() || !certificates() || !standards() ||
-        !registrations() || !finish())
+        !documents() || !registrations() || !finish())
         return false;
     if (!tx.commit()) {
         m_error = tx.errorText();

@@ -86,6 +86,7 @@ private:
     bool tools();
     bool certificates();
     bool standards();
+    bool documents(); // the document manager's catalogs and files, certificate and standard documents
     bool registrations();
     bool finish();
 

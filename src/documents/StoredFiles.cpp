@@ -93,6 +93,17 @@ QString fitLength(const QString& name)
     return stem + suffix;
 }
 
+bool readItems(QSqlQuery& q, QList<StoredFileItem>* out, QString* error)
+{
+    if (q.lastError().isValid()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    while (q.next())
+        out->append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    return true;
+}
+
 } // namespace
 
 const StoredFileTable& CalibrationFileTable()
@@ -103,40 +114,61 @@ const StoredFileTable& CalibrationFileTable()
 
 const StoredFileTable& CertificateFileTable()
 {
-    static const StoredFileTable table{QStringLiteral("C_ZhengShu_File"), true};
+    static const StoredFileTable table{QStringLiteral("C_ZhengShu_File"), true, true};
     return table;
 }
 
 const StoredFileTable& StandardFileTable()
 {
-    static const StoredFileTable table{QStringLiteral("C_BiaoZhun_File"), true};
+    static const StoredFileTable table{QStringLiteral("C_BiaoZhun_File"), true, true};
     return table;
 }
 
 const StoredFileTable& DocumentFileTable()
 {
-    static const StoredFileTable table{QStringLiteral("Experience_File"), false};
+    static const StoredFileTable table{QStringLiteral("Experience_File"), false, true};
     return table;
 }
 
 bool ListStoredFiles(const QSqlDatabase& db, const StoredFileTable& table, int catalogId, QList<StoredFileItem>* out,
-                     QString* error)
+                     QString* error, StoredFileOrder order)
 {
     out->clear();
     if (!validTable(table, error))
         return false;
+    const QString orderBy =
+        order == StoredFileOrder::Entered ? QStringLiteral("FileID") : QStringLiteral("FileExt, FileName, FileID");
     QSqlQuery q =
         Exec(db,
-             QStringLiteral("SELECT FileID, FileName, FileExt FROM %1 WHERE CatalogID = :CatalogID ORDER BY FileID")
-                 .arg(table.table),
+             QStringLiteral("SELECT FileID, FileName, FileExt FROM %1 WHERE CatalogID = :CatalogID ORDER BY %2")
+                 .arg(table.table, orderBy),
              {{QStringLiteral(":CatalogID"), catalogId}});
-    if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+    return readItems(q, out, error);
+}
+
+bool FindStoredFiles(const QSqlDatabase& db, const StoredFileTable& table, const QString& text,
+                     QList<StoredFileItem>* out, QString* error)
+{
+    out->clear();
+    if (!validTable(table, error))
         return false;
-    }
-    while (q.next())
-        out->append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-    return true;
+    const Dialect dialect(db);
+    QSqlQuery q = Exec(db,
+                       QStringLiteral("SELECT FileID, FileName, FileExt FROM %1 WHERE %2 ORDER BY FileExt, FileName, "
+                                      "FileID")
+                           .arg(table.table, dialect.containsCondition(QStringLiteral("FileName"),
+                                                                       QStringLiteral(":FileName"))),
+                       {{QStringLiteral(":FileName"), ContainsPattern(text)}});
+    return readItems(q, out, error);
+}
+
+bool RenameStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fileId, const QString& name,
+                      QString* error)
+{
+    if (!validTable(table, error))
+        return false;
+    return ExecOk(db, QStringLiteral("UPDATE %1 SET FileName = :FileName WHERE FileID = :FileID").arg(table.table),
+                  {{QStringLiteral(":FileName"), name}, {QStringLiteral(":FileID"), fileId}}, error);
 }
 
 TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int catalogId, const QString& sourcePath,
@@ -156,7 +188,8 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
     data.FilePath = sourcePath;
     data.FileName = name.trimmed();
     if (data.FileName.isEmpty())
-        data.FileName = QFileInfo(sourcePath).fileName();
+        data.FileName = table.nameWithoutExtension ? QFileInfo(sourcePath).completeBaseName()
+                                                   : QFileInfo(sourcePath).fileName();
     data.FileExt = LowerExtension(sourcePath).left(50);
 
     QString sql =
@@ -292,6 +325,8 @@ QString WriteStoredFileForViewing(const QSqlDatabase& db, const StoredFileTable&
         setError(error, QStringLiteral("file %1 not found").arg(fileId));
         return {};
     }
+    if (table.nameWithoutExtension)
+        name += ext.trimmed();
     return WriteFileInFolder(folder, name, ext, content, error);
 }
 

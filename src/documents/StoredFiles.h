@@ -15,6 +15,9 @@ struct StoredFileTable
 {
     QString table;
     bool hasAddTime = true;
+    // FileName is shown without the extension, and a viewed copy is named
+    // FileName + FileExt (the calibration files keep the extension in the name).
+    bool nameWithoutExtension = false;
 };
 
 // JianDingRiQi_File: the files of a calibration record (CatalogID = C_JianDingRiQi.BianHao).
@@ -43,13 +46,22 @@ struct TFileData
     QString FileExt;
 };
 
-// The files of one owner (CatalogID), in the order the database gives them.
+enum class StoredFileOrder { Entered, TypeAndName };
+
+// The files of one owner (CatalogID), in the order they were entered or by
+// extension and name.
 bool ListStoredFiles(const QSqlDatabase& db, const StoredFileTable& table, int catalogId, QList<StoredFileItem>* out,
-                     QString* error);
+                     QString* error, StoredFileOrder order = StoredFileOrder::Entered);
+// The files of every owner whose FileName contains the text (every file for an
+// empty text), by extension and name.
+bool FindStoredFiles(const QSqlDatabase& db, const StoredFileTable& table, const QString& text,
+                     QList<StoredFileItem>* out, QString* error);
+bool RenameStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fileId, const QString& name,
+                      QString* error);
 
 // Stores the file at sourcePath for the owner, with FileID = the next free
-// number, FileType = catalogId, FileName = name trimmed (the source's file name
-// when that leaves nothing), FileExt = the source's extension in lower case,
+// number, FileType = catalogId, FileName = name trimmed (the source's file name,
+// without its extension where the table shows names so, when that leaves nothing), FileExt = the source's extension in lower case,
 // Operator and AddTime = now, in one transaction. Returns what was stored;
 // FileID 0 and error when nothing was.
 TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int catalogId, const QString& sourcePath,

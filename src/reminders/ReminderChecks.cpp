@@ -7,21 +7,28 @@
 
 namespace tarvex {
 
-bool InstrumentReminderCheck(const QSqlDatabase& db, QString* error)
+bool ReminderCheck(const QSqlDatabase& db, ReminderWindowKind window, QString* error, const QDate& today)
 {
+    const ReminderWindowDef& def = ReminderWindowOf(window);
     QString failure;
-    const std::optional<int> stored = ReadWakeDays(db, kInstrumentWakeTable, &failure);
+    const std::optional<int> stored = ReadWakeDays(db, def.wakeTable, &failure);
     if (!failure.isEmpty()) {
         if (error)
             *error = failure;
         return false;
     }
     const int days = stored.value_or(kDefaultWakeDays);
-    Settings().InstrumentWakeDays = days;
-    const bool found = ReminderRowsExist(db, ReminderListOf(ReminderKind::Calibration), days, &failure);
+    if (def.wakeDaysSetting)
+        Settings().*def.wakeDaysSetting = days;
+    const bool found = ReminderRowsExist(db, ReminderListOf(def.pages.first()), days, &failure, today);
     if (!failure.isEmpty() && error)
         *error = failure;
     return found;
+}
+
+bool InstrumentReminderCheck(const QSqlDatabase& db, QString* error)
+{
+    return ReminderCheck(db, ReminderWindowKind::Instruments, error);
 }
 
 bool InstrumentReminderCheck()
@@ -33,14 +40,29 @@ bool InstrumentReminderCheck()
     return found;
 }
 
-bool CertificateReminderCheck()
+namespace {
+
+bool loggedCheck(ReminderWindowKind window, const QString& what, bool* failed)
 {
-    return false;
+    QString error;
+    const bool found = ReminderCheck(MainDatabase(), window, &error);
+    if (!error.isEmpty())
+        WriteLog(what + error);
+    if (failed)
+        *failed = !error.isEmpty();
+    return found;
 }
 
-bool StandardReminderCheck()
+} // namespace
+
+bool CertificateReminderCheck(bool* failed)
 {
-    return false;
+    return loggedCheck(ReminderWindowKind::Certificates, QStringLiteral("证书提醒检查失败: "), failed);
+}
+
+bool StandardReminderCheck(bool* failed)
+{
+    return loggedCheck(ReminderWindowKind::Standards, QStringLiteral("标准提醒检查失败: "), failed);
 }
 
 } // namespace tarvex

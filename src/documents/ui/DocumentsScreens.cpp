@@ -1,9 +1,13 @@
 #include "documents/ui/DocumentsScreens.h"
 
 #include "documents/ui/CatalogTreeView.h"
+#include "documents/ui/StoredFileList.h"
+#include "documents/ui/TSys_FileManage_Form.h"
 #include "foundation/ui/ScreenCatalog.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -61,6 +65,33 @@ QWidget* catalogTrees()
 void RegisterDocumentsScreens()
 {
     AddScreen({QStringLiteral("catalog_tree"), catalogTrees, QSize(520, 400), {}});
+    // The document manager: the welcome page, a catalog's files, a search.
+    const auto manager = [] {
+        seedDocumentCatalogs();
+        return static_cast<QWidget*>(new TSys_FileManage_Form);
+    };
+    const QSize size(1366, 768);
+    AddScreen({QStringLiteral("file_manager_welcome"), manager, size, [](QWidget* w) {
+                   auto* form = static_cast<TSys_FileManage_Form*>(w);
+                   form->tree()->setCurrentItem(form->tree()->rootItem());
+               }});
+    AddScreen({QStringLiteral("file_manager_files"), manager, size, [](QWidget* w) {
+                   auto* form = static_cast<TSys_FileManage_Form*>(w);
+                   const int id = ScalarValue(MainDatabase(),
+                                              QStringLiteral("SELECT CatalogID FROM Experience_File GROUP BY CatalogID "
+                                                             "ORDER BY COUNT(*) DESC, CatalogID"))
+                                      .toInt();
+                   form->tree()->LocateNode(id);
+                   if (form->files()->list()->count() > 1) {
+                       form->files()->list()->item(0)->setSelected(true);
+                       form->files()->list()->item(1)->setSelected(true);
+                   }
+               }});
+    AddScreen({QStringLiteral("file_manager_find"), manager, size, [](QWidget* w) {
+                   auto* form = static_cast<TSys_FileManage_Form*>(w);
+                   form->searchBox()->setText(QStringLiteral("程序"));
+                   form->find();
+               }});
 }
 
 } // namespace tarvex

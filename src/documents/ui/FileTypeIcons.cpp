@@ -72,6 +72,10 @@ QIcon StoredFileIcon(const QString& ext)
         {QStringLiteral(".bmp"), {"BMP", QColor(0x7b, 0x3f, 0x9e)}},
         {QStringLiteral(".jpg"), {"JPG", QColor(0xd9, 0x6c, 0x1a)}},
         {QStringLiteral(".gif"), {"GIF", QColor(0x1b, 0x8a, 0x8f)}},
+        {QStringLiteral(".docx"), {"DOCX", QColor(0x18, 0x5a, 0xbd)}},
+        {QStringLiteral(".xlsx"), {"XLSX", QColor(0x10, 0x7c, 0x41)}},
+        {QStringLiteral(".pdf"), {"PDF", QColor(0xc4, 0x2b, 0x1c)}},
+        {QStringLiteral(".png"), {"PNG", QColor(0x5a, 0x6b, 0x7d)}},
     };
     QIcon icon;
     if (const auto style = styles.constFind(key); style != styles.cend()) {

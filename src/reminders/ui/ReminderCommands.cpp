@@ -2,12 +2,33 @@
 
 #include "foundation/ui/CommandHost.h"
 #include "reminders/ReminderChecks.h"
+#include "reminders/ui/TSys_BiaoZhunWakenCheck_Form.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"
+#include "reminders/ui/TSys_ZhengShuWakenCheck_Form.h"
 #include "reminders/ui/TSys_WakenConfig_Form.h"
 
 #include <QMdiSubWindow>
 
 namespace tarvex {
+
+namespace {
+
+// A certificate or standard reminder window: a double click opens the register on the row.
+template <class T> void registerValidityWindow(CommandHost& host, const QString& caption, const QString& registerCommand)
+{
+    host.registerCommand(caption, [registerCommand](CommandHost& h, const TParaPack&) {
+        T* window = nullptr;
+        if (OpenChildWindow<T>(h.mdiArea(), window))
+            QObject::connect(window, &TSys_WakenCheck_Form::openRequested, window,
+                             [&h, registerCommand](const QString&, int key, int catalogId) {
+                                 h.runCommand(registerCommand, TParaPack{key, catalogId});
+                             });
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            sub->showMaximized();
+    });
+}
+
+} // namespace
 
 void RegisterReminderCommands(CommandHost& host)
 {
@@ -24,13 +45,17 @@ void RegisterReminderCommands(CommandHost& host)
         TSys_WakenConfig_Form dialog(h.hostWindow());
         dialog.exec();
     });
+    registerValidityWindow<TSys_ZhengShuWakenCheck_Form>(host, QStringLiteral("证书提醒"), QStringLiteral("证书管理"));
+    registerValidityWindow<TSys_BiaoZhunWakenCheck_Form>(host, QStringLiteral("标准提醒"), QStringLiteral("标准管理"));
     // After login, each reminder window with something due opens by itself.
     host.registerLoginCheck([](CommandHost& h) {
         if (InstrumentReminderCheck())
             h.runCommand(QStringLiteral("仪器提醒"));
-        if (CertificateReminderCheck())
+        // A failing certificate check skips the standard check.
+        bool failed = false;
+        if (CertificateReminderCheck(&failed))
             h.runCommand(QStringLiteral("证书提醒"));
-        if (StandardReminderCheck())
+        if (!failed && StandardReminderCheck())
             h.runCommand(QStringLiteral("标准提醒"));
     });
 }

@@ -51,6 +51,17 @@ void RegisterReminderScreens()
         const ReminderWindowKind window = kind;
         AddScreen({QString::fromLatin1(name), [window] { return new TSys_WakenCheck_Form(ReminderWindowOf(window)); },
                    size, {}});
+        AddScreen({QString::fromLatin1(name) + QStringLiteral("_overdue"),
+                   [window] { return new TSys_WakenCheck_Form(ReminderWindowOf(window)); }, size,
+                   [](QWidget* w) { static_cast<TSys_WakenCheck_Form*>(w)->shownPage()->setCurrentTab(1); }});
+        AddScreen({QString::fromLatin1(name) + QStringLiteral("_config"),
+                   [window] {
+                       const ReminderWindowDef& def = ReminderWindowOf(window);
+                       auto* dialog = new TSys_WakenConfig_Form(nullptr, def.wakeTable);
+                       dialog->setObjectName(def.configClass);
+                       return dialog;
+                   },
+                   QSize(), {}});
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/TParaPack.h"
+
+class QMdiArea;
+
+namespace tarvex {
+
+class CommandHost;
+class TTaiZhang_ZhengShuManage_Form;
+
+// Opens the certificate register on a request: an open register asked for
+// another record is replaced by a fresh one; the same record only brings it
+// forward. Returns the window.
+TTaiZhang_ZhengShuManage_Form* ShowZhengShuManage(QMdiArea* area, const TParaPack& request);
+// The same for the standards register.
+TTaiZhang_ZhengShuManage_Form* ShowBiaoZhunManage(QMdiArea* area, const TParaPack& request);
+
+// "证书管理" and "标准管理" (the registers, opened on the request they are run with).
+void RegisterCertificateCommands(CommandHost& host);
+
+} // namespace tarvex
