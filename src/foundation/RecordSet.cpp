@@ -346,9 +346,12 @@ bool RecordSet::post()
     m_lastRefusal.reset();
     m_error.clear();
     m_conflict = false;
+    // A window that shows no refusals still shows why the row was not saved.
     const auto refuse = [this](const Refusal& refusal) {
         m_lastRefusal = refusal;
         emit refused(refusal);
+        if (!isSignalConnected(QMetaMethod::fromSignal(&RecordSet::refused)))
+            emit saveFailed(refusal.message);
         return false;
     };
     if (auto refusal = CheckPendingValues(*this))
@@ -366,7 +369,7 @@ bool RecordSet::post()
         return refuse(*refusal);
     if (!WithSavepoint(m_db, [this] { return writeRow(); })) {
         if (m_lastRefusal)
-            emit refused(*m_lastRefusal);
+            refuse(*m_lastRefusal);
         else if (m_conflict && isSignalConnected(QMetaMethod::fromSignal(&RecordSet::changedElsewhere)))
             emit changedElsewhere();
         else

@@ -79,7 +79,7 @@ std::optional<Refusal> CheckPendingValues(const RecordSet& rs)
         if (!c)
             continue;
         if (auto r = CheckColumnValue(*c, rs.value(field), FieldLabel(rs, field), IsMultiLineField(rs, field)))
-            return Refusal{r->message, field, Refusal::Kind::Warning};
+            return Refusal{r->message, field};
     }
     return std::nullopt;
 }
@@ -93,7 +93,7 @@ std::optional<Refusal> EngineRefusalOf(const RecordSet& rs, const QSqlError& err
                r->column.compare(rs.keyColumn(), Qt::CaseInsensitive) == 0))
         return std::nullopt;
     WriteLog(QStringLiteral("%1: %2").arg(rs.table(), error.text()));
-    return Refusal{r->message, fieldName(rs, r->column), Refusal::Kind::Warning};
+    return Refusal{r->message, fieldName(rs, r->column)};
 }
 
 } // namespace tarvex

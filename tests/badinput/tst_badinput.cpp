@@ -210,6 +210,8 @@ void TestBadInput::nulRefusedAlikeOnBothEngines()
     TARVEX_SHARED_TEST_DB(t);
     QObject owner;
     RecordSet* rs = statesSet(t.db(), &owner);
+    // A window that shows no refusals hears of it as a failed save.
+    QSignalSpy failed(rs, &RecordSet::saveFailed);
     QVERIFY(rs->open());
     QVERIFY(rs->append());
     rs->setValue(QStringLiteral("SheBeiZhuangTai"), u("正常"));
@@ -219,6 +221,8 @@ void TestBadInput::nulRefusedAlikeOnBothEngines()
     QVERIFY(!rs->post());
     QCOMPARE(rs->lastRefusal()->message,
              u("“仪器状态”的第 40 个字符是不能保存的控制字符（U+0000），请删除后再保存。"));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), rs->lastRefusal()->message);
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT SheBeiZhuangTai FROM J_SheBeiZhuangTai")).toString(), u("正常"));
 
     // The rule itself, for import and the command line, with no table behind it.
@@ -291,11 +295,13 @@ void TestBadInput::repeatedValueNamed()
                    {{QStringLiteral(":v"), u("在用")}}));
     QObject owner;
     RecordSet* rs = statesSet(t.db(), &owner);
+    QSignalSpy refused(rs, &RecordSet::refused);
     QSignalSpy failed(rs, &RecordSet::saveFailed);
     QVERIFY(rs->open());
     QVERIFY(rs->append());
     rs->setValue(QStringLiteral("SheBeiZhuangTai"), u("在用"));
     QVERIFY(!rs->post());
+    QCOMPARE(refused.count(), 1);
     QCOMPARE(failed.count(), 0);
     QCOMPARE(rs->lastRefusal()->message, u("已有相同仪器状态，请重新输入！"));
     QCOMPARE(rs->lastRefusal()->field, QStringLiteral("SheBeiZhuangTai"));
