@@ -1,4 +1,5 @@
 #include "app/CommandOpeners.h"
+#include "foundation/PartialFiles.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/TForm_Main.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     tarvex::SetUpApplication();
+    tarvex::RemoveStalePartialFiles(); // exports killed half-way last time
     if (!tarvex::StartupConnect())
         return 1;
     tarvex::TForm_Main main;

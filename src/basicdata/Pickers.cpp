@@ -1,6 +1,7 @@
 #include "basicdata/Pickers.h"
 
 #include "foundation/DataEvents.h"
+#include "foundation/InputRules.h"
 #include "foundation/UniqueValues.h"
 
 namespace tarvex {
@@ -229,6 +230,15 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
     // A name of spaces only would become an empty entry nobody can tell apart.
     if (name.isEmpty()) {
         result.outcome = AddResult::Outcome::EmptyName;
+        return result;
+    }
+    // Too long or with control characters: refused alike on both engines before any query.
+    const auto refused = CheckColumnValue(dialog.table, dialog.nameColumn, name, dialog.nameLabel);
+    const auto codeRefused = dialog.codeColumn.isEmpty()
+                                 ? std::nullopt
+                                 : CheckColumnValue(dialog.table, dialog.codeColumn, entry.code.trimmed(), dialog.codeLabel);
+    if (refused || codeRefused) {
+        result.refusal = (refused ? refused : codeRefused)->message;
         return result;
     }
     const QString nameParam = QLatin1Char(':') + dialog.nameColumn;

@@ -105,6 +105,7 @@ struct AddResult
     Outcome outcome = Outcome::Failed;
     QVariant key;  // the database-assigned key when added
     QString error; // the database's text when failed
+    QString refusal; // Failed: why the name or code cannot be stored as typed (for the user), else empty
 };
 
 // Adds an entry: refuses a missing catalog, an empty name (also one of spaces

@@ -2,10 +2,12 @@
 
 #include "cli/CliOptions.h"
 #include "foundation/ConnectionSettings.h"
+#include "foundation/EngineRefusal.h"
 #include "foundation/IniFile.h"
 #include "foundation/Schema.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace tarvex {
 
@@ -22,6 +24,76 @@ bool namesUsableDatabaseType(const QString& path, QString* typeText)
     const int type = typeText->toInt(&number);
     return number && (type == 0 || type == 1);
 }
+// Asks the engine whether the database is sound; prints what it says in plain
+// words. False when anything is wrong.
+bool thoroughCheck(const QSqlDatabase& db, CliStreams& io)
+{
+    bool sound = true;
+    const auto damaged = [&](const QString& what) {
+        io.out << "数据库文件已损坏: " << what << "\n";
+        sound = false;
+    };
+    if (EngineOf(db) == Engine::SQLite) {
+        // integrity_check reads every page and index; it reports at most 100 problems.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+            damaged(q.lastError().text());
+        } else {
+            QStringList problems;
+            while (q.next())
+                if (q.value(0).toString() != QLatin1String("ok"))
+                    problems << q.value(0).toString();
+            if (q.lastError().isValid())
+                problems << q.lastError().text();
+            if (problems.isEmpty())
+                io.out << "完整性检查: 通过 (SQLite integrity_check)\n";
+            else
+                damaged(QStringLiteral("SQLite 完整性检查发现 %1 处问题:\n  ").arg(problems.size()) +
+                        problems.join(QStringLiteral("\n  ")));
+        }
+    } else {
+        const QString server = ScalarValue(db, QStringLiteral("SELECT version()")).toString();
+        if (server.isEmpty()) {
+            io.out << "服务器没有应答。\n";
+            sound = false;
+        } else {
+            io.out << "服务器: " << server.section(QLatin1Char(','), 0, 0) << "\n";
+        }
+    }
+    QString error;
+    const int version = DatabaseSchemaVersion(db, &error);
+    if (version < 0) {
+        io.out << "无法读取数据库结构版本: " << error << "\n";
+        sound = false;
+    } else if (version != CurrentSchemaVersion) {
+        io.out << "数据库结构版本 " << version << ", 本程序为 " << CurrentSchemaVersion
+               << (version < CurrentSchemaVersion ? " (可用 tarvex-cli upgrade 升级)" : " (数据库属于更新的程序)") << "\n";
+        sound = false;
+    } else {
+        io.out << "数据库结构版本: " << version << "\n";
+    }
+    // Every table is read through once: a damaged or missing one is named.
+    QStringList unreadable;
+    for (const TableDef& t : schemaTables()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(t.name)))) {
+            unreadable << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(t.name), q.lastError().text());
+            continue;
+        }
+        while (q.next()) {
+        }
+        if (q.lastError().isValid())
+            unreadable << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(t.name), q.lastError().text());
+    }
+    if (!unreadable.isEmpty()) {
+        io.out << "无法完整读取的数据表:\n  " << unreadable.join(QStringLiteral("\n  ")) << "\n";
+        sound = false;
+    }
+    io.out << (sound ? "检查结果: 数据库完好。\n" : "检查结果: 数据库有问题, 请用备份恢复或联系管理员。\n");
+    return sound;
+}
+
 } // namespace
 
 CheckCommand::CheckCommand()
@@ -33,6 +105,9 @@ void CheckCommand::addOptions(QCommandLineParser& parser) const
 {
     parser.setApplicationDescription(QStringLiteral("连接数据库并报告连接到了什么 (不显示密码)。"));
     AddDatabaseOptions(parser);
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("thorough"),
+        QStringLiteral("让数据库引擎检查数据库: SQLite 文件的完整性, 服务器的应答; 以及结构版本和每个数据表能否读出")));
 }
 
 int CheckCommand::run(const QCommandLineParser& parser, CliStreams& io) const
@@ -64,6 +139,8 @@ int CheckCommand::run(const QCommandLineParser& parser, CliStreams& io) const
         const bool known = p.engine == Engine::PostgreSQL || !p.sqlitePath.isEmpty();
         io.err << "tarvex-cli check: 无法连接数据库" << (known ? " (" + p.describe() + ")" : QString()) << ": " << error
                << "\n";
+        if (IsDamagedDatabaseText(error))
+            io.err << "tarvex-cli check: " << DamagedDatabaseText() << "\n";
         return 1;
     }
     QSqlDatabase db = QSqlDatabase::database(CliConnection(), false);
@@ -73,8 +150,21 @@ int CheckCommand::run(const QCommandLineParser& parser, CliStreams& io) const
         io.out << "数据库中没有本程序的数据表 (可用 tarvex-cli init 建立)。\n";
         rc = 1;
     } else {
-        io.out << "用户: " << ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM Sys_Users")).toInt() << "\n";
-        io.out << "仪器: " << ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt() << "\n";
+        // A count that cannot be read is reported, never shown as 0.
+        const auto count = [&](const char* caption, const QString& table) {
+            QString countError;
+            const QVariant n = ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM ") + table, {}, &countError);
+            if (n.isValid()) {
+                io.out << caption << n.toInt() << "\n";
+            } else {
+                io.out << caption << "无法读取 (" << countError << ")\n";
+                rc = 1;
+            }
+        };
+        count("用户: ", QStringLiteral("Sys_Users"));
+        count("仪器: ", QStringLiteral("D_YiQiSheBei"));
+        if (parser.isSet(QStringLiteral("thorough")) && !thoroughCheck(db, io))
+            rc = 1;
     }
     db = QSqlDatabase();
     CloseDatabase(CliConnection());

@@ -1,5 +1,6 @@
 #include "documents/CatalogTree.h"
 
+#include "foundation/InputRules.h"
 #include "foundation/Log.h"
 #include "foundation/NextNumber.h"
 
@@ -208,7 +209,7 @@ int CatalogTree::AddSubItem(int targetId, const QString& name)
 
 int CatalogTree::insertCatalog(int parentId, const QString& name)
 {
-    if (!valid())
+    if (!valid() || refused(name))
         return 0;
     QString columns =
         m_fields.IDField + QLatin1Char(',') + m_fields.ParentField + QLatin1Char(',') + m_fields.NameField;
@@ -254,7 +255,7 @@ bool CatalogTree::RenameItem(int id, const QString& name)
         m_result = QStringLiteral("no catalog %1").arg(id);
         return false;
     }
-    if (!valid())
+    if (!valid() || refused(name))
         return false;
     QString sets = m_fields.NameField + QStringLiteral(" = :Name");
     QList<Binding> bindings{{QStringLiteral(":Name"), name}, {QStringLiteral(":ID"), id}};
@@ -392,6 +393,14 @@ QSqlError CatalogTree::run(const QString& sql, const QList<Binding>& bindings)
     if (!q.exec())
         return q.lastError();
     return {};
+}
+
+bool CatalogTree::refused(const QString& name)
+{
+    m_refusal.clear();
+    if (const auto r = CheckColumnValue(m_table, m_fields.NameField, name, QStringLiteral("名称")))
+        m_refusal = m_result = r->message;
+    return !m_refusal.isEmpty();
 }
 
 bool CatalogTree::fail(const QString& sql, const QSqlError& error)

@@ -73,6 +73,8 @@ public:
     // leaves the database's error text in resultText().
     bool ExecSql(const QString& sql, const QList<Binding>& bindings = {});
     QString resultText() const { return m_result; }
+    // Why the last add or rename refused the name (too long, a control character), for the user; empty otherwise.
+    QString refusalText() const { return m_refusal; }
 
 private:
     struct Node
@@ -86,6 +88,7 @@ private:
     int insertCatalog(int parentId, const QString& name);
     QSqlError run(const QString& sql, const QList<Binding>& bindings);
     bool fail(const QString& sql, const QSqlError& error);
+    bool refused(const QString& name); // the name cannot be stored as typed (refusalText says why)
     QString ownerSelect(const QString& table, const QString& key, int depth) const;
     bool deleteCatalogRows(int id);
     void forget(int id);
@@ -97,6 +100,7 @@ private:
     TChildTablePack m_child;
     QHash<int, Node> m_nodes;
     QString m_result;
+    QString m_refusal;
 };
 
 // The editor objects of both families are one class.

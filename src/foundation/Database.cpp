@@ -1,5 +1,6 @@
 #include "foundation/Database.h"
 
+#include "foundation/EngineRefusal.h"
 #include "foundation/SchemaModel.h"
 
 #include <QDir>
@@ -276,6 +277,8 @@ QString Dialect::containsCondition(const QString& column, const QString& mark) c
 QString ContainsPattern(const QString& text)
 {
     QString escaped = text;
+    // No stored text holds a NUL, and PostgreSQL cannot even be sent one.
+    escaped.remove(QChar(0));
     escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
     escaped.replace(QLatin1Char('%'), QStringLiteral("!%"));
     escaped.replace(QLatin1Char('_'), QStringLiteral("!_"));
@@ -479,6 +482,9 @@ QString ErrorText(const QSqlError& error)
 {
     if (IsBusy(error))
         return QStringLiteral("另一个程序正在写入数据库，等待后仍未完成，请稍后再试。\n") + error.text();
+    // A damaged file is named as such wherever its error is shown; the engine's words follow.
+    if (IsDamagedDatabase(error))
+        return DamagedDatabaseText() + QStringLiteral("\n") + error.text();
     return error.text();
 }
 

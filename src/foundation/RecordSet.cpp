@@ -1,6 +1,7 @@
 #include "foundation/RecordSet.h"
 
 #include "foundation/NextNumber.h"
+#include "foundation/RecordSetChecks.h"
 #include "foundation/SchemaModel.h"
 #include "foundation/UniqueValues.h"
 
@@ -100,7 +101,7 @@ bool RecordSet::open(const QVariant& keyToKeep)
         keySql += QStringLiteral(" ORDER BY ") + m_orderBy;
     QSqlQuery keys = Exec(m_db, keySql, m_params);
     if (keys.lastError().isValid()) {
-        m_error = keys.lastError().text();
+        m_error = ErrorText(keys.lastError());
         endResetModel();
         return false;
     }
@@ -109,7 +110,7 @@ bool RecordSet::open(const QVariant& keyToKeep)
 
     QSqlQuery fields = Exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(wrapped()), m_params);
     if (fields.lastError().isValid()) {
-        m_error = fields.lastError().text();
+        m_error = ErrorText(fields.lastError());
         m_rows.clear();
         endResetModel();
         return false;
@@ -177,7 +178,7 @@ bool RecordSet::ensureFetched(int row) const
                                .arg(wrapped(), m_keyColumn, marks.join(QStringLiteral(", "))),
                            params);
     if (q.lastError().isValid()) {
-        m_error = q.lastError().text();
+        m_error = ErrorText(q.lastError());
         return false;
     }
     const int keyPos = m_fieldIndex.value(m_keyColumn.toLower(), -1);
@@ -345,6 +346,16 @@ bool RecordSet::post()
     m_lastRefusal.reset();
     m_error.clear();
     m_conflict = false;
+    // A window that shows no refusals still shows why the row was not saved.
+    const auto refuse = [this](const Refusal& refusal) {
+        m_lastRefusal = refusal;
+        emit refused(refusal);
+        if (!isSignalConnected(QMetaMethod::fromSignal(&RecordSet::refused)))
+            emit saveFailed(refusal.message);
+        return false;
+    };
+    if (auto refusal = CheckPendingValues(*this))
+        return refuse(*refusal);
     if (m_validator) {
         if (auto refusal = m_validator(*this)) {
             m_lastRefusal = refusal;
@@ -354,9 +365,11 @@ bool RecordSet::post()
     }
     if (m_beforeWrite)
         m_beforeWrite(*this);
+    if (auto refusal = CheckPendingValues(*this))
+        return refuse(*refusal);
     if (!WithSavepoint(m_db, [this] { return writeRow(); })) {
         if (m_lastRefusal)
-            emit refused(*m_lastRefusal);
+            refuse(*m_lastRefusal);
         else if (m_conflict && isSignalConnected(QMetaMethod::fromSignal(&RecordSet::changedElsewhere)))
             emit changedElsewhere();
         else
@@ -403,6 +416,17 @@ bool RecordSet::writeRow()
     QStringList marks;
     for (int i = 0; i < vals.size(); ++i)
         marks << QStringLiteral(":v%1").arg(i);
+    // A refusal of the engine: the window's message of a unique value, else the field and its limit.
+    const auto refusalOf = [&](const QSqlError& error) -> std::optional<Refusal> {
+        if (auto own = uniqueRefusal(error))
+            return own;
+        QList<Binding> written;
+        for (int i = 0; i < cols.size(); ++i)
+            written << Binding{cols[i], vals[i]};
+        if (keyPos >= 0 && m_state == State::Insert && m_keyMode == KeyMode::Provided)
+            written << Binding{m_keyColumn, m_edit.value(keyPos)};
+        return EngineRefusalOf(*this, error, written, m_keyMode != KeyMode::Provided);
+    };
 
     QVariant key = m_state == State::Insert ? QVariant() : m_rows[m_current].key;
     if (m_state == State::Insert) {
@@ -419,7 +443,7 @@ bool RecordSet::writeRow()
             }
             bindAll(q);
             if (!q.exec() || !q.next()) {
-                m_lastRefusal = uniqueRefusal(q.lastError());
+                m_lastRefusal = refusalOf(q.lastError());
                 m_error = ErrorText(q.lastError());
                 return false;
             }
@@ -441,7 +465,7 @@ bool RecordSet::writeRow()
                 const int k = InsertWithNextNumber(m_db, m_keyColumn, m_table,
                                                    [&](int n) { return insertWith(n); }, &m_error);
                 if (k == 0) {
-                    m_lastRefusal = uniqueRefusal(lastInsertError);
+                    m_lastRefusal = refusalOf(lastInsertError);
                     return false;
                 }
                 key = k;
@@ -449,7 +473,7 @@ bool RecordSet::writeRow()
                 key = keyPos >= 0 ? m_edit[keyPos] : QVariant();
                 const QSqlError err = insertWith(key);
                 if (err.isValid()) {
-                    m_lastRefusal = uniqueRefusal(err);
+                    m_lastRefusal = refusalOf(err);
                     m_error = ErrorText(err);
                     return false;
                 }
@@ -483,7 +507,7 @@ bool RecordSet::writeRow()
         for (const auto& [mark, value] : originals)
             q.bindValue(mark, ToDbValue(m_db, value));
         if (!q.exec()) {
-            m_lastRefusal = uniqueRefusal(q.lastError());
+            m_lastRefusal = refusalOf(q.lastError());
             m_error = ErrorText(q.lastError());
             return false;
         }

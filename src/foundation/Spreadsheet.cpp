@@ -1,5 +1,7 @@
 #include "Spreadsheet.h"
 
+#include "foundation/PartialFiles.h"
+
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
@@ -250,7 +252,7 @@ public:
     // The workbook is written beside `path` and renamed when complete, so a
     // failed or cancelled export neither leaves a partial file nor replaces one.
     SheetWriter(const QString& path, const SheetSettings& s)
-        : m_path(path), m_partPath(path + QStringLiteral(".part")), m_s(s)
+        : m_path(path), m_partPath(PartialPath(path)), m_s(s)
     {
     }
     ~SheetWriter()
@@ -286,6 +288,7 @@ public:
             m_result.error = QStringLiteral("无法写入文件 %1。").arg(QDir::toNativeSeparators(m_path));
             return fail();
         }
+        EndPartialFile(m_path);
         m_result.ok = true;
         return m_result;
     }
@@ -310,7 +313,10 @@ private:
         }
         m_units.fill(0, m_columnCount);
 
-        QFile::remove(m_partPath);
+        // A partial file of this name left by a killed export goes; one being written by a running program stays.
+        if (!BeginPartialFile(m_path, &m_result.error))
+            return false;
+        m_begun = true;
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
         m_pathBytes = QFile::encodeName(m_partPath);
@@ -552,7 +558,10 @@ private:
             lxw_workbook_free(m_wb);
             m_wb = nullptr;
         }
-        QFile::remove(m_partPath);
+        if (m_begun) {
+            QFile::remove(m_partPath);
+            EndPartialFile(m_path);
+        }
         m_result.ok = false;
         if (m_result.error.isEmpty() && !m_result.cancelled)
             m_result.error = QStringLiteral("导出失败。");
@@ -561,6 +570,7 @@ private:
 
     QString m_path;
     QString m_partPath;
+    bool m_begun = false; // the partial file is ours
     QByteArray m_pathBytes;
     const SheetSettings& m_s;
     SheetResult m_result;

@@ -5,6 +5,7 @@
 #include "foundation/DataEvents.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/LengthLimit.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QLabel>
@@ -282,7 +283,8 @@ void TestDictionaryEditors::valueStillInCellEditorIsSaved()
     grid->edit(cell);
     auto* editor = grid->viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
-    QCOMPARE(editor->maxLength(), 50); // as long as the column
+    QVERIFY(LengthLimit::of(editor));
+    QCOMPARE(LengthLimit::of(editor)->maxCharacters(), 50); // as long as the column
 
     // Typing into the cell starts editing the row at once.
     QVERIFY(!bt(w.get(), "Save")->isEnabled());
@@ -315,11 +317,11 @@ void TestDictionaryEditors::databaseErrorKeepsRow()
 {
     auto w = open(QStringLiteral("TJiChu_SheBeiPinPai_Form"));
     bt(w.get(), "Add")->click();
-    // Longer than the column holds: the database refuses it.
+    // Longer than the column holds: refused with the field and its limit, as the database would refuse it.
     w->recordSet()->setValue(QStringLiteral("JianMa"), QString(60, QLatin1Char('x')));
     bt(w.get(), "Save")->click();
-    QCOMPARE(DialogHook::lastKind(), DialogKind::Error);
-    QVERIFY(DialogHook::lastText().startsWith(QStringLiteral("保存出错！")));
+    QVERIFY2(DialogHook::lastText().endsWith(QStringLiteral("最多 50 个字符，现有 60 个，请删减后再保存。")),
+             qPrintable(DialogHook::lastText()));
     QCOMPARE(w->recordSet()->state(), RecordSet::State::Insert);
     QCOMPARE(w->recordSet()->value(QStringLiteral("JianMa")).toString().size(), 60);
     QCOMPARE(rowsIn(QStringLiteral("TJiChu_SheBeiPinPai_Form")), 0);

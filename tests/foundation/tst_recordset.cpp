@@ -206,9 +206,13 @@ void TestRecordSet::databaseErrorKeepsEditing()
     TARVEX_SHARED_TEST_DB(t);
     QObject owner;
     RecordSet* rs = statesSet(t.db(), &owner);
+    // A key that is already taken: the engine refuses the statement.
+    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_SheBeiZhuangTai (BianHao, SheBeiZhuangTai) VALUES (7, 'a')")));
+    rs->setTable(QStringLiteral("J_SheBeiZhuangTai"), QStringLiteral("BianHao"), RecordSet::KeyMode::Provided);
     QVERIFY(rs->open());
     QVERIFY(rs->append());
-    rs->setValue(QStringLiteral("SheBeiZhuangTai"), QString(51, QLatin1Char('x'))); // longer than the column
+    rs->setValue(QStringLiteral("BianHao"), 7);
+    rs->setValue(QStringLiteral("SheBeiZhuangTai"), QStringLiteral("b"));
     {
         Transaction tx(t.db());
         QVERIFY(!rs->post());
@@ -218,7 +222,7 @@ void TestRecordSet::databaseErrorKeepsEditing()
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO J_SheBeiZhuangTai (SheBeiZhuangTai) VALUES ('ok')")));
         QVERIFY(tx.commit());
     }
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM J_SheBeiZhuangTai")).toInt(), 1);
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM J_SheBeiZhuangTai")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)

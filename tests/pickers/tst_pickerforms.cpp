@@ -5,6 +5,7 @@
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/Privileges.h"
+#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "access/Session.h"
@@ -245,7 +246,7 @@ void TestPickerForms::addSameNameTwice()
     TAdd_Choose_JianDingDanWei_Form form;
     form.show();
     QLineEdit* name = child<QLineEdit>(&form, "Edit_Name");
-    QCOMPARE(name->maxLength(), 50);
+    QCOMPARE(LengthLimit::of(name)->maxCharacters(), 50);
     typeText(name, QStringLiteral("X"));
     click(&form, "Bt_Save");
     QCOMPARE(name->text(), QString());
@@ -262,7 +263,7 @@ void TestPickerForms::addRefusesEmptyName()
 {
     TAdd_Choose_ShengChanChangJia_Form form;
     form.show();
-    QCOMPARE(child<QLineEdit>(&form, "Edit_Name")->maxLength(), 100);
+    QCOMPARE(LengthLimit::of(child<QLineEdit>(&form, "Edit_Name"))->maxCharacters(), 100);
     child<QLineEdit>(&form, "Edit_Code")->setText(QStringLiteral("CJ9"));
     click(&form, "Bt_Save");
     QCOMPARE(DialogHook::lastText(), s("单位名称不能为空，请输入单位名称！"));

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "basicdata/ui/PickerDialog.h"
+#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/XlsxReader.h"
 #include "foundation/ui/DialogHook.h"
@@ -748,8 +749,9 @@ void TestRegisterArea::typedTextRespectsColumnLimits()
     p->grid()->edit(p->grid()->currentIndex());
     auto* editor = p->grid()->viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
-    QCOMPARE(editor->maxLength(), 10);
-    editor->setText(QStringLiteral("abcdefghijklmn"));
+    QVERIFY(LengthLimit::of(editor));
+    QCOMPARE(LengthLimit::of(editor)->maxCharacters(), 10);
+    QTest::keyClicks(editor, QStringLiteral("abcdefghijklmn"));
     QVERIFY(area.postAll());
     QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT HeChaJieGuo FROM C_HeChaJiLu")).toString(),
              QStringLiteral("abcdefghij"));

@@ -2,6 +2,7 @@
 
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "foundation/Log.h"
+#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "access/Session.h"
 
@@ -37,12 +38,14 @@ void TAdd_Base_Form::buildForm()
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Edit_Name"));
     m_name->setMaxLength(m_dialog.nameMaxLength);
+    LengthLimit::attach(m_name, 0, m_dialog.nameLabel); // a paste that does not fit says so
     connect(m_name, &QLineEdit::textEdited, this, &TAdd_Base_Form::markModified);
     form->addRow(m_dialog.nameLabel, m_name);
     if (!m_dialog.codeColumn.isEmpty()) {
         m_code = new QLineEdit(this);
         m_code->setObjectName(QStringLiteral("Edit_Code"));
         m_code->setMaxLength(m_dialog.codeMaxLength);
+        LengthLimit::attach(m_code, 0, m_dialog.codeLabel);
         connect(m_code, &QLineEdit::textEdited, this, &TAdd_Base_Form::markModified);
         form->addRow(m_dialog.codeLabel, m_code);
     }
@@ -116,6 +119,11 @@ bool TAdd_Base_Form::save()
         return false;
     case AddResult::Outcome::Failed:
         break;
+    }
+    if (!result.refusal.isEmpty()) {
+        ShowWarning(result.refusal);
+        m_name->setFocus();
+        return false;
     }
     WriteLog(result.error);
     ShowSaveError();

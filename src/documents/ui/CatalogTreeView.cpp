@@ -343,8 +343,10 @@ void CatalogTreeView::commitEditedName(QTreeWidgetItem* item, const QString& tex
             return;
         }
     }
-    if (!RenameItem(item, name))
-        later([] { ShowSaveError(); });
+    if (!RenameItem(item, name)) {
+        const QString refusal = m_tree.refusalText();
+        later([refusal] { refusal.isEmpty() ? ShowSaveError() : ShowWarning(refusal); });
+    }
 }
 
 } // namespace tarvex

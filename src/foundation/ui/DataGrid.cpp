@@ -1,6 +1,9 @@
 #include "foundation/ui/DataGrid.h"
 
+#include "foundation/ui/SchemaTextDelegate.h"
+
 #include <QHeaderView>
+#include <typeinfo>
 
 namespace tarvex {
 
@@ -26,6 +29,18 @@ void DataGrid::setRecordSet(RecordSet* rs)
     setModel(rs);
     if (!rs)
         return;
+    // Cell editors take no more characters than the table's columns hold,
+    // unless the window brought its own delegate.
+    const QString ownName = QStringLiteral("DataGridSchemaDelegate");
+    QAbstractItemDelegate* current = itemDelegate();
+    const bool chosenHere = current && current->objectName() == ownName;
+    if (current && !rs->table().isEmpty() && (chosenHere || typeid(*current) == typeid(QStyledItemDelegate))) {
+        auto* own = new SchemaTextDelegate(rs->table(), this);
+        own->setObjectName(ownName);
+        setItemDelegate(own);
+        if (chosenHere)
+            current->deleteLater();
+    }
     connect(rs, &RecordSet::currentRowChanged, this, &DataGrid::syncFromRecordSet);
     connect(rs, &RecordSet::modelReset, this, &DataGrid::syncFromRecordSet);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -1,5 +1,8 @@
 #include "foundation/ui/FieldBinder.h"
 
+#include "foundation/RecordSetChecks.h"
+
+#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/NullableDateEdit.h"
 
 #include <QCheckBox>
@@ -19,6 +22,20 @@ void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
 {
     m_entries.append({widget, field, mode});
     const Entry e = m_entries.last();
+    // Boxes take no more characters than the column holds, and say so when a
+    // paste is cut; before the box's own signals are connected, so that the
+    // row gets the fitted text. A memo box may hold line breaks.
+    const int limit = MaxCharacters(*m_rs, field);
+    if (qobject_cast<NullableDateEdit*>(widget))
+        ; // dates have their own form
+    else if (auto* w = qobject_cast<QLineEdit*>(widget))
+        LengthLimit::attach(w, limit);
+    else if (auto* w = qobject_cast<QPlainTextEdit*>(widget)) {
+        LengthLimit::attach(w, limit);
+        SetMultiLineField(*m_rs, field);
+    } else if (auto* w = qobject_cast<QComboBox*>(widget); w && w->lineEdit() && mode == Mode::Text) {
+        LengthLimit::attach(w->lineEdit(), limit);
+    }
     const auto changed = [this, e] {
         if (!m_updating)
             store(e);
@@ -111,6 +128,13 @@ void FieldBinder::store(const Entry& e)
 {
     if (!e.widget || m_rs->currentRow() < 0)
         return;
+    // The box's label names the field in the row's messages (labels are placed after binding).
+    if (!e.widget->property("tarvexLabelled").toBool()) {
+        e.widget->setProperty("tarvexLabelled", true);
+        const QString label = LengthLimit::LabelOf(e.widget);
+        if (!label.isEmpty() && FieldLabel(*m_rs, e.field).compare(e.field, Qt::CaseInsensitive) == 0)
+            SetFieldLabel(*m_rs, e.field, label);
+    }
     QVariant v;
     if (auto* w = qobject_cast<NullableDateEdit*>(e.widget))
         v = w->value();

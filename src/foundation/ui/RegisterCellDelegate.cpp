@@ -1,5 +1,6 @@
 #include "foundation/ui/RegisterCellDelegate.h"
 
+#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/NullableDateEdit.h"
 
 #include <QComboBox>
@@ -96,12 +97,12 @@ QWidget* RegisterCellDelegate::createEditor(QWidget* parent, const QStyleOptionV
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(m_lists.value(c->listTable));
         if (c->maxLength > 0)
-            combo->lineEdit()->setMaxLength(c->maxLength);
+            LengthLimit::attach(combo->lineEdit(), c->maxLength, c->caption);
         return combo;
     }
     auto* edit = new QLineEdit(parent);
     if (c->maxLength > 0)
-        edit->setMaxLength(c->maxLength);
+        LengthLimit::attach(edit, c->maxLength, c->caption);
     return edit;
 }
 

@@ -73,6 +73,13 @@ RegisterPanel::RegisterPanel(const RegisterDescriptor& descriptor, QSqlDatabase 
         if (!m_pickingFromGrid)
             ShowError(u("保存出错！\n") + error);
     });
+    // A value the column cannot hold (too long, a control character): the message names it.
+    connect(rs, &RecordSet::refused, this, [this](const Refusal& refusal) {
+        if (m_pickingFromGrid)
+            return;
+        ShowInfo(refusal.message);
+        m_grid->focusField(refusal.field);
+    });
     AskToReloadWhenChangedElsewhere(rs, this);
     connect(rs, &RecordSet::stateChanged, m_grid->verticalHeader()->viewport(), qOverload<>(&QWidget::update));
     connect(rs, &QAbstractItemModel::modelReset, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "foundation/RecordSet.h"
 #include "foundation/SchemaModel.h"
+#include "foundation/ui/LengthLimit.h"
 
 #include <QLineEdit>
 
@@ -21,7 +22,7 @@ QWidget* SchemaTextDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     if (line && m_table && rs && index.column() < rs->columns().size()) {
         const ColumnDef* column = m_table->column(rs->columns()[index.column()].field);
         if (column && column->type == ColType::Text && column->size > 0)
-            line->setMaxLength(column->size);
+            LengthLimit::attach(line, column->size, rs->columns()[index.column()].caption);
     }
     if (line && m_commitWhileTyping) {
         auto* self = const_cast<SchemaTextDelegate*>(this);

@@ -1,6 +1,7 @@
 #include "ledger/ui/LedgerCellDelegate.h"
 
 #include "foundation/RecordSet.h"
+#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "ledger/InstrumentRules.h"
@@ -72,7 +73,7 @@ void LedgerCellDelegate::limitInput(QLineEdit* edit, const QString& field)
     }
     case InstrumentInput::Kind::Text:
         if (in.maxLength > 0)
-            edit->setMaxLength(in.maxLength);
+            LengthLimit::attach(edit, in.maxLength);
         break;
     case InstrumentInput::Kind::Other:
         break;

@@ -1,6 +1,7 @@
 #include "shell/ui/Startup.h"
 
 #include "foundation/ConnectionSettings.h"
+#include "foundation/EngineRefusal.h"
 #include "foundation/Log.h"
 
 #include "foundation/ui/MessageBoxes.h"
@@ -70,6 +71,8 @@ bool StartupConnect()
     WriteLog(QStringLiteral("无法连接数据库！"));
     // The details are in the log; the user sees the program's one message, or
     // why a database of a newer program is refused.
+    if (notice.isEmpty() && IsDamagedDatabaseText(error))
+        notice = DamagedDatabaseText();
     ShowInfo(notice.isEmpty() ? QStringLiteral("无法连接数据库！") : notice);
     return false;
 }

@@ -1,6 +1,8 @@
 #include "shell/ui/TAdd_User_Form.h"
 
+#include "foundation/InputRules.h"
 #include "foundation/Log.h"
+#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -58,6 +60,7 @@ void TAdd_User_Form::buildForm()
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(maxLength);
+        LengthLimit::attach(e, maxLength); // a paste that does not fit says so
         connect(e, &QLineEdit::textEdited, this, &TAdd_User_Form::markModified);
         return e;
     };
@@ -269,6 +272,13 @@ bool TAdd_User_Form::save()
         showInfoPage(m_account);
         return false;
     }
+    // Control characters (a paste from elsewhere) are refused alike on both engines.
+    for (QLineEdit* e : {m_account, m_name, m_dept, m_duty, m_email})
+        if (const auto r = CheckText(LengthLimit::LabelOf(e), e->text(), 0, false)) {
+            ShowWarning(r->message);
+            showInfoPage(e);
+            return false;
+        }
     if (m_mode == UserDialogMode::Add || account != m_loaded.account) {
         bool taken = false;
         QString error;
