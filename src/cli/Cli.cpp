@@ -7,6 +7,8 @@
 #include "cli/InitCommand.h"
 #include "cli/RemindersCommand.h"
 #include "cli/UpgradeCommand.h"
+#include "cli/BackupCommand.h"
+#include "cli/RestoreCommand.h"
 
 namespace tarvex {
 
@@ -39,6 +41,8 @@ const std::vector<std::unique_ptr<Command>>& CliCommands()
         out.push_back(std::make_unique<RemindersCommand>());
         out.push_back(std::make_unique<ExportCommand>());
         out.push_back(std::make_unique<UpgradeCommand>());
+        out.push_back(std::make_unique<BackupCommand>());
+        out.push_back(std::make_unique<RestoreCommand>());
         return out;
     }();
     return commands;

@@ -21,7 +21,7 @@ void AddDatabaseOptions(QCommandLineParser& parser)
 }
 
 CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, const QString& prefix,
-                          QTextStream& out, QTextStream& err)
+                          QTextStream& out, QTextStream& err, bool positionalAllowed)
 {
     parser.addHelpOption();
     if (!parser.parse(args)) {
@@ -32,7 +32,7 @@ CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, c
         out << parser.helpText();
         return CliParse::Help;
     }
-    if (!parser.positionalArguments().isEmpty()) {
+    if (!positionalAllowed && !parser.positionalArguments().isEmpty()) {
         err << prefix << ": 多余的参数: " << parser.positionalArguments().join(QLatin1Char(' ')) << "\n";
         return CliParse::Bad;
     }

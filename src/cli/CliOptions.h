@@ -16,10 +16,10 @@ QString CliConnection();
 void AddDatabaseOptions(QCommandLineParser& parser);
 
 enum class CliParse { Go, Help, Bad };
-// Adds --help, parses and refuses positional arguments; `prefix` ("tarvex-cli
-// export") leads the error lines. Help has been printed on Help.
+// Adds --help, parses and refuses positional arguments unless allowed; `prefix`
+// ("tarvex-cli export") leads the error lines. Help has been printed on Help.
 CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, const QString& prefix,
-                          QTextStream& out, QTextStream& err);
+                          QTextStream& out, QTextStream& err, bool positionalAllowed = false);
 
 // The database named by --sqlite or --pg. `given` tells whether one was named;
 // false (after an error line) when the options are wrong.

@@ -15,7 +15,7 @@ int Command::execute(const QStringList& args, CliStreams& io) const
 {
     QCommandLineParser parser;
     addOptions(parser);
-    switch (ParseCommandLine(parser, args, m_errorPrefix, io.out, io.err)) {
+    switch (ParseCommandLine(parser, args, m_errorPrefix, io.out, io.err, takesArguments())) {
     case CliParse::Bad:
         return 2;
     case CliParse::Help:

@@ -38,6 +38,8 @@ protected:
     virtual void addOptions(QCommandLineParser& parser) const = 0;
     // Runs on parsed options; returns the exit status.
     virtual int run(const QCommandLineParser& parser, CliStreams& io) const = 0;
+    // Whether the command takes arguments besides its options (restore FILE).
+    virtual bool takesArguments() const { return false; }
 
 private:
     QString m_name;
