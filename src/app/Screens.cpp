@@ -18,6 +18,7 @@
 #include "reports/ui/ReportScreens.h"
 #include "demo/DemoData.h"
 #include "shell/ui/ShellScreens.h"
+#include "shell/ui/AdminScreens.h"
 #include "access/Session.h"
 #include "app/CommandOpeners.h"
 #include "shell/ui/TForm_Main.h"
@@ -130,6 +131,7 @@ void registerAll()
     RegisterQueryScreens();
     RegisterReminderScreens();
     RegisterReportScreens();
+    RegisterAdminScreens();
 }
 } // namespace
 

@@ -35,7 +35,7 @@ TNet_Form::TNet_Form(QWidget* parent)
     m_tree->setObjectName(QStringLiteral("TV_Net"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
-    m_tree->setMinimumSize(300, 320);
+    m_tree->setMinimumSize(280, 300);
     auto* root = new QTreeWidgetItem(m_tree, {QStringLiteral("整个网络")});
     root->setIcon(0, style()->standardIcon(QStyle::SP_DriveNetIcon));
     root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -75,6 +75,7 @@ TNet_Form::TNet_Form(QWidget* parent)
     });
     connect(m_ok, &QPushButton::clicked, this, &TNet_Form::choose);
     connect(m_cancel, &QPushButton::clicked, this, &TNet_Form::reject);
+    resize(380, 460);
     m_tree->setFocus();
 }
 

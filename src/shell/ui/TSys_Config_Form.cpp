@@ -49,18 +49,24 @@ QComboBox* editableCombo(QWidget* parent, const char* name)
     return c;
 }
 
-// The page's group and, below it, its buttons at the right.
-QWidget* page(QWidget* parent, const char* name, QGroupBox* group, const QList<QPushButton*>& buttons)
+// A page: its title, its group and, below them, its buttons at the right.
+QWidget* page(QWidget* parent, const char* name, const QString& title, QGroupBox* group,
+              const QList<QPushButton*>& buttons)
 {
     auto* w = new QWidget(parent);
     w->setObjectName(QString::fromLatin1(name));
+    auto* heading = new QLabel(title, w);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
     auto* row = new QHBoxLayout;
     row->addStretch();
     for (QPushButton* b : buttons)
         row->addWidget(b);
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(10);
+    layout->addWidget(heading);
     layout->addWidget(group);
     layout->addStretch();
     layout->addLayout(row);
@@ -94,7 +100,7 @@ TSys_Config_Form::TSys_Config_Form(QWidget* parent) : TBase_Dialog(parent), m_fi
     note->setStyleSheet(QStringLiteral("color: gray;"));
     serverForm->addRow(QString(), note);
 
-    auto* databaseGroup = new QGroupBox(QStringLiteral("请选择数据库"), this);
+    auto* databaseGroup = new QGroupBox(QStringLiteral("PostgreSQL数据库"), this);
     auto* databaseForm = new QFormLayout(databaseGroup);
     databaseForm->setLabelAlignment(Qt::AlignRight);
     databaseForm->addRow(QStringLiteral("数据库:"), m_database);
@@ -109,25 +115,15 @@ TSys_Config_Form::TSys_Config_Form(QWidget* parent) : TBase_Dialog(parent), m_fi
     QPushButton* ok = button(this, QStringLiteral("确　定"), "RzBt_Ok");
     QPushButton* cancel2 = button(this, QStringLiteral("取　消"), "RzBt_Cancel2");
 
-    auto* title1 = new QLabel(QStringLiteral("请选择服务器"), this);
-    auto* firstGroup = new QGroupBox(this);
-    firstGroup->setFlat(true);
-    auto* firstLayout = new QVBoxLayout(firstGroup);
-    firstLayout->setContentsMargins(0, 0, 0, 0);
-    firstLayout->addWidget(title1);
-    firstLayout->addWidget(serverGroup);
-
     m_pages = new QStackedWidget(this);
-    m_pages->addWidget(page(m_pages, "Page_Server", firstGroup, {m_refresh, next, cancel1}));
-    m_pages->addWidget(page(m_pages, "Page_Database", databaseGroup, {previous, ok, cancel2}));
-    QFont bold = title1->font();
-    bold.setBold(true);
-    title1->setFont(bold);
+    m_pages->addWidget(page(m_pages, "Page_Server", QStringLiteral("请选择服务器"), serverGroup, {m_refresh, next, cancel1}));
+    m_pages->addWidget(
+        page(m_pages, "Page_Database", QStringLiteral("请选择数据库"), databaseGroup, {previous, ok, cancel2}));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 14);
     layout->addWidget(m_pages);
-    setMinimumWidth(420);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_refresh, &QPushButton::clicked, this, &TSys_Config_Form::refresh);
     connect(next, &QPushButton::clicked, this, &TSys_Config_Form::next);
