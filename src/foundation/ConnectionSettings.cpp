@@ -317,7 +317,12 @@ ApplyStage ApplyConnectionConfig(const ConnectionConfig& config, const SystemCon
         return ApplyStage::Connect;
     const QString trialName = QStringLiteral("tarvex_settings_trial");
     // The new database must open and carry (or take, when older) this program's schema before anything is stored.
-    const bool reached = openAndPrepare(params, trialName, false, error);
+    bool reached = openAndPrepare(params, trialName, false, error);
+    if (reached && DatabaseSchemaVersion(QSqlDatabase::database(trialName, false), error) <= 0) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("数据库中没有本程序的数据表");
+        reached = false;
+    }
     CloseDatabase(trialName);
     if (!reached)
         return ApplyStage::Connect;

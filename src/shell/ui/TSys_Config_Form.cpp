@@ -135,13 +135,14 @@ TSys_Config_Form::TSys_Config_Form(QWidget* parent) : TBase_Dialog(parent), m_fi
     // Prefilled from the stored settings when a type is configured, else the
     // usual local server.
     if (ReadConnectionSettings()) {
+        // Without a configuration file nothing is filled in: the password then
+        // is the built-in one of the embedded file, which no server knows.
         const RuntimeSettings& s = Settings();
-        m_server->setEditText(s.ServerName);
-        m_database->setEditText(s.DatabaseName);
-        m_user->setText(s.UserName);
-        // Without a configuration file the password is the built-in one of the
-        // embedded file, which no server knows.
-        m_password->setText(s.ConfigFileFound ? s.PassWord : QString());
+        const bool found = s.ConfigFileFound;
+        m_server->setEditText(found ? s.ServerName : QString());
+        m_database->setEditText(found ? s.DatabaseName : QString());
+        m_user->setText(found ? s.UserName : QString());
+        m_password->setText(found ? s.PassWord : QString());
     } else {
         m_server->setEditText(QStringLiteral("localhost"));
         m_database->setEditText(QStringLiteral("tarvex"));
