@@ -9,6 +9,7 @@
 #include "ledger/ui/QueryCommands.h"
 #include "reminders/ui/ReminderCommands.h"
 #include "tools/ui/ToolCommands.h"
+#include "shell/ui/AdminCommands.h"
 
 namespace tarvex {
 
@@ -22,6 +23,7 @@ void RegisterCommandOpeners(CommandHost& host)
     RegisterToolCommands(host);
     RegisterCertificateCommands(host);
     RegisterDocumentCommands(host);
+    RegisterAdminCommands(host);
 }
 
 } // namespace tarvex

@@ -21,6 +21,7 @@
 #include "tools/ui/ToolScreens.h"
 #include "demo/DemoData.h"
 #include "shell/ui/ShellScreens.h"
+#include "shell/ui/AdminScreens.h"
 #include "access/Session.h"
 #include "app/CommandOpeners.h"
 #include "shell/ui/TForm_Main.h"
@@ -136,6 +137,7 @@ void registerAll()
     RegisterReportScreens();
     RegisterToolScreens();
     RegisterCertificateScreens();
+    RegisterAdminScreens();
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "cli/InitCommand.h"
 #include "cli/RemindersCommand.h"
 #include "cli/UpgradeCommand.h"
+#include "cli/BackupCommand.h"
+#include "cli/RestoreCommand.h"
 
 namespace tarvex {
 
@@ -41,6 +43,8 @@ const std::vector<std::unique_ptr<Command>>& CliCommands()
         out.push_back(std::make_unique<ExportCommand>());
         out.push_back(std::make_unique<ImportCommand>());
         out.push_back(std::make_unique<UpgradeCommand>());
+        out.push_back(std::make_unique<BackupCommand>());
+        out.push_back(std::make_unique<RestoreCommand>());
         return out;
     }();
     return commands;

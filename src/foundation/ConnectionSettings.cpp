@@ -5,6 +5,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace tarvex {
@@ -234,6 +235,128 @@ bool SaveConnectionConfig(const ConnectionConfig& config, QString* error)
         return false;
     }
     return true;
+}
+
+bool LoadConnectionConfig(ConnectionConfig* connection, SystemConfig* system)
+{
+    IniFile ini;
+    if (!ini.load(ConfigFilePath()) || !ini.exists())
+        return false;
+    const QString typeText = ini.value(kConnect, QStringLiteral("DatabaseType")).trimmed();
+    if (typeText.isEmpty())
+        return false;
+    connection->databaseType = typeText.toInt();
+    connection->databasePath = ini.value(kConnect, QStringLiteral("DatabasePath"));
+    connection->serverName = ini.value(kConnect, QStringLiteral("ServerName"));
+    connection->databaseName = ini.value(kConnect, QStringLiteral("DatabaseName"));
+    connection->userName = ini.value(kConnect, QStringLiteral("UserName"));
+    connection->password = DecipherText(ini.value(kConnect, QStringLiteral("PassWord")), configurationKey());
+    system->autoStartService = ini.value(kSystem, QStringLiteral("AutoStartService")) == QLatin1String("ON");
+    bool ok = false;
+    const int days = ini.value(kSystem, QStringLiteral("WakeDays")).trimmed().toInt(&ok);
+    if (ok)
+        system->wakeDays = days;
+    const int nums = ini.value(kSystem, QStringLiteral("WakeNums")).trimmed().toInt(&ok);
+    if (ok)
+        system->wakeNums = nums;
+    return true;
+}
+
+namespace {
+bool saveSystemConfig(const SystemConfig& system, QString* error)
+{
+    IniFile ini;
+    const QString path = ConfigFilePath();
+    QString why;
+    if (!ini.load(path, &why)) {
+        setError(error, QStringLiteral("无法读取配置文件 %1：%2").arg(path, why));
+        return false;
+    }
+    ini.setValue(kSystem, QStringLiteral("AutoStartService"),
+                 system.autoStartService ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    for (const auto& [key, value] : {std::pair{QStringLiteral("WakeDays"), system.wakeDays},
+                                     std::pair{QStringLiteral("WakeNums"), system.wakeNums}}) {
+        const QString text = QString::number(value);
+        if (!ini.contains(kSystem, key) || ini.value(kSystem, key) != text)
+            ini.setValue(kSystem, key, text);
+    }
+    if (!ini.save(path, &why)) {
+        setError(error, QStringLiteral("无法写入配置文件 %1：%2").arg(path, why));
+        return false;
+    }
+    return true;
+}
+
+// Puts ConfigParam.ini back as it was (removed when there was none).
+void restoreConfigFile(bool existed, const QByteArray& bytes)
+{
+    const QString path = ConfigFilePath();
+    if (!existed) {
+        QFile::remove(path);
+        return;
+    }
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+} // namespace
+
+ApplyStage ApplyConnectionConfig(const ConnectionConfig& config, const SystemConfig& system, QString* error)
+{
+    RuntimeSettings trial = Settings();
+    trial.ConfigFileFound = true;
+    trial.DatabaseType = config.databaseType;
+    trial.DatabasePath = config.databasePath;
+    trial.ServerName = config.serverName;
+    trial.DatabaseName = config.databaseName;
+    trial.UserName = config.userName;
+    if (config.password)
+        trial.PassWord = *config.password;
+    ConnectionParams params;
+    if (!ParamsFromSettings(trial, &params, error))
+        return ApplyStage::Connect;
+    const QString trialName = QStringLiteral("tarvex_settings_trial");
+    // The new database must open and carry (or take, when older) this program's schema before anything is stored.
+    bool reached = openAndPrepare(params, trialName, false, error);
+    if (reached && DatabaseSchemaVersion(QSqlDatabase::database(trialName, false), error) <= 0) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("数据库中没有本程序的数据表");
+        reached = false;
+    }
+    CloseDatabase(trialName);
+    if (!reached)
+        return ApplyStage::Connect;
+
+    const QString path = ConfigFilePath();
+    const bool existed = QFileInfo::exists(path);
+    QByteArray before;
+    if (existed) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            setError(error, QStringLiteral("无法读取配置文件 %1：%2").arg(path, f.errorString()));
+            return ApplyStage::Store;
+        }
+        before = f.readAll();
+    }
+    if (!SaveConnectionConfig(config, error) || !saveSystemConfig(system, error)) {
+        restoreConfigFile(existed, before);
+        return ApplyStage::Store;
+    }
+    const RuntimeSettings old = Settings();
+    ConnectionParams oldParams;
+    const bool hadMain = ConnectionParamsOf(QString::fromLatin1(MainConnectionName), &oldParams);
+    QString switchError;
+    if (!ConnectMainDatabase(&switchError)) {
+        restoreConfigFile(existed, before);
+        Settings() = old;
+        if (hadMain)
+            openAndPrepare(oldParams, QString::fromLatin1(MainConnectionName), false, nullptr);
+        setError(error, switchError);
+        return ApplyStage::Switch;
+    }
+    Settings().AutoStartService = system.autoStartService;
+    Settings().InstrumentWakeDays = system.wakeDays;
+    return ApplyStage::Done;
 }
 
 } // namespace tarvex

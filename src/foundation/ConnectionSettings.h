@@ -66,4 +66,24 @@ struct ConnectionConfig {
 };
 bool SaveConnectionConfig(const ConnectionConfig& config, QString* error = nullptr);
 
+// The section `system` of ConfigParam.ini, as the parameter dialog shows it.
+struct SystemConfig {
+    bool autoStartService = false;
+    int wakeDays = 1;
+    int wakeNums = 1;
+};
+// What ConfigParam.ini holds: false when there is no file or its DatabaseType is
+// blank (the dialog then shows type 0). Values missing or not whole numbers keep
+// the defaults of the structures.
+bool LoadConnectionConfig(ConnectionConfig* connection, SystemConfig* system);
+
+// Tries the settings on a connection of their own first. Only when that works
+// are they stored (ConnectionConfig as SaveConnectionConfig; AutoStartService
+// always written, WakeDays and WakeNums when changed), the run-time settings
+// updated and the main connection reopened on them. On any failure the old
+// file, the old run-time settings and the old main connection stay; error says
+// why and `stage` which step failed.
+enum class ApplyStage { Connect, Store, Switch, Done };
+ApplyStage ApplyConnectionConfig(const ConnectionConfig& config, const SystemConfig& system, QString* error = nullptr);
+
 } // namespace tarvex

@@ -118,6 +118,9 @@ void TestWindowFit::windowFitsSmallScreen()
         return;
     }
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+    // Backup and restore speak through file dialogs and message boxes only (answered by the hook).
+    if (!sub && !DialogHook::shown().isEmpty())
+        QSKIP("the command shows only the standard dialogs");
     QVERIFY2(sub, "the command opened no window");
     const QSize area = main.mdiArea()->viewport()->size();
     const QSize need = minimumOf(sub->widget());

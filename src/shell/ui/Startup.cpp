@@ -7,6 +7,8 @@
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WindowHelpers.h"
 #include "shell/ui/MainArt.h"
+#include "shell/ui/TLogin_Form.h"
+#include "shell/ui/TSys_Config_Form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +52,18 @@ void SetUpApplication()
     QApplication::setFont(CjkFont(QApplication::font()));
     InstallLogFailureMessages();
     InstallChineseTexts();
+    // The login dialog that cannot read the accounts offers the set-up wizard;
+    // after it the main connection opens on the new settings.
+    SetDatabaseSetupHandler([](QWidget* parent) {
+        while (RunSetupWizard(parent)) {
+            QString error;
+            if (ConnectMainDatabase(&error))
+                return true;
+            WriteLog(error);
+            ShowInfo(QStringLiteral("无法连接数据库！"));
+        }
+        return false;
+    });
 }
 
 void InstallLogFailureMessages()
@@ -61,20 +75,24 @@ void InstallLogFailureMessages()
     });
 }
 
-bool StartupConnect()
+bool StartupConnect(const std::function<bool()>& wizard)
 {
-    QString error;
-    QString notice;
-    if (ConnectMainDatabase(&error, &notice))
-        return true;
-    WriteLog(error);
-    WriteLog(QStringLiteral("无法连接数据库！"));
-    // The details are in the log; the user sees the program's one message, or
-    // why a database of a newer program is refused.
-    if (notice.isEmpty() && IsDamagedDatabaseText(error))
-        notice = DamagedDatabaseText();
-    ShowInfo(notice.isEmpty() ? QStringLiteral("无法连接数据库！") : notice);
-    return false;
+    for (;;) {
+        QString error;
+        QString notice;
+        if (ConnectMainDatabase(&error, &notice))
+            return true;
+        WriteLog(error);
+        WriteLog(QStringLiteral("无法连接数据库！"));
+        // The details are in the log; the user sees the program's one message, or
+        // why a database of a newer program is refused.
+        if (notice.isEmpty() && IsDamagedDatabaseText(error))
+            notice = DamagedDatabaseText();
+        ShowInfo(notice.isEmpty() ? QStringLiteral("无法连接数据库！") : notice);
+        // The set-up wizard then offers a server; cancelling it ends the program.
+        if (!(wizard ? wizard() : RunSetupWizard(nullptr)))
+            return false;
+    }
 }
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace tarvex {
 
@@ -17,9 +18,10 @@ bool InstallChineseTexts();
 // Where Qt's Chinese texts are looked for.
 QString QtTranslationFile();
 
-// Connects the main database, reporting a failure to the user. Returns false
-// when the program must end.
-bool StartupConnect();
+// Connects the main database. On failure it tells the user and runs the set-up
+// wizard (`wizard` replaces it in tests), then tries again; false when the
+// wizard is cancelled and the program must end.
+bool StartupConnect(const std::function<bool()>& wizard = {});
 
 // Routes log failures to the user as message boxes.
 void InstallLogFailureMessages();

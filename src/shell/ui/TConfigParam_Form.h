@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/ConnectionSettings.h"
+#include "foundation/ui/TBase_Dialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace tarvex {
+
+// "配置参数": the stored connection settings of the configured type (0 SQLite
+// file, 1 PostgreSQL server; the type is not changed here), the reminder horizon
+// and two hidden settings. "确  定" tries the new settings first: only when the
+// database can be opened are they stored and the main connection moved to them;
+// otherwise the old settings and the old connection stay.
+class TConfigParam_Form : public TBase_Dialog
+{
+    Q_OBJECT
+public:
+    explicit TConfigParam_Form(QWidget* parent = nullptr);
+
+    int databaseType() const;
+
+public slots:
+    // "确  定".
+    void confirm();
+
+private:
+    void load();
+    void applyType();
+    void browsePath();
+    void browseServer();
+
+    QComboBox* m_type;
+    QLineEdit* m_path;
+    QToolButton* m_pathButton;
+    QLineEdit* m_server;
+    QToolButton* m_serverButton;
+    QComboBox* m_database;
+    QLineEdit* m_user;
+    QLineEdit* m_password;
+    QSpinBox* m_wakeDays;
+    QSpinBox* m_wakeNums;
+    QCheckBox* m_autoStart;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+};
+
+// Shows the parameter dialog; true when new settings were stored and the main
+// connection now uses them.
+bool RunParameterDialog(QWidget* parent);
+
+} // namespace tarvex
