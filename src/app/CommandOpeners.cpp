@@ -5,6 +5,7 @@
 #include "foundation/ui/CommandHost.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/QueryCommands.h"
+#include "movements/ui/MovementCommands.h"
 #include "reminders/ui/ReminderCommands.h"
 
 namespace tarvex {
@@ -16,6 +17,7 @@ void RegisterCommandOpeners(CommandHost& host)
     RegisterLedgerCommands(host);
     RegisterQueryCommands(host);
     RegisterReminderCommands(host);
+    RegisterMovementCommands(host);
 }
 
 } // namespace tarvex

@@ -15,6 +15,7 @@
 #include "ledger/ui/RegisterScreens.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reminders/ui/ReminderScreens.h"
+#include "movements/ui/MovementScreens.h"
 #include "reports/ui/ReportScreens.h"
 #include "demo/DemoData.h"
 #include "shell/ui/ShellScreens.h"
@@ -130,6 +131,7 @@ void registerAll()
     RegisterQueryScreens();
     RegisterReminderScreens();
     RegisterReportScreens();
+    RegisterMovementScreens();
 }
 } // namespace
 
