@@ -166,6 +166,7 @@ LineWrite MovementStore::writeLine(const MovementLine& line, const QString& acco
             return result;
         }
         result.lineId = q.value(0);
+        q.finish(); // SQLite keeps the statement open, and with it the savepoint, until it is finished
     } else {
         if (q.numRowsAffected() == 0) {
             result.message = QStringLiteral("该出入库记录已被删除。");
