@@ -21,6 +21,13 @@ QString MovementLineDelegate::stateText(const QString& field, const QVariant& st
     return {};
 }
 
+QString MovementLineDelegate::shownText(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initStyleOption(&option, index);
+    return option.text;
+}
+
 void MovementLineDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     RegisterCellDelegate::initStyleOption(option, index);

@@ -14,6 +14,8 @@ public:
 
     // The text a state or mark cell shows; empty for other columns.
     static QString stateText(const QString& field, const QVariant& state);
+    // The text the cell shows.
+    QString shownText(const QModelIndex& index) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
