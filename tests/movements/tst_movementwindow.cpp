@@ -13,6 +13,7 @@
 #include "movements/ui/MovementLineDelegate.h"
 #include "movements/ui/TAdd_ChuRuKuJiLu_Form.h"
 #include "movements/ui/TChoose_YiQiSheBei_CheckBox_Form.h"
+#include "movements/ui/TChoose_YiQiSheBei_Form.h"
 #include "reports/TableReport.h"
 #include "reports/ui/ReportPreview.h"
 
@@ -93,6 +94,10 @@ private slots:
     void lineCommandsEnabled_data();
     void lineCommandsEnabled();
     void printing();
+    void navigationAtTheEnds_data();
+    void navigationAtTheEnds();
+    void modifyingALineThroughTheDialog();
+    void doubleClickPutsAnInstrumentIntoTheLine();
 
 private:
     TestDatabase* m_db = nullptr;
@@ -448,6 +453,91 @@ void TestMovementWindow::printing()
     QCOMPARE(printed.rows.size(), 2);
     QCOMPARE(printed.headerTexts.value(0), s("编号：DJ-1"));
     QCOMPARE(w.lines()->currentRow(), 1); // the list stays where it was
+}
+
+void TestMovementWindow::navigationAtTheEnds_data()
+{
+    QTest::addColumn<int>("move");
+    QTest::addColumn<int>("from"); // registration shown first
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("message");
+    using M = EditSession::Move;
+    QTest::newRow("first, on the first") << int(M::First) << 1 << 1 << s("已经是首记录!");
+    QTest::newRow("prior, on the first") << int(M::Prior) << 1 << 1 << s("已经是首记录!");
+    QTest::newRow("next, on the last") << int(M::Next) << 2 << 2 << s("已经是最后一条记录!");
+    QTest::newRow("last, on the last") << int(M::Last) << 2 << 2 << s("已经是最后一条记录!");
+    QTest::newRow("next") << int(M::Next) << 1 << 2 << QString();
+}
+
+void TestMovementWindow::navigationAtTheEnds()
+{
+    QFETCH(int, move);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, message);
+    addRegistration(db(), 2, "DJ-2", "隧道工区", "隧道工程");
+    QCOMPARE(MovementStore(db()).takeOut(2, 4, QStringLiteral("Admin"), s("隧道工区")).outcome,
+             LineWrite::Outcome::Written);
+    TTaiZhang_ChuRuKuJiLu_Form w;
+    QVERIFY(w.registrations()->locate(QStringLiteral("ChuRuKuDengJiID"), from));
+    DialogHook::clearShown();
+    w.navigate(EditSession::Move(move));
+    QCOMPARE(w.registrations()->currentKey().toInt(), to);
+    QCOMPARE(DialogHook::lastText(), message);
+    // The lines follow the registration shown.
+    QCOMPARE(w.lines()->count(), to == 2 ? 1 : 0);
+}
+
+void TestMovementWindow::modifyingALineThroughTheDialog()
+{
+    QCOMPARE(MovementStore(db()).takeOut(1, 2, QStringLiteral("Admin"), s("桥梁工区")).outcome,
+             LineWrite::Outcome::Written);
+    TTaiZhang_ChuRuKuJiLu_Form w;
+    QVERIFY(w.registrations()->locate(QStringLiteral("ChuRuKuDengJiID"), 1));
+    DialogHook::setNextModal([&](QDialog* dialog) {
+        auto* modify = qobject_cast<TAdd_ChuRuKuJiLu_Form*>(dialog);
+        QVERIFY(modify);
+        QCOMPARE(dialog->objectName(), s("TModify_ChuRuKuJiLu_Form"));
+        QCOMPARE(modify->instrument(), 2);
+        QCOMPARE(modify->box(QStringLiteral("Edit_SheBeiBianHao"))->text(), s("CD-02"));
+        QCOMPARE(modify->takeOutBox()->value().toDateTime().date(), QDate::currentDate());
+        modify->returnBox()->setDate(QDate::currentDate().addDays(-1));
+        modify->confirm(); // refused: before the take-out
+        QCOMPARE(DialogHook::lastText(), s("返还时间不能小于领用时间！"));
+        modify->returnBox()->setDate(QDate::currentDate());
+        modify->box(QStringLiteral("Edit_GuiHuanWeiZhi"))->setText(s("完好"));
+        modify->confirm();
+    });
+    w.lineButton(QStringLiteral("Bt_ModifyLine"))->click();
+    QCOMPARE(w.lines()->count(), 1);
+    QCOMPARE(w.lines()->value(QStringLiteral("YiQiZhuangTai")).toInt(), 1);
+    QCOMPARE(w.lines()->value(QStringLiteral("GuiHuanWeiZhi")).toString(), s("完好"));
+    QVERIFY(offered(db()).contains(2));
+    QCOMPARE(usageRecords(db()), 1); // the take-out's record stays as it was
+}
+
+void TestMovementWindow::doubleClickPutsAnInstrumentIntoTheLine()
+{
+    MovementLine line;
+    line.registrationId = 1;
+    line.instrument = 1;
+    line.takeOut = QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0));
+    line.returned = QDateTime(QDate::currentDate(), QTime(0, 0));
+    QCOMPARE(MovementStore(db()).writeLine(line, QStringLiteral("Admin")).outcome, LineWrite::Outcome::Written);
+    TTaiZhang_JieYongGuiHuanJiLu_Form w;
+    QVERIFY(w.registrations()->locate(QStringLiteral("ChuRuKuDengJiID"), 1));
+    DialogHook::setNextModal([&](QDialog* dialog) {
+        QCOMPARE(dialog->objectName(), s("TChoose_YiQiSheBei_Form"));
+        auto* grid = dialog->findChild<DataGrid*>(QStringLiteral("DBG_List"));
+        QVERIFY(grid && grid->recordSet()->locate(QStringLiteral("BianHao"), 2));
+        qobject_cast<TChoose_YiQiSheBei_Form*>(dialog)->choose();
+    });
+    w.lineDoubleClicked(1);
+    QVERIFY(w.lines()->isEditing());
+    QCOMPARE(w.lines()->value(QStringLiteral("YQ_SheBeiMingCheng")).toString(), s("钢直尺"));
+    QVERIFY(w.saveCommand());
+    QCOMPARE(lines(db(), 2), 1);
+    QCOMPARE(lines(db(), 1), 0);
 }
 
 QTEST_MAIN(TestMovementWindow)
