@@ -146,4 +146,22 @@ std::optional<Refusal> CheckRegistration(const MovementWindowDescriptor& window,
     return std::nullopt;
 }
 
+void ConfigureRegistrations(RecordSet& rs, const MovementWindowDescriptor& window)
+{
+    rs.setTable(QStringLiteral("D_ChuRuKuDengJi"), QStringLiteral("ChuRuKuDengJiID"), RecordSet::KeyMode::Database);
+    rs.setQuery(QStringLiteral("select * from D_ChuRuKuDengJi"));
+    rs.setOrderBy(QStringLiteral("ChuRuKuDengJiID"));
+    rs.setColumns(window.registrationColumns);
+    rs.setUniqueMessage(QStringLiteral("DengJiNum"), MovementText::DuplicateNumber);
+    rs.setValidator([&window](RecordSet& r) { return CheckRegistration(window, r); });
+    rs.setNewRowDefaults([](RecordSet& r) {
+        r.setValue(QStringLiteral("DengJiRiQi"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    });
+    rs.setBeforeWrite([](RecordSet& r) {
+        const QString number = r.value(QStringLiteral("DengJiNum")).toString();
+        if (number != number.trimmed())
+            r.setValue(QStringLiteral("DengJiNum"), number.trimmed());
+    });
+}
+
 } // namespace tarvex

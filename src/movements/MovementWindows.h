@@ -77,4 +77,10 @@ const MovementWindowDescriptor& BorrowRegisterWindow();
 // field trimmed not empty, then the number not taken by another registration.
 std::optional<Refusal> CheckRegistration(const MovementWindowDescriptor& window, const RecordSet& rs);
 
+// A record set of the registrations as the window lists and saves them: all of
+// them in stored order, the checks above, today as a new one's date, the number
+// kept without surrounding spaces, and the duplicate message also when the
+// database's unique index refuses a number another user saved first.
+void ConfigureRegistrations(RecordSet& rs, const MovementWindowDescriptor& window);
+
 } // namespace tarvex

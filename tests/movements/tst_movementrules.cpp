@@ -86,6 +86,7 @@ private slots:
     void twoUsersTakeOneInstrumentAtOnce();
     void registrationChecks_data();
     void registrationChecks();
+    void numberSavedAtOnceByTwoUsers();
     void deletingKeepsUsageRecords();
     void search_data();
     void search();
@@ -379,10 +380,7 @@ void TestMovementRules::registrationChecks()
     addRegistration(db, 2, "DJ-2", "隧道工区", "隧道工程");
     const MovementWindowDescriptor& window = borrow ? BorrowRegisterWindow() : StockRegisterWindow();
     RecordSet rs(db);
-    rs.setTable(QStringLiteral("D_ChuRuKuDengJi"), QStringLiteral("ChuRuKuDengJiID"), RecordSet::KeyMode::Database);
-    rs.setQuery(QStringLiteral("select * from D_ChuRuKuDengJi"));
-    rs.setOrderBy(QStringLiteral("ChuRuKuDengJiID"));
-    rs.setValidator([&](RecordSet& r) { return CheckRegistration(window, r); });
+    ConfigureRegistrations(rs, window);
     QVERIFY(rs.open());
     if (edit) {
         QVERIFY(rs.locate(QStringLiteral("ChuRuKuDengJiID"), edit));
@@ -398,6 +396,30 @@ void TestMovementRules::registrationChecks()
     if (!saved)
         QCOMPARE(rs.lastRefusal()->message, message);
     QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM D_ChuRuKuDengJi")), saved && !edit ? 3 : 2);
+}
+
+// Another user saves the same number between this user's check and write:
+// the database keeps one, and this user hears the window's own message.
+void TestMovementRules::numberSavedAtOnceByTwoUsers()
+{
+    TARVEX_SHARED_TEST_DB(t);
+    const QSqlDatabase db = t.db();
+    RecordSet rs(db);
+    ConfigureRegistrations(rs, StockRegisterWindow());
+    const auto check = [&](RecordSet& r) {
+        auto refusal = CheckRegistration(StockRegisterWindow(), r);
+        ExecOk(db, QStringLiteral("INSERT INTO D_ChuRuKuDengJi (DengJiNum, JieYongBuMen) VALUES ('DJ-5', 'x')"));
+        return refusal;
+    };
+    rs.setValidator(check);
+    QVERIFY(rs.open());
+    QVERIFY(rs.append());
+    rs.setValue(QStringLiteral("DengJiNum"), s("DJ-5 "));
+    rs.setValue(QStringLiteral("JieYongBuMen"), s("桥梁工区"));
+    QVERIFY(!rs.post());
+    QVERIFY(rs.lastRefusal());
+    QCOMPARE(rs.lastRefusal()->message, s("该登记编号已存在,请重新输入!"));
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM D_ChuRuKuDengJi WHERE DengJiNum = 'DJ-5'")), 1);
 }
 
 void TestMovementRules::deletingKeepsUsageRecords()

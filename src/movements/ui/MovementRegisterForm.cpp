@@ -149,22 +149,7 @@ MovementRegisterForm::MovementRegisterForm(const MovementWindowDescriptor& windo
 
 void MovementRegisterForm::configureRegistrations()
 {
-    m_regs->setTable(QStringLiteral("D_ChuRuKuDengJi"), QStringLiteral("ChuRuKuDengJiID"),
-                     RecordSet::KeyMode::Database);
-    m_regs->setQuery(QStringLiteral("select * from D_ChuRuKuDengJi"));
-    m_regs->setOrderBy(QStringLiteral("ChuRuKuDengJiID"));
-    m_regs->setColumns(m_window.registrationColumns);
-    m_regs->setUniqueMessage(QStringLiteral("DengJiNum"), MovementText::DuplicateNumber);
-    m_regs->setValidator([this](RecordSet& rs) { return CheckRegistration(m_window, rs); });
-    m_regs->setNewRowDefaults([](RecordSet& rs) {
-        rs.setValue(QStringLiteral("DengJiRiQi"), QDateTime(QDate::currentDate(), QTime(0, 0)));
-    });
-    // The number is kept as it was checked: without surrounding spaces.
-    m_regs->setBeforeWrite([](RecordSet& rs) {
-        const QString number = rs.value(QStringLiteral("DengJiNum")).toString();
-        if (number != number.trimmed())
-            rs.setValue(QStringLiteral("DengJiNum"), number.trimmed());
-    });
+    ConfigureRegistrations(*m_regs, m_window);
     connect(m_regs, &RecordSet::refused, this, &MovementRegisterForm::showRegistrationRefusal);
     connect(m_regs, &RecordSet::saveFailed, this,
             [](const QString& error) { ShowError(QStringLiteral("保存出错！\n") + error); });
