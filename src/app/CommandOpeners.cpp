@@ -7,6 +7,7 @@
 #include "foundation/ui/CommandHost.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/QueryCommands.h"
+#include "movements/ui/MovementCommands.h"
 #include "reminders/ui/ReminderCommands.h"
 #include "tools/ui/ToolCommands.h"
 #include "shell/ui/AdminCommands.h"
@@ -24,6 +25,7 @@ void RegisterCommandOpeners(CommandHost& host)
     RegisterCertificateCommands(host);
     RegisterDocumentCommands(host);
     RegisterAdminCommands(host);
+    RegisterMovementCommands(host);
 }
 
 } // namespace tarvex

@@ -17,6 +17,7 @@
 #include "ledger/ui/ImportScreens.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reminders/ui/ReminderScreens.h"
+#include "movements/ui/MovementScreens.h"
 #include "reports/ui/ReportScreens.h"
 #include "tools/ui/ToolScreens.h"
 #include "demo/DemoData.h"
@@ -138,6 +139,7 @@ void registerAll()
     RegisterToolScreens();
     RegisterCertificateScreens();
     RegisterAdminScreens();
+    RegisterMovementScreens();
 }
 } // namespace
 

@@ -217,7 +217,8 @@ bool Generator::registrations()
             if (used.contains(instrument))
                 continue;
             used.insert(instrument);
-            const bool out = on.daysTo(m_today) < 60 && chance(500);
+            // The last registration keeps its instruments out, so that the registers show both states.
+            const bool out = (on.daysTo(m_today) < 60 && chance(500)) || n == count;
             const QDate back = out ? QDate() : std::min(on.addDays(between(5, 50)), m_today);
             lines.add({key, instrument, on, u("完好"), date(back), out ? t("") : t("完好"), out ? 0 : 1,
                        QStringLiteral("zhangwei"), QDateTime(on, QTime(9, 30))});

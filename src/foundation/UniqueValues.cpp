@@ -60,6 +60,7 @@ const std::vector<UniqueValue>& UniqueValues()
         {"J_JieYongRen", "FangZhiDiDian"},
         {"J_ChangJia", "sname"},
         {"J_JingXiaoShang", "sname"},
+        {"D_ChuRuKuDengJi", "DengJiNum", true},
     };
     return values;
 }

@@ -18,10 +18,12 @@ RegisterSet lines(const QList<RegisterColumn>& columns, const char* exportTitle)
     d.keyColumn = QStringLiteral("ChuRuKuJiLuID");
     d.ownerColumn = QStringLiteral("ChuRuKuDengJiID");
     // The instrument's own columns under names of their own: the line's SheBeiBianHao is the instrument's key.
+    // The two mark columns show the line's state as "√" under "出库" or "入库".
     d.listQuery = QStringLiteral(
         "select l.*, y.SheBeiBianHao AS YQ_SheBeiBianHao, y.ChuChangBianHao AS YQ_ChuChangBianHao, "
         "y.SheBeiMingCheng AS YQ_SheBeiMingCheng, y.XingHaoGuiGe AS YQ_XingHaoGuiGe, "
-        "y.SheBeiZhuangTai AS YQ_SheBeiZhuangTai, y.XiaCiJianDingRiQi AS YQ_XiaCiJianDingRiQi "
+        "y.SheBeiZhuangTai AS YQ_SheBeiZhuangTai, y.XiaCiJianDingRiQi AS YQ_XiaCiJianDingRiQi, "
+        "y.ZhiXingRiQi AS YQ_ZhiXingRiQi, l.YiQiZhuangTai AS Cal_ChuKu, l.YiQiZhuangTai AS Cal_RuKu "
         "from C_ChuRuKuJiLu l left join D_YiQiSheBei y on y.BianHao = l.SheBeiBianHao "
         "where l.ChuRuKuDengJiID = :ChuRuKuDengJiID");
     d.orderBy = d.keyColumn;
@@ -52,7 +54,11 @@ const RegisterSet& StockMovementLines()
                                              .readOnly()
                                              .add("GuiHuanRiQi", "返还时间", K::Date)
                                              .add("GuiHuanWeiZhi", "入库状态")
-                                             .add("YiQiZhuangTai", "状态", K::Number)
+                                             .add("YiQiZhuangTai", "状态")
+                                             .readOnly()
+                                             .add("Cal_ChuKu", "出库")
+                                             .readOnly()
+                                             .add("Cal_RuKu", "入库")
                                              .readOnly()
                                              .list(),
                                          "仪器设备出入库记录");
@@ -74,7 +80,11 @@ const RegisterSet& BorrowMovementLines()
                                              .add("LingYongWeiZhi", "领用位置")
                                              .add("GuiHuanRiQi", "返还时间", K::Date)
                                              .add("GuiHuanWeiZhi", "返还位置")
-                                             .add("YiQiZhuangTai", "状态", K::Number)
+                                             .add("YiQiZhuangTai", "状态")
+                                             .readOnly()
+                                             .add("Cal_ChuKu", "出库")
+                                             .readOnly()
+                                             .add("Cal_RuKu", "入库")
                                              .readOnly()
                                              .list(),
                                          "仪器设备借用归还记录");
