@@ -6,6 +6,7 @@
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/QueryCommands.h"
 #include "reminders/ui/ReminderCommands.h"
+#include "reports/ui/ReportCommands.h"
 
 namespace tarvex {
 
@@ -16,6 +17,7 @@ void RegisterCommandOpeners(CommandHost& host)
     RegisterLedgerCommands(host);
     RegisterQueryCommands(host);
     RegisterReminderCommands(host);
+    RegisterReportCommands(host);
 }
 
 } // namespace tarvex
