@@ -3,6 +3,7 @@
 #include "bench/ClientsBench.h"
 #include "bench/LedgerBench.h"
 #include "bench/QueryBench.h"
+#include "bench/SummaryBench.h"
 #include "demo/DemoData.h"
 #include "foundation/Schema.h"
 
@@ -50,8 +51,9 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs of each operation (default 15)."),
                       QStringLiteral("R"), QStringLiteral("15")});
     parser.addOption({QStringLiteral("only"),
-                      QStringLiteral("Only the ledger's operations, or only the reminders, query and export."),
-                      QStringLiteral("ledger|query")});
+                      QStringLiteral("Only the ledger's operations, or only the reminders, query and export, or "
+                                     "only the summary windows (run with summary alone)."),
+                      QStringLiteral("ledger|query|summary")});
     parser.addOption({QStringLiteral("export-runs"),
                       QStringLiteral("Timed runs of each whole-list export and conversion (default 3)."),
                       QStringLiteral("R"), QStringLiteral("3")});
@@ -96,8 +98,9 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     queryOptions.workDir = parser.value(QStringLiteral("work-dir"));
     queryOptions.soffice = parser.value(QStringLiteral("soffice"));
     const QString only = parser.value(QStringLiteral("only"));
-    if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query")) {
-        err << "tarvex-bench: --only takes ledger or query\n";
+    if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query") &&
+        only != QLatin1String("summary")) {
+        err << "tarvex-bench: --only takes ledger, query or summary\n";
         return 2;
     }
     ClientsBenchOptions clientsOptions;
@@ -203,6 +206,17 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
             ExportBenchResult exports;
             if (clientsRound) {
                 // measured above
+            } else if (only == QLatin1String("summary")) {
+                // The summary windows alone.
+                if (!RunSummaryBench(db, queryOptions, &queryTimings, &exports, &error)) {
+                    err << "tarvex-bench: " << error << "\n";
+                    rc = 1;
+                } else {
+                    out << FormatBenchTable(title, queryTimings) << FormatExportSummary(exports);
+                    if (!loadBefore.isEmpty())
+                        out << "load average (1 min) before / after: " << loadBefore << " / " << loadAverage()
+                            << "\n";
+                }
             } else if (only != QLatin1String("ledger") && !RunQueryBench(db, queryOptions, &queryTimings, &exports, &error)) {
                 err << "tarvex-bench: " << error << "\n";
                 rc = 1;

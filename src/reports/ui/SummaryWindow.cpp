@@ -123,6 +123,9 @@ SummaryWindow::SummaryWindow(const SummaryDescriptor& descriptor, QSqlDatabase d
     else
         m_grid->setModel(m_dep);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A stretched figure would sit far from its caption; only a text column takes the spare width.
+    const GridColumn::Kind lastKind = m_d.columns.isEmpty() ? GridColumn::Kind::Text : m_d.columns.last().kind;
+    m_grid->horizontalHeader()->setStretchLastSection(lastKind == GridColumn::Kind::Text);
     auto* frame = new GridFooterFrame(m_grid, this);
     m_footer = frame->footer();
 
