@@ -10,6 +10,8 @@
 #include "reports/DepreciationList.h"
 #include "reports/SummaryDescriptors.h"
 #include "reports/TableReport.h"
+#include "foundation/ui/CommandHost.h"
+#include "reports/ui/ReportCommands.h"
 #include "reports/ui/ReportPreview.h"
 #include "reports/ui/SummaryWindow.h"
 
@@ -20,11 +22,44 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
 using namespace tarvex;
+
+namespace {
+
+// The main window as the summary commands see it: an MDI area and the openers by caption.
+class Host : public CommandHost
+{
+public:
+    bool registerCommand(const QString& caption, CommandOpener opener) override
+    {
+        m_openers.insert(caption, std::move(opener));
+        return true;
+    }
+    bool runCommand(const QString& caption, const TParaPack& request = {}) override
+    {
+        if (!m_openers.contains(caption))
+            return false;
+        m_openers.value(caption)(*this, request);
+        return true;
+    }
+    void registerLoginCheck(LoginCheck) override {}
+    QMdiArea* mdiArea() const override { return m_area.get(); }
+    QWidget* hostWindow() override { return m_area.get(); }
+
+    QStringList captions() const { return m_openers.keys(); }
+
+private:
+    std::unique_ptr<QMdiArea> m_area = std::make_unique<QMdiArea>();
+    QHash<QString, CommandOpener> m_openers;
+};
+
+} // namespace
 
 class TestSummaryWindow : public QObject
 {
@@ -45,6 +80,7 @@ private slots:
     void depreciationReruns();
     void depreciationExport();
     void usagePreviewNamesOrganisation();
+    void commandsOpenEachWindowOnce();
 
 private:
     std::unique_ptr<SummaryWindow> open(const char* id);
@@ -350,6 +386,33 @@ void TestSummaryWindow::usagePreviewNamesOrganisation()
     QCOMPARE(printed->rows[0].mid(0, 2), (QStringList{"1", "一分部"}));
     QCOMPARE(printed->rows[0].value(6), QStringLiteral("1"));
     QCOMPARE(orientation, QPageLayout::Landscape);
+}
+
+// Each of the eight commands opens its own window, maximized, and only once.
+void TestSummaryWindow::commandsOpenEachWindowOnce()
+{
+    Host host;
+    host.mdiArea()->resize(1366, 768);
+    host.mdiArea()->show();
+    RegisterReportCommands(host);
+    QStringList captions = host.captions();
+    captions.sort();
+    QStringList expected{"检定费用汇总表", "维修费用汇总表", "使用费用汇总表", "检定记录汇总台账",
+                         "使用记录汇总台帐", "维修记录汇总台帐", "保养记录汇总台帐", "固定资产折旧台帐"};
+    expected.sort();
+    QCOMPARE(captions, expected);
+    QStringList classes;
+    for (const SummaryDescriptor& d : SummaryDescriptors()) {
+        QVERIFY(host.runCommand(d.command));
+        QVERIFY(host.runCommand(d.command));
+        QMdiSubWindow* active = host.mdiArea()->activeSubWindow();
+        QVERIFY(active && active->isMaximized());
+        QCOMPARE(active->widget()->objectName(), d.windowClass);
+        classes << d.windowClass;
+    }
+    QCOMPARE(host.mdiArea()->subWindowList().size(), 8);
+    host.mdiArea()->closeAllSubWindows();
+    QVERIFY(DialogHook::shownTexts().isEmpty());
 }
 
 QTEST_MAIN(TestSummaryWindow)
