@@ -69,10 +69,12 @@ bool SummaryBench::openLedger(const SummaryCriteria& c)
     rs.setOrderBy(SummaryOrderBy(*m_ledger, dialect));
     if (!rs.open())
         return fail(QStringLiteral("calibration ledger"), rs.lastError());
+    // As the window: the footer's count is the list's, the ledger totals nothing.
     SummaryTotals totals;
     QString error;
-    if (!ReadSummaryTotals(m_db, *m_ledger, c, &totals, &error))
+    if (HasSummarySums(*m_ledger) && !ReadSummaryTotals(m_db, *m_ledger, c, &totals, &error))
         return fail(QStringLiteral("calibration ledger totals"), error);
+    totals.count = rs.count();
     ReadBenchScreen(rs, m_opt.screenRows);
     return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QDateTime>
 #include <QVariant>
 
 namespace tarvex {
@@ -17,14 +16,22 @@ struct DepreciationFigures
     double monthly = 0;
     double accumulated = 0;
     double net = 0;
-    QDateTime actualDate; // the earlier of the calculation date and the end of life
-    int months = 0;       // calendar months depreciated, never below 0
+    QDate actualDate; // the earlier of the calculation date and the end of life
+    int months = 0;   // calendar months depreciated, never below 0
 };
 
-// assetValue (yuan), lifeYears and purchased may be null (an empty asset value
-// or life counts as 0). End of life: the purchase date advanced by life × 12
-// calendar months, the day clamped to the target month's last day.
-DepreciationFigures ComputeDepreciation(const QVariant& assetValue, const QVariant& lifeYears,
-                                        const QVariant& purchased, const QDateTime& calculation);
+// assetValue (yuan) and lifeYears may be null (an empty asset value or life
+// counts as 0); purchased is invalid when there is no purchase date. End of
+// life: the purchase date advanced by life × 12 calendar months, the day
+// clamped to the target month's last day. Only days count: the months
+// depreciated depend on the year and month alone, so the calculation's time of
+// day never changes a figure.
+DepreciationFigures ComputeDepreciation(const QVariant& assetValue, const QVariant& lifeYears, const QDate& purchased,
+                                        const QDate& calculation);
+
+// The date of a date column's value as either engine returns it (SQLite's
+// "yyyy-MM-ddTHH:mm:ss.zzz" text, a date or date-time), read without the time
+// zone rules; invalid for null or unreadable values.
+QDate DateOfValue(const QVariant& value);
 
 } // namespace tarvex

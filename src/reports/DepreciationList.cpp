@@ -28,10 +28,10 @@ bool DepreciationList::load(const QSqlDatabase& db, const SummaryCriteria& crite
     const auto at = [&rec](const char* field) { return rec.indexOf(QString::fromLatin1(field)); };
     const int key = at("BianHao"), name = at("SheBeiMingCheng"), purchased = at("GouRuRiQi"), value = at("DanJia"),
               life = at("ZheJiuNianXian");
-    const QDateTime calculation = criteria.calculation;
+    const QDate calculation = criteria.calculation.date();
     while (q.next()) {
         Row r{q.value(key), q.value(name), q.value(purchased), q.value(value), q.value(life), {}};
-        r.figures = ComputeDepreciation(r.assetValue, r.life, r.purchased, calculation);
+        r.figures = ComputeDepreciation(r.assetValue, r.life, DateOfValue(r.purchased), calculation);
         if (r.figures.dated)
             m_netTotal += r.figures.net;
         m_rows.push_back(std::move(r));

@@ -3,6 +3,7 @@
 #include "foundation/DateRange.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace tarvex {
 
@@ -74,6 +75,12 @@ bool OpenSummaryRows(const QSqlDatabase& db, const SummaryDescriptor& d, const S
     if (!ok && error)
         *error = query->lastError().text();
     return ok;
+}
+
+bool HasSummarySums(const SummaryDescriptor& d)
+{
+    return std::any_of(d.footer.begin(), d.footer.end(),
+                       [](const SummaryFooterCell& c) { return c.kind == SummaryFooterCell::Kind::Sum; });
 }
 
 bool ReadSummaryTotals(const QSqlDatabase& db, const SummaryDescriptor& d, const SummaryCriteria& c,

@@ -46,6 +46,8 @@ struct SummaryTotals
     int count = 0;
     QHash<QString, QVariant> sums; // lower-case field -> total (null when no row has a value)
 };
+// Whether the footer totals a column; without one the list's own row count is the footer's count.
+bool HasSummarySums(const SummaryDescriptor& d);
 bool ReadSummaryTotals(const QSqlDatabase& db, const SummaryDescriptor& d, const SummaryCriteria& c,
                        SummaryTotals* totals, QString* error = nullptr);
 // The footer's texts by list column (index in d.columns).

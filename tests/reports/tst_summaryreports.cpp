@@ -110,6 +110,8 @@ private slots:
     void depreciationFigures_data();
     void depreciationFigures();
     void depreciationWithoutPurchaseDate();
+    void dateOfValue_data();
+    void dateOfValue();
     void usagePeriods_data();
     void usagePeriods();
     void usageReportColumns();
@@ -176,7 +178,7 @@ void TestSummaryReports::depreciationFigures()
     QFETCH(double, accumulated);
     QFETCH(double, net);
 
-    const DepreciationFigures f = ComputeDepreciation(value, life, QDateTime(purchased, QTime(0, 0)), calculation);
+    const DepreciationFigures f = ComputeDepreciation(value, life, purchased, calculation.date());
     QVERIFY(f.dated);
     QCOMPARE(f.residual, residual);
     QCOMPARE(f.monthly, monthly);
@@ -188,15 +190,33 @@ void TestSummaryReports::depreciationFigures()
 void TestSummaryReports::depreciationWithoutPurchaseDate()
 {
     // Not bought on 30 December 1899 and fully depreciated: no figures at all.
-    const DepreciationFigures f =
-        ComputeDepreciation(12000.0, 5, QVariant(QMetaType::fromType<QDateTime>()), QDateTime::currentDateTime());
+    const DepreciationFigures f = ComputeDepreciation(12000.0, 5, QDate(), QDate::currentDate());
     QVERIFY(!f.dated);
     QCOMPARE(f.residual, 600.0);
 
-    const QDateTime endOfLife = ComputeDepreciation(1200.0, 1, QDateTime(QDate(2020, 2, 29), QTime(0, 0)),
-                                                    QDateTime(QDate(2030, 1, 1), QTime(0, 0)))
-                                    .actualDate;
-    QCOMPARE(endOfLife, QDateTime(QDate(2021, 2, 28), QTime(0, 0)));
+    const QDate endOfLife = ComputeDepreciation(1200.0, 1, QDate(2020, 2, 29), QDate(2030, 1, 1)).actualDate;
+    QCOMPARE(endOfLife, QDate(2021, 2, 28));
+}
+
+// Purchase dates as the engines return them.
+void TestSummaryReports::dateOfValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("SQLite text") << QVariant(QStringLiteral("2020-03-15T00:00:00.000")) << QDate(2020, 3, 15);
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2020, 3, 15), QTime(23, 59))) << QDate(2020, 3, 15);
+    QTest::newRow("date") << QVariant(QDate(2020, 3, 15)) << QDate(2020, 3, 15);
+    QTest::newRow("null") << QVariant(QMetaType::fromType<QDateTime>()) << QDate();
+    QTest::newRow("not a date") << QVariant(QStringLiteral("2020-ab-15")) << QDate();
+    QTest::newRow("impossible day") << QVariant(QStringLiteral("2021-02-30T00:00:00.000")) << QDate();
+}
+
+void TestSummaryReports::dateOfValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QDate, date);
+    QCOMPARE(DateOfValue(value), date);
 }
 
 void TestSummaryReports::usagePeriods_data()

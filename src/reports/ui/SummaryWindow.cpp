@@ -185,7 +185,12 @@ bool SummaryWindow::runQuery()
         const SummaryStatement st = BuildSummaryQuery(m_d, c, dialect);
         m_rs->setQuery(st.sql, st.params);
         m_rs->setOrderBy(SummaryOrderBy(m_d, dialect));
-        ok = m_rs->open() && ReadSummaryTotals(m_db, m_d, c, &m_totals, &error);
+        ok = m_rs->open();
+        // The ledgers only count their rows: the list has just read every key.
+        if (ok && HasSummarySums(m_d))
+            ok = ReadSummaryTotals(m_db, m_d, c, &m_totals, &error);
+        else if (ok)
+            m_totals.count = m_rs->count();
         if (!ok && error.isEmpty())
             error = m_rs->lastError();
     }
