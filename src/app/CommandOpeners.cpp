@@ -11,6 +11,7 @@
 #include "reminders/ui/ReminderCommands.h"
 #include "tools/ui/ToolCommands.h"
 #include "shell/ui/AdminCommands.h"
+#include "reports/ui/ReportCommands.h"
 
 namespace tarvex {
 
@@ -26,6 +27,7 @@ void RegisterCommandOpeners(CommandHost& host)
     RegisterDocumentCommands(host);
     RegisterAdminCommands(host);
     RegisterMovementCommands(host);
+    RegisterReportCommands(host);
 }
 
 } // namespace tarvex

@@ -4,6 +4,7 @@
 #include "bench/ImportBench.h"
 #include "bench/LedgerBench.h"
 #include "bench/QueryBench.h"
+#include "bench/SummaryBench.h"
 #include "demo/DemoData.h"
 #include "foundation/Schema.h"
 
@@ -51,8 +52,9 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs of each operation (default 15)."),
                       QStringLiteral("R"), QStringLiteral("15")});
     parser.addOption({QStringLiteral("only"),
-                      QStringLiteral("Only the ledger's operations, or only the reminders, query and export."),
-                      QStringLiteral("ledger|query|import")});
+                      QStringLiteral("Only the ledger's operations, or only the reminders, query and export, or "
+                                     "only the summary windows, or only the workbook import."),
+                      QStringLiteral("ledger|query|summary|import")});
     parser.addOption({QStringLiteral("export-runs"),
                       QStringLiteral("Timed runs of each whole-list export and conversion (default 3)."),
                       QStringLiteral("R"), QStringLiteral("3")});
@@ -98,8 +100,8 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     queryOptions.soffice = parser.value(QStringLiteral("soffice"));
     const QString only = parser.value(QStringLiteral("only"));
     if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query") &&
-        only != QLatin1String("import")) {
-        err << "tarvex-bench: --only takes ledger, query or import\n";
+        only != QLatin1String("summary") && only != QLatin1String("import")) {
+        err << "tarvex-bench: --only takes ledger, query, summary or import\n";
         return 2;
     }
     ClientsBenchOptions clientsOptions;
@@ -205,6 +207,17 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
             ExportBenchResult exports;
             if (clientsRound) {
                 // measured above
+            } else if (only == QLatin1String("summary")) {
+                // The summary windows alone.
+                if (!RunSummaryBench(db, queryOptions, &queryTimings, &exports, &error)) {
+                    err << "tarvex-bench: " << error << "\n";
+                    rc = 1;
+                } else {
+                    out << FormatBenchTable(title, queryTimings) << FormatExportSummary(exports);
+                    if (!loadBefore.isEmpty())
+                        out << "load average (1 min) before / after: " << loadBefore << " / " << loadAverage()
+                            << "\n";
+                }
             } else if (only == QLatin1String("import")) {
                 // 10 000 rows of a workbook imported, a few runs (the rows are deleted after each).
                 ImportBenchOptions importOptions;

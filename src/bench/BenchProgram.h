@@ -6,9 +6,10 @@
 namespace tarvex {
 
 // The tarvex-bench program: `tarvex-bench --sqlite PATH | --pg CONNINFO
-// [--generate N [--force]] [--runs R] [--only ledger|query]
+// [--generate N [--force]] [--runs R] [--only ledger|query|summary]
 // [--export-runs R] [--work-dir DIR] [--soffice PROGRAM]`: the query and reminder operations
-// (QueryBench.h) and then the ledger's, in one table. Returns the exit status.
+// (QueryBench.h) and then the ledger's, in one table; `--only summary` the
+// summary windows alone (SummaryBench.h). Returns the exit status.
 int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace tarvex

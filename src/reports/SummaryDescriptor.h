@@ -32,6 +32,12 @@ struct SummaryFooterCell
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
+// Where the list's rows come from.
+enum class SummarySource {
+    View,         // the view's rows as they are, read page by page as the grid shows them
+    Depreciation, // each instrument with its depreciation computed for the calculation date
+};
+
 // What the window's second button does with the list.
 enum class SummaryOutput {
     Spreadsheet, // "导出Excel": the list sheet
@@ -47,6 +53,10 @@ struct SummaryReportLayout
     QList<double> widths;           // millimetres: the line number, then each list column
     QString columnGroup;            // a heading over every list column but the first; empty: none
     QString totalCaption = QStringLiteral("合计");
+    bool landscape = false;
+    // Column groups each repeating every list column but the first (the usage
+    // report's periods); empty: the list's own columns once.
+    QStringList periodGroups;
 };
 
 // One summary window, written as data: a criteria bar (the year tick with its
@@ -54,13 +64,19 @@ struct SummaryReportLayout
 struct SummaryDescriptor
 {
     QString id;          // stable name, "calibrationFees"
+    SummarySource source = SummarySource::View;
     QString windowClass; // TBaoBiao_JianDingFeiYongHuiZong_Form
     QString caption;     // window title, also the sheet's title
+    QString command;     // the main window's command that opens it
     QString view;        // the rows read
     QString keyColumn;   // one row's key in the view
     QString condition;   // fixed condition, always applied
     QString dateColumn;  // limited to the date range while the year is ticked; empty: the year only names the report
     SummaryTextCriterion text;
+    // The criteria bar holds "汇总年度" with its dates; otherwise a calculation
+    // date with its time ("计算日期"), and picking a name or changing the date reruns the list.
+    bool yearCriterion = true;
+    QStringList selectFields; // the view's columns read; empty: all
     QStringList order;   // the list's order; the key follows as a tie-break
     // A first column numbering the rows in the list's order ("序号"); empty: none.
     QString rowNumberField;
@@ -71,6 +87,7 @@ struct SummaryDescriptor
     // Spreadsheet: where the title goes and where the borders end.
     QString titleCell = QStringLiteral("D1");
     QString borderLastColumn;
+    QString numericField; // a column kept numeric in the sheet ("#,##0.00"); empty: every cell text
     // Report
     SummaryReportLayout report;
 

@@ -52,6 +52,7 @@ SummaryDescriptor make(const char* id, const char* windowClass, const char* capt
     d.id = QString::fromLatin1(id);
     d.windowClass = QString::fromLatin1(windowClass);
     d.caption = QString::fromUtf8(caption);
+    d.command = d.caption;
     d.view = QString::fromLatin1(view);
     d.keyColumn = QStringLiteral("BianHao");
     d.condition = QStringLiteral("BianHao > 0");
@@ -74,7 +75,7 @@ QList<SummaryDescriptor> costSummaries()
                           sum("JianDingFeiYong")};
     calibration.output = SummaryOutput::Report;
     calibration.report.title = QStringLiteral("测量仪器检定费用汇总表");
-    calibration.report.widths = {12, 28, 36, 24, 40, 24, 26};
+    calibration.report.widths = {10, 28, 32, 22, 50, 22, 26};
 
     SummaryDescriptor repair = make("repairFees", "TBaoBiao_WeiXiuFeiYongHuiZong_Form", "维修费用汇总表",
                                     "v_WeiXiuJiLv");
@@ -104,8 +105,10 @@ QList<SummaryDescriptor> costSummaries()
     usage.output = SummaryOutput::Report;
     usage.report.title = QStringLiteral("测量仪器使用费汇总表");
     usage.report.organisationFirst = true;
-    usage.report.widths = {12, 70, 25, 25, 25, 25};
-    usage.report.columnGroup = QStringLiteral("仪器数量汇总");
+    // The line number, the unit, then each count column of the three periods.
+    usage.report.widths = {10, 48, 16};
+    usage.report.landscape = true;
+    usage.report.periodGroups = {QStringLiteral("本季度"), QStringLiteral("本年累计"), QStringLiteral("本年截至上期")};
     usage.report.totalCaption = QStringLiteral("合    计");
 
     return {calibration, repair, usage};
@@ -125,6 +128,7 @@ QList<SummaryDescriptor> recordLedgers()
                            col("JianDingJieLun", "检定结论"),      col("ZhengShuBianHao", "检定证书编号"),
                            money("JianDingFeiYong", "检定费(元)"), col("JianDingRen", "检定/校准人"),
                            col("BeiZhu", "备注")};
+    calibration.command = QStringLiteral("检定记录汇总台账");
     calibration.borderLastColumn = QStringLiteral("K");
 
     SummaryDescriptor usage = make("usageLedger", "TBaoBiao_JieYongJiLvHuiZong_Form", "仪器设备使用汇总台帐",
@@ -139,6 +143,7 @@ QList<SummaryDescriptor> recordLedgers()
                      date("GuiHuanRiQi", "归还日期"),        col("GuiHuanRen", "归还人"),
                      col("GuiHuanZhuangKuang", "归还状况"), col("GuiHuanYanShouRen", "验收人"),
                      col("BeiZhu", "备注")};
+    usage.command = QStringLiteral("使用记录汇总台帐");
     usage.borderLastColumn = QStringLiteral("M");
 
     SummaryDescriptor repair = make("repairLedger", "TBaoBiao_WeiXiuJiLvHuiZong_Form", "仪器设备维修汇总台帐",
@@ -153,6 +158,7 @@ QList<SummaryDescriptor> recordLedgers()
                       col("WeiXiuDanWei", "维修单位"),     money("WeiXiuFeiYong", "维修费用(元)"),
                       col("WeiXiuJieGuo", "维修结果"),     number("WeiXiuCiShu", "维修次数"),
                       col("BeiZhu", "备注")};
+    repair.command = QStringLiteral("维修记录汇总台帐");
     repair.borderLastColumn = QStringLiteral("M");
 
     SummaryDescriptor maintenance = make("maintenanceLedger", "TBaoBiao_BaoYangJiLuHuiZong_Form",
@@ -166,6 +172,7 @@ QList<SummaryDescriptor> recordLedgers()
                            date("BaoYangRiQi", "保养日期"),     col("BaoYangNeiRong", "维护保养内容"),
                            col("BaoYangRen", "维护保养人"),     col("YanShouRen", "验收人"),
                            col("BeiZhu", "备注")};
+    maintenance.command = QStringLiteral("保养记录汇总台帐");
     maintenance.titleCell = QStringLiteral("C1");
     maintenance.borderLastColumn = QStringLiteral("I");
 
@@ -175,11 +182,35 @@ QList<SummaryDescriptor> recordLedgers()
     return ledgers;
 }
 
+// The instruments as fixed assets, depreciated to a calculation date.
+SummaryDescriptor depreciationLedger()
+{
+    SummaryDescriptor d = make("depreciation", "TBaoBiao_GuDingZhiChanZheJiuTaiZhang_Form", "固定资产折旧台帐",
+                               "v_YiQiSheBei");
+    d.source = SummarySource::Depreciation;
+    d.yearCriterion = false;
+    d.text = criterion("设备名称", "SheBeiMingCheng", "J_SheBeiMingCheng", "SheBeiMingCheng");
+    d.order = {QStringLiteral("SheBeiMingCheng")};
+    // Only the instrument's own columns: both engines then leave out the view's joins to the latest records.
+    d.selectFields = {QStringLiteral("BianHao"), QStringLiteral("SheBeiMingCheng"), QStringLiteral("GouRuRiQi"),
+                      QStringLiteral("DanJia"), QStringLiteral("ZheJiuNianXian")};
+    d.columns = {number("RowNo", "序号"),           col("SheBeiMingCheng", "资产名称"),
+                 date("GouRuRiQi", "购置日期"),     money("DanJia", "资产原值(元)"),
+                 number("ZheJiuNianXian", "折旧年限(年)"), money("CalCanZhi", "残值(元)"),
+                 money("CalYueZheJiu", "月折旧(元)"), money("CalLeiJiZheJiu", "累计折旧(元)"),
+                 money("CalJinZhi", "资产净值(元)")};
+    d.footer = {text("RowNo", "合计"), count("SheBeiMingCheng", "共 %1 条记录"), sum("CalJinZhi")};
+    d.titleCell = QStringLiteral("C1");
+    d.borderLastColumn = QStringLiteral("I");
+    d.numericField = QStringLiteral("DanJia");
+    return d;
+}
+
 } // namespace
 
 const QList<SummaryDescriptor>& SummaryDescriptors()
 {
-    static const QList<SummaryDescriptor> all = costSummaries() + recordLedgers();
+    static const QList<SummaryDescriptor> all = costSummaries() + recordLedgers() + QList{depreciationLedger()};
     return all;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/DateRange.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace tarvex {
 
@@ -47,14 +48,39 @@ SummaryStatement BuildSummaryQuery(const SummaryDescriptor& d, const SummaryCrit
         st.params << Binding{name, ContainsPattern(text)};
     }
     // The row number follows the list's own order, so it reads 1, 2, 3... down the list.
+    const QString fields = d.selectFields.isEmpty() ? QStringLiteral("v.*") : d.selectFields.join(QStringLiteral(", "));
     const QString select = d.rowNumberField.isEmpty()
-                               ? QStringLiteral("*")
-                               : QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS %2, v.*")
-                                     .arg(SummaryOrderBy(d, dialect), d.rowNumberField);
+                               ? (d.selectFields.isEmpty() ? QStringLiteral("*") : fields)
+                               : QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS %2, %3")
+                                     .arg(SummaryOrderBy(d, dialect), d.rowNumberField, fields);
     st.sql = QStringLiteral("SELECT %1 FROM %2 v").arg(select, d.view);
     if (!conditions.isEmpty())
         st.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return st;
+}
+
+bool OpenSummaryRows(const QSqlDatabase& db, const SummaryDescriptor& d, const SummaryCriteria& c, QSqlQuery* query,
+                     QString* error)
+{
+    const Dialect dialect(db);
+    const SummaryStatement st = BuildSummaryQuery(d, c, dialect);
+    *query = QSqlQuery(db);
+    query->setForwardOnly(true);
+    bool ok = query->prepare(st.sql + QStringLiteral(" ORDER BY ") + SummaryOrderBy(d, dialect));
+    if (ok) {
+        for (const auto& [name, value] : st.params)
+            query->bindValue(name, ToDbValue(db, value));
+        ok = query->exec();
+    }
+    if (!ok && error)
+        *error = query->lastError().text();
+    return ok;
+}
+
+bool HasSummarySums(const SummaryDescriptor& d)
+{
+    return std::any_of(d.footer.begin(), d.footer.end(),
+                       [](const SummaryFooterCell& c) { return c.kind == SummaryFooterCell::Kind::Sum; });
 }
 
 bool ReadSummaryTotals(const QSqlDatabase& db, const SummaryDescriptor& d, const SummaryCriteria& c,
@@ -124,13 +150,26 @@ QStringList ReadCriterionChoices(const QSqlDatabase& db, const SummaryTextCriter
     return names;
 }
 
-SheetSettings SummarySheet(const SummaryDescriptor& d, const QString& account, const QDateTime& now)
+SheetSettings SummarySheet(const SummaryDescriptor& d, const QString& account, const QDateTime& now,
+                           const QDateTime& calculation)
 {
-    QStringList captions;
-    for (const GridColumn& c : d.columns)
-        captions << c.caption;
-    SheetSettings s = ListSheet(d.caption, d.titleCell, 22, true, SheetColumns(captions), d.borderLastColumn);
+    QList<SheetColumn> columns;
+    for (const GridColumn& c : d.columns) {
+        if (!d.numericField.isEmpty() && c.field.compare(d.numericField, Qt::CaseInsensitive) == 0)
+            columns << SheetColumn(c.caption, SheetCellKind::Number, QStringLiteral("#,##0.00"));
+        else
+            columns << SheetColumn(c.caption);
+    }
+    SheetSettings s = ListSheet(d.caption, d.titleCell, 22, true, columns, d.borderLastColumn);
     s.headerBold = true;
+    if (!d.yearCriterion) {
+        SheetRow dateRow;
+        dateRow.cells = {{QStringLiteral("A"), QStringLiteral("计算日期：") + SheetDate(calculation.date(), true)}};
+        dateRow.fontSize = 10;
+        while (s.topRows.size() < 2)
+            s.topRows << SheetRow();
+        s.topRows[1] = dateRow;
+    }
     s.rowsAfterData = {SheetRow(), MakerRow(account, QStringLiteral("G"), QStringLiteral("打印时间："),
                                             SheetDate(now.date(), true))};
     return s;
@@ -169,6 +208,17 @@ TableContent SummaryReportContent(const SummaryDescriptor& d, const QList<QStrin
     t.footerTexts = {QStringLiteral("编制："), QStringLiteral("复核："),
                      QStringLiteral("日期：") + yearText + QLatin1Char(' ') + SheetDate(printed, true)};
     return t;
+}
+
+QString ReadOrganisationName(const QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT CompanyName FROM S_UIConfigure ORDER BY ID"));
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return {};
+    }
+    return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
 } // namespace tarvex

@@ -1,9 +1,12 @@
 #include "SummaryFixture.h"
 #include "TestDatabase.h"
 
+#include "reports/DepreciationList.h"
 #include "reports/SummaryDescriptors.h"
+#include "reports/UsagePeriods.h"
 #include "reports/SummaryQuery.h"
 
+#include <QAbstractItemModelTester>
 #include <QSqlRecord>
 #include <memory>
 
@@ -57,6 +60,11 @@ private slots:
     void listAndTotals();
     void criterionChoices();
     void textCriterionIsBound();
+    void depreciationList_data();
+    void depreciationList();
+    void usagePeriodCounts_data();
+    void usagePeriodCounts();
+    void organisationName();
 
 private:
     std::unique_ptr<test::TestDatabase> m_db;
@@ -87,7 +95,7 @@ void TestSummaryQueries::descriptorsAreComplete()
     QCOMPARE(classes, (QStringList{"TBaoBiao_JianDingFeiYongHuiZong_Form", "TBaoBiao_WeiXiuFeiYongHuiZong_Form",
                                    "TBaoBiao_ShiYongFeiYongHuiZong_Form", "TBaoBiao_JianDingJiLuHuiZong_Form",
                                    "TBaoBiao_JieYongJiLvHuiZong_Form", "TBaoBiao_WeiXiuJiLvHuiZong_Form",
-                                   "TBaoBiao_BaoYangJiLuHuiZong_Form"}));
+                                   "TBaoBiao_BaoYangJiLuHuiZong_Form", "TBaoBiao_GuDingZhiChanZheJiuTaiZhang_Form"}));
 }
 
 // Each descriptor with its criteria: the rows listed (one field each, in the
@@ -189,6 +197,114 @@ void TestSummaryQueries::textCriterionIsBound()
     const SummaryStatement st = BuildSummaryQuery(*d, c, Dialect(m_db->db()));
     QVERIFY(!st.sql.contains(QStringLiteral("1=1")));
     QCOMPARE(listed(m_db->db(), *d, c, QStringLiteral("SheBeiBianHao")), QStringList());
+}
+
+// Instruments as assets: listed by name, figures for the calculation date, the
+// net total without the instrument that has no purchase date.
+void TestSummaryQueries::depreciationList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("net");
+    QTest::addColumn<QStringList>("footer");
+
+    QTest::newRow("every instrument") << "" << QStringList{"全站仪甲", "测距仪丙", "水准仪乙"}
+                                      << QStringList{"5540.00", "", "10000.00"}
+                                      << QStringList{"合计", "共 3 条记录", "15540.00"};
+    QTest::newRow("name inside") << "距" << QStringList{"测距仪丙"} << QStringList{""}
+                                 << QStringList{"合计", "共 1 条记录", "0.00"};
+    QTest::newRow("nothing") << "无此名称" << QStringList{} << QStringList{}
+                             << QStringList{"合计", "共 0 条记录", "0.00"};
+}
+
+void TestSummaryQueries::depreciationList()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, net);
+    QFETCH(QStringList, footer);
+
+    const QSqlDatabase db = m_db->db();
+    const auto asset = [&](int bianHao, const QVariant& value, const QVariant& life, const QVariant& bought) {
+        summary_fixture::run(db,
+                             QStringLiteral("UPDATE D_YiQiSheBei SET DanJia = :v, ZheJiuNianXian = :l, GouRuRiQi = :g "
+                                            "WHERE BianHao = :b"),
+                             {{QStringLiteral(":v"), value},
+                              {QStringLiteral(":l"), life},
+                              {QStringLiteral(":g"), ToDbValue(db, bought)},
+                              {QStringLiteral(":b"), bianHao}});
+    };
+    asset(1, 12000.0, 5, QDateTime(QDate(2020, 3, 15), QTime(0, 0)));
+    asset(2, 10000.0, QVariant(QMetaType::fromType<int>()), QDateTime(QDate(2022, 1, 1), QTime(0, 0)));
+    asset(3, 8000.0, 5, QVariant(QMetaType::fromType<QDateTime>()));
+
+    const SummaryDescriptor* d = FindSummaryDescriptor(QStringLiteral("TBaoBiao_GuDingZhiChanZheJiuTaiZhang_Form"));
+    QVERIFY(d);
+    DepreciationList list(*d);
+    QAbstractItemModelTester tester(&list);
+    SummaryCriteria c;
+    c.text = name;
+    c.calculation = QDateTime(QDate(2023, 1, 10), QTime(8, 30));
+    QString error;
+    QVERIFY2(list.load(db, c, &error), qPrintable(error));
+    QStringList names, nets;
+    for (int r = 0; r < list.count(); ++r) {
+        names << list.value(r, QStringLiteral("SheBeiMingCheng")).toString();
+        nets << list.index(r, d->columnIndex(QStringLiteral("CalJinZhi"))).data().toString();
+        QCOMPARE(list.index(r, 0).data().toString(), QString::number(r + 1));
+    }
+    // Ordered by name as the database sorts it; compare as a set and then check the order by name alone.
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    QStringList expectedSorted = listed;
+    std::sort(expectedSorted.begin(), expectedSorted.end());
+    QCOMPARE(sorted, expectedSorted);
+    for (int i = 0; i < listed.size(); ++i)
+        QCOMPARE(nets[names.indexOf(listed[i])], net[i]);
+    QCOMPARE(footerTexts(*d, list.totals()), footer);
+}
+
+// Borrowings of 2025: 一分部 borrowed 全站仪甲 on 4 April; 二分部's is of 2026.
+void TestSummaryQueries::usagePeriodCounts_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<QList<int>>("first");
+
+    QTest::newRow("second quarter") << 2025 << QDate(2025, 5, 10) << QStringList{"一分部"}
+                                    << QList<int>{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("fourth quarter") << 2025 << QDate(2026, 3, 1) << QStringList{"一分部"}
+                                    << QList<int>{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    QTest::newRow("first quarter, before the borrowing") << 2025 << QDate(2025, 2, 1) << QStringList{}
+                                                         << QList<int>{};
+    QTest::newRow("2026") << 2026 << QDate(2026, 1, 3) << QStringList{"二分部"}
+                          << QList<int>{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+}
+
+void TestSummaryQueries::usagePeriodCounts()
+{
+    QFETCH(int, year);
+    QFETCH(QDate, today);
+    QFETCH(QStringList, units);
+    QFETCH(QList<int>, first);
+
+    QHash<QString, UsageCounts> counts;
+    QString error;
+    QVERIFY2(ReadUsagePeriodCounts(m_db->db(), UsageReportPeriods::of(year, today), &counts, &error),
+             qPrintable(error));
+    QStringList got = counts.keys();
+    got.sort();
+    QCOMPARE(got, units);
+    if (!units.isEmpty())
+        QCOMPARE(counts.value(units.first()), first);
+}
+
+void TestSummaryQueries::organisationName()
+{
+    summary_fixture::run(m_db->db(), QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :c"),
+                         {{QStringLiteral(":c"), QStringLiteral(" 华东检测中心 ")}});
+    QCOMPARE(ReadOrganisationName(m_db->db()), QStringLiteral("华东检测中心"));
 }
 
 QTEST_GUILESS_MAIN(TestSummaryQueries)

@@ -7,8 +7,11 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/GridFooter.h"
 #include "foundation/ui/WindowHelpers.h"
+#include "reports/DepreciationList.h"
 #include "reports/SummaryDescriptors.h"
 #include "reports/TableReport.h"
+#include "foundation/ui/CommandHost.h"
+#include "reports/ui/ReportCommands.h"
 #include "reports/ui/ReportPreview.h"
 #include "reports/ui/SummaryWindow.h"
 
@@ -16,12 +19,47 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
 using namespace tarvex;
+
+namespace {
+
+// The main window as the summary commands see it: an MDI area and the openers by caption.
+class Host : public CommandHost
+{
+public:
+    bool registerCommand(const QString& caption, CommandOpener opener) override
+    {
+        m_openers.insert(caption, std::move(opener));
+        return true;
+    }
+    bool runCommand(const QString& caption, const TParaPack& request = {}) override
+    {
+        if (!m_openers.contains(caption))
+            return false;
+        m_openers.value(caption)(*this, request);
+        return true;
+    }
+    void registerLoginCheck(LoginCheck) override {}
+    QMdiArea* mdiArea() const override { return m_area.get(); }
+    QWidget* hostWindow() override { return m_area.get(); }
+
+    QStringList captions() const { return m_openers.keys(); }
+
+private:
+    std::unique_ptr<QMdiArea> m_area = std::make_unique<QMdiArea>();
+    QHash<QString, CommandOpener> m_openers;
+};
+
+} // namespace
 
 class TestSummaryWindow : public QObject
 {
@@ -36,6 +74,13 @@ private slots:
     void queryFillsListAndFooter();
     void exportWritesSheet();
     void previewPrintsTotals();
+    void outputEnabledOnceRun_data();
+    void outputEnabledOnceRun();
+    void emptyListExportsTitleHeaderFooter();
+    void depreciationReruns();
+    void depreciationExport();
+    void usagePreviewNamesOrganisation();
+    void commandsOpenEachWindowOnce();
 
 private:
     std::unique_ptr<SummaryWindow> open(const char* id);
@@ -182,6 +227,192 @@ void TestSummaryWindow::previewPrintsTotals()
     QCOMPARE(printed->rows[1].mid(0, 3), (QStringList{"2", "A-2", "水准仪乙"}));
     QCOMPARE(printed->totalRow.value(0), QStringLiteral("合计"));
     QCOMPARE(printed->totalRow.value(5), QStringLiteral("300.50"));
+}
+
+// "导出Excel" / "打印预览" work once the list has run, also when it found nothing.
+void TestSummaryWindow::outputEnabledOnceRun_data()
+{
+    QTest::addColumn<QString>("id");
+    for (const char* id : {"calibrationFees", "repairFees", "usageFees", "calibrationLedger", "usageLedger",
+                           "repairLedger", "maintenanceLedger", "depreciation"})
+        QTest::newRow(id) << QString::fromLatin1(id);
+}
+
+void TestSummaryWindow::outputEnabledOnceRun()
+{
+    QFETCH(QString, id);
+    auto w = open(id.toLatin1().constData());
+    QVERIFY(w->outputButton()->isEnabled());
+    if (w->criterionCombo())
+        w->criterionCombo()->setEditText(QStringLiteral("无此名称"));
+    else
+        w->criterionBox()->setText(QStringLiteral("无此名称"));
+    w->queryButton()->click();
+    QCOMPARE(w->model()->rowCount(), 0);
+    QVERIFY(w->outputButton()->isEnabled());
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+}
+
+void TestSummaryWindow::emptyListExportsTitleHeaderFooter()
+{
+    QString opened;
+    SetShellOpener([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    auto w = open("calibrationLedger");
+    w->setAccount(QStringLiteral("Admin"));
+    w->criterionCombo()->setEditText(QStringLiteral("无此单位"));
+    w->queryButton()->click();
+    QCOMPARE(w->footer()->text(0), QStringLiteral("共 0 条记录"));
+    w->outputButton()->click();
+    QVERIFY(QFile::exists(opened));
+    XlsxReader x;
+    QVERIFY2(x.open(opened), qPrintable(x.errorString()));
+    QCOMPARE(x.text(1, 4), QStringLiteral("仪器设备检定汇总台账"));
+    QCOMPARE(x.style(1, 4).fontSize, 22.0);
+    QVERIFY(x.style(1, 4).bold);
+    QCOMPARE(x.text(3, 1), QStringLiteral("设备名称"));
+    QCOMPARE(x.text(3, 11), QStringLiteral("备注"));
+    QVERIFY(x.style(3, 1).bold);
+    QVERIFY(x.hasBorder(3, 11));
+    QVERIFY(!x.hasBorder(3, 12));
+    QVERIFY(x.text(4, 1).isEmpty());
+    QCOMPARE(x.text(5, 1), QStringLiteral("制单员：Admin"));
+    QCOMPARE(x.text(5, 7), QStringLiteral("打印时间：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TestSummaryWindow::depreciationReruns()
+{
+    summary_fixture::run(m_db->db(), QStringLiteral("UPDATE D_YiQiSheBei SET DanJia = 12000, ZheJiuNianXian = 5, "
+                                                    "GouRuRiQi = :g WHERE BianHao = 1"),
+                         {{QStringLiteral(":g"), ToDbValue(m_db->db(), QDateTime(QDate(2020, 3, 15), QTime(0, 0)))}});
+    auto w = open("depreciation");
+    QCOMPARE(w->objectName(), QStringLiteral("TBaoBiao_GuDingZhiChanZheJiuTaiZhang_Form"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("固定资产折旧台帐"));
+    QVERIFY(!w->yearBox() && w->calculationEdit());
+    QVERIFY(qAbs(w->calculationEdit()->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+    QVERIFY(w->criterionCombo() && w->criterionCombo()->isEditable());
+    QStringList captions;
+    for (int c = 0; c < w->model()->columnCount(); ++c)
+        captions << w->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(captions, (QStringList{"序号", "资产名称", "购置日期", "资产原值(元)", "折旧年限(年)", "残值(元)",
+                                    "月折旧(元)", "累计折旧(元)", "资产净值(元)"}));
+
+    // Changing the calculation date reruns the list; the worked example's figures.
+    w->calculationEdit()->setDateTime(QDateTime(QDate(2023, 1, 10), QTime(9, 0)));
+    DepreciationList* list = w->depreciationList();
+    const int row = [&] {
+        for (int r = 0; r < list->count(); ++r)
+            if (list->value(r, QStringLiteral("BianHao")).toInt() == 1)
+                return r;
+        return -1;
+    }();
+    QVERIFY(row >= 0);
+    QCOMPARE(list->index(row, 5).data().toString(), QStringLiteral("600.00"));
+    QCOMPARE(list->index(row, 6).data().toString(), QStringLiteral("190.00"));
+    QCOMPARE(list->index(row, 7).data().toString(), QStringLiteral("6460.00"));
+    QCOMPARE(list->index(row, 8).data().toString(), QStringLiteral("5540.00"));
+    QCOMPARE(w->footer()->text(0), QStringLiteral("合计"));
+    QCOMPARE(w->footer()->text(1), QStringLiteral("共 3 条记录"));
+    QCOMPARE(w->footer()->text(8), QStringLiteral("5540.00"));
+    w->calculationEdit()->setDateTime(QDateTime(QDate(2026, 6, 1), QTime(0, 0)));
+    QCOMPARE(w->footer()->text(8), QStringLiteral("600.00"));
+
+    // Picking a name reruns it too.
+    w->criterionCombo()->addItem(QStringLiteral("水准仪"));
+    w->criterionCombo()->setEditText(QStringLiteral("水准仪"));
+    emit w->criterionCombo()->activated(w->criterionCombo()->count() - 1);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(w->footer()->text(1), QStringLiteral("共 1 条记录"));
+}
+
+void TestSummaryWindow::depreciationExport()
+{
+    summary_fixture::run(m_db->db(), QStringLiteral("UPDATE D_YiQiSheBei SET DanJia = 12000, ZheJiuNianXian = 5, "
+                                                    "GouRuRiQi = :g WHERE BianHao = 1"),
+                         {{QStringLiteral(":g"), ToDbValue(m_db->db(), QDateTime(QDate(2020, 3, 15), QTime(0, 0)))}});
+    QString opened;
+    SetShellOpener([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    auto w = open("depreciation");
+    w->setAccount(QStringLiteral("Admin"));
+    w->criterionCombo()->setEditText(QStringLiteral("全站仪"));
+    w->calculationEdit()->setDateTime(QDateTime(QDate(2023, 1, 10), QTime(9, 0)));
+    w->queryButton()->click();
+    w->outputButton()->click();
+    QVERIFY(QFile::exists(opened));
+    XlsxReader x;
+    QVERIFY2(x.open(opened), qPrintable(x.errorString()));
+    QCOMPARE(x.text(1, 3), QStringLiteral("固定资产折旧台帐"));
+    QCOMPARE(x.style(1, 3).fontSize, 22.0);
+    QCOMPARE(x.text(2, 1), QStringLiteral("计算日期：2023-01-10"));
+    QCOMPARE(x.style(2, 1).fontSize, 10.0);
+    QCOMPARE(x.text(3, 9), QStringLiteral("资产净值(元)"));
+    QCOMPARE((QStringList{x.text(4, 1), x.text(4, 2), x.text(4, 3), x.text(4, 9)}),
+             (QStringList{"1", "全站仪甲", "2020-03-15", "5540.00"}));
+    // The asset value stays a number; the other cells are text.
+    QCOMPARE(x.value(4, 4), QVariant(12000.0));
+    QVERIFY(!x.isTextFormatted(4, 4));
+    QVERIFY(x.isTextFormatted(4, 9));
+    QVERIFY(x.hasBorder(4, 9));
+    QVERIFY(!x.hasBorder(4, 10));
+    QCOMPARE(x.text(6, 1), QStringLiteral("制单员：Admin"));
+}
+
+void TestSummaryWindow::usagePreviewNamesOrganisation()
+{
+    summary_fixture::run(m_db->db(), QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :c"),
+                         {{QStringLiteral(":c"), QStringLiteral("华东检测中心")}});
+    std::optional<TableContent> printed;
+    std::optional<QPageLayout::Orientation> orientation;
+    SetReportPreviewHook([&](const Report& report) {
+        if (const auto* table = dynamic_cast<const TableReport*>(&report))
+            printed = table->content();
+        orientation = report.pageLayout().orientation();
+    });
+    auto w = open("usageFees");
+    w->fromEdit()->setDate(QDate(2025, 1, 1));
+    w->outputButton()->click();
+    QVERIFY(printed);
+    QCOMPARE(printed->title, QStringLiteral("华东检测中心测量仪器使用费汇总表"));
+    QCOMPARE(printed->headerTexts, QStringList{"2025年度"});
+    QCOMPARE(printed->columns.size(), 14);
+    QCOMPARE(printed->columns.last().group, QStringLiteral("本年截至上期"));
+    // The list's units; 一分部 borrowed a 全站仪 in 2025, within the year to date of any quarter after April.
+    QCOMPARE(printed->rows.size(), 2);
+    QCOMPARE(printed->rows[0].mid(0, 2), (QStringList{"1", "一分部"}));
+    QCOMPARE(printed->rows[0].value(6), QStringLiteral("1"));
+    QCOMPARE(orientation, QPageLayout::Landscape);
+}
+
+// Each of the eight commands opens its own window, maximized, and only once.
+void TestSummaryWindow::commandsOpenEachWindowOnce()
+{
+    Host host;
+    host.mdiArea()->resize(1366, 768);
+    host.mdiArea()->show();
+    RegisterReportCommands(host);
+    QStringList captions = host.captions();
+    captions.sort();
+    QStringList expected{"检定费用汇总表", "维修费用汇总表", "使用费用汇总表", "检定记录汇总台账",
+                         "使用记录汇总台帐", "维修记录汇总台帐", "保养记录汇总台帐", "固定资产折旧台帐"};
+    expected.sort();
+    QCOMPARE(captions, expected);
+    QStringList classes;
+    for (const SummaryDescriptor& d : SummaryDescriptors()) {
+        QVERIFY(host.runCommand(d.command));
+        QVERIFY(host.runCommand(d.command));
+        QMdiSubWindow* active = host.mdiArea()->activeSubWindow();
+        QVERIFY(active && active->isMaximized());
+        QCOMPARE(active->widget()->objectName(), d.windowClass);
+        classes << d.windowClass;
+    }
+    QCOMPARE(host.mdiArea()->subWindowList().size(), 8);
+    host.mdiArea()->closeAllSubWindows();
+    QVERIFY(DialogHook::shownTexts().isEmpty());
 }
 
 QTEST_MAIN(TestSummaryWindow)

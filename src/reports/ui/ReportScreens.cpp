@@ -82,14 +82,29 @@ void RegisterReportScreens()
                [] { return new OwningPreview<TableReport>(demoTable(DemoBarcodeLabels(40))); },
                QSize(1000, 820),
                {}});
-    // The summary windows, every year of the demo listed.
+    // The summary windows, every year of the demo listed (the depreciation ledger has no year).
     for (const SummaryDescriptor& d : SummaryDescriptors()) {
         AddScreen({QStringLiteral("summary_") + d.id, [&d] { return new SummaryWindow(d, MainDatabase()); },
-                   QSize(1200, 700), [](QWidget* w) {
+                   QSize(1366, 768), [](QWidget* w) {
                        auto* window = static_cast<SummaryWindow*>(w);
-                       window->yearBox()->setChecked(false);
-                       window->runQuery();
+                       if (window->yearBox()) {
+                           window->yearBox()->setChecked(false);
+                           window->runQuery();
+                       }
                    }});
+    }
+    // The printed cost summaries of this year, a whole page each.
+    for (const SummaryDescriptor& d : SummaryDescriptors()) {
+        if (d.output != SummaryOutput::Report)
+            continue;
+        AddScreen({QStringLiteral("summary_") + d.id + QStringLiteral("_report"),
+                   [&d] {
+                       SummaryWindow window(d, MainDatabase());
+                       window.setAccount(QStringLiteral("admin"));
+                       return new OwningPreview<TableReport>(
+                           std::make_unique<TableReport>(window.reportContent(), window.reportLayout()));
+                   },
+                   QSize(1000, 820), [](QWidget* w) { static_cast<ReportPreviewDialog*>(w)->fitPage(); }});
     }
 }
 

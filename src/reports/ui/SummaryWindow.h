@@ -5,9 +5,11 @@
 #include "reports/SummaryDescriptor.h"
 #include "reports/SummaryQuery.h"
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,13 +17,15 @@ class QPushButton;
 namespace tarvex {
 
 class DataGrid;
+class DepreciationList;
 class GridFooter;
 class RecordSet;
 
 // A summary window of any descriptor: the criteria bar ("汇总年度" with its
-// dates, the text criterion, "查询" and "导出Excel" or "打印预览"), a read-only
-// list and its footer. It never writes to the database. The window's
-// objectName is the descriptor's window class.
+// dates, or the calculation date; the text criterion; "查询" and "导出Excel"
+// or "打印预览"), a read-only list and its footer. The output button is
+// enabled once the list has run. It never writes to the database. The
+// window's objectName is the descriptor's window class.
 class SummaryWindow : public TBase_Form
 {
     Q_OBJECT
@@ -29,8 +33,9 @@ public:
     SummaryWindow(const SummaryDescriptor& descriptor, QSqlDatabase db, QWidget* parent = nullptr);
 
     const SummaryDescriptor& descriptor() const { return m_d; }
-    // The maker's account on the sheet and the organisation before a report's title.
+    // The maker's account on the sheet (default: the logged-in account).
     void setAccount(const QString& account) { m_account = account; }
+    // The organisation before the usage report's title; without it, the interface configuration's.
     void setOrganisation(const QString& organisation) { m_organisation = organisation; }
 
     SummaryCriteria criteria() const;
@@ -38,13 +43,19 @@ public:
     bool runQuery();
     // "导出Excel" / "打印预览".
     void output();
+    // The printed report of the list as it stands (cost summaries only).
+    TableContent reportContent();
+    QPageLayout reportLayout() const;
 
     DataGrid* grid() const { return m_grid; }
-    RecordSet* recordSet() const { return m_rs; }
+    QAbstractItemModel* model() const;
+    RecordSet* recordSet() const { return m_rs; }                // null for the depreciation ledger
+    DepreciationList* depreciationList() const { return m_dep; } // null for the others
     GridFooter* footer() const { return m_footer; }
     QCheckBox* yearBox() const { return m_year; }
     QDateEdit* fromEdit() const { return m_from; }
     QDateEdit* toEdit() const { return m_to; }
+    QDateTimeEdit* calculationEdit() const { return m_calculation; }
     // The text criterion: an editable drop-down or a text box.
     QComboBox* criterionCombo() const { return m_combo; }
     QLineEdit* criterionBox() const { return m_box; }
@@ -55,17 +66,22 @@ private:
     void exportList();
     void previewReport();
     void updateFooter(const SummaryTotals& totals);
+    void fitColumns();
+    QString account() const;
 
     SummaryDescriptor m_d;
     QSqlDatabase m_db;
     QString m_account;
     QString m_organisation;
-    RecordSet* m_rs;
+    SummaryTotals m_totals;
+    RecordSet* m_rs = nullptr;
+    DepreciationList* m_dep = nullptr;
     DataGrid* m_grid;
     GridFooter* m_footer;
-    QCheckBox* m_year;
-    QDateEdit* m_from;
-    QDateEdit* m_to;
+    QCheckBox* m_year = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QDateTimeEdit* m_calculation = nullptr;
     QComboBox* m_combo = nullptr;
     QLineEdit* m_box = nullptr;
     QPushButton* m_query;
