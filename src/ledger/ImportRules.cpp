@@ -157,15 +157,6 @@ std::optional<QDateTime> ParseImportDate(const QString& text)
     return QDateTime(date, time);
 }
 
-int CharacterCount(const QString& text)
-{
-    int count = 0;
-    for (QChar c : text)
-        if (!c.isLowSurrogate())
-            ++count;
-    return count;
-}
-
 ImportValue ReadImportCell(const ImportColumn& column, const WorkbookCell& cell)
 {
     const QString text = cell.text.trimmed();

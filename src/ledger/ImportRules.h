@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/InputRules.h"
 #include "foundation/WorkbookCell.h"
 
 #include <QDateTime>
@@ -61,9 +62,6 @@ QString ImportTableName(ImportTable table);
 // A date in one of the common written forms: yyyy-m-d, yyyy/m/d, yyyy.m.d and
 // yyyy年m月d日, each with or without a time (h:mm or h:mm:ss). Empty otherwise.
 std::optional<QDateTime> ParseImportDate(const QString& text);
-
-// Characters as the database counts them (a character outside the basic plane counts once).
-int CharacterCount(const QString& text);
 
 // A cell read for its column: the value to store (null when empty), or the
 // reason it cannot be stored.

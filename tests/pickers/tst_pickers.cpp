@@ -284,11 +284,11 @@ void TestPickers::addFailureRollsBack()
 {
     TARVEX_SHARED_TEST_DB(t);
     QSignalSpy changed(&DataEvents::instance(), &DataEvents::dictionaryChanged);
-    // Longer than the column holds: the database refuses, nothing is kept.
+    // Longer than the column holds: refused with the field's message, nothing is kept.
     const AddResult r = AddDictionaryEntry(t.db(), *AddDialogOf(PickerKind::CunFanWeiZi),
                                            {QString(60, QLatin1Char('x')), {}, {}}, QStringLiteral("a"));
     QCOMPARE(int(r.outcome), int(AddResult::Outcome::Failed));
-    QVERIFY(!r.error.isEmpty());
+    QVERIFY(!r.refusal.isEmpty());
     QVERIFY(!Transaction::inTransaction(t.db()));
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM J_FangZhiDiDian")).toInt(), 0);
     QCOMPARE(changed.count(), 0);
