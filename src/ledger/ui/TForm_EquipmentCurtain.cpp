@@ -6,6 +6,7 @@
 #include "foundation/ui/ChangedElsewherePrompt.h"
 #include "foundation/ui/CommandHost.h"
 #include "foundation/ui/CommandShortcuts.h"
+#include "foundation/ui/CommandToolBar.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/PendingEdit.h"
@@ -113,41 +114,22 @@ TForm_EquipmentCurtain* TForm_EquipmentCurtain::openWindow()
 
 void TForm_EquipmentCurtain::buildToolBar()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar_Main"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setMovable(false);
-    QStyle* s = style();
-    struct Def
-    {
-        const char* name;
-        const char* caption;
-        QStyle::StandardPixmap icon;
-        std::function<void()> run;
-        bool separatorAfter;
-    };
-    const Def defs[] = {
-        {"BarBt_Add", "增加", QStyle::SP_FileIcon, [this] { insertInstrument(); }, false},
-        {"BarBt_Save", "保存", QStyle::SP_DialogSaveButton, [this] { saveCommand(); }, false},
-        {"BarBt_Cancel", "取消", QStyle::SP_DialogCancelButton, [this] { cancelInstrument(); }, false},
-        {"BarBt_Delete", "删除", QStyle::SP_TrashIcon, [this] { deleteInstrument(); }, true},
-        {"BarBt_Query", "查询", QStyle::SP_FileDialogContentsView, [this] { openQuery(); }, true},
-        {"BarBt_First", "首条", QStyle::SP_MediaSkipBackward, [this] { navigate(Move::First); }, false},
-        {"BarBt_Prior", "上条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
-        {"BarBt_Next", "下条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
-        {"BarBt_Last", "末条", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
-        {"BarBt_Import", "导入", QStyle::SP_ArrowDown, [this] { importInstruments(); }, true},
-        {"BarBt_Exit", "退出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
-    };
-    for (const Def& d : defs) {
-        QAction* a = m_toolBar->addAction(s->standardIcon(d.icon), QString::fromUtf8(d.caption));
-        a->setObjectName(QString::fromLatin1(d.name));
-        connect(a, &QAction::triggered, this, d.run);
-        m_commands.insert(a->objectName(), a);
-        if (d.separatorAfter)
-            m_toolBar->addSeparator();
-    }
+    m_toolBar = BuildCommandToolBar(
+        this,
+        {
+            {"BarBt_Add", "增加", QStyle::SP_FileIcon, [this] { insertInstrument(); }, false},
+            {"BarBt_Save", "保存", QStyle::SP_DialogSaveButton, [this] { saveCommand(); }, false},
+            {"BarBt_Cancel", "取消", QStyle::SP_DialogCancelButton, [this] { cancelInstrument(); }, false},
+            {"BarBt_Delete", "删除", QStyle::SP_TrashIcon, [this] { deleteInstrument(); }, true},
+            {"BarBt_Query", "查询", QStyle::SP_FileDialogContentsView, [this] { openQuery(); }, true},
+            {"BarBt_First", "首条", QStyle::SP_MediaSkipBackward, [this] { navigate(Move::First); }, false},
+            {"BarBt_Prior", "上条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
+            {"BarBt_Next", "下条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
+            {"BarBt_Last", "末条", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
+            {"BarBt_Import", "导入", QStyle::SP_ArrowDown, [this] { importInstruments(); }, true},
+            {"BarBt_Exit", "退出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
+        },
+        m_commands);
     // "查询" opens the query window: F5 does not stand for it here.
     m_commands.value(QStringLiteral("BarBt_Query"))->setProperty(kNoCommandShortcut, true);
 }

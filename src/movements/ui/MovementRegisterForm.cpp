@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/ui/ChangedElsewherePrompt.h"
 #include "foundation/ui/CommandHost.h"
+#include "foundation/ui/CommandToolBar.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/FieldBinder.h"
 #include "foundation/ui/MessageBoxes.h"
@@ -189,40 +190,21 @@ void MovementRegisterForm::configureLines()
 
 void MovementRegisterForm::buildToolBar()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar_Main"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setMovable(false);
-    QStyle* s = style();
-    struct Def
-    {
-        const char* name;
-        const char* caption;
-        QStyle::StandardPixmap icon;
-        std::function<void()> run;
-        bool separatorAfter;
-    };
-    const Def defs[] = {
-        {"BarBt_Add", "增 加", QStyle::SP_FileIcon, [this] { addRegistration(); }, false},
-        {"BarBt_Save", "保 存", QStyle::SP_DialogSaveButton, [this] { saveCommand(); }, false},
-        {"BarBt_Cancel", "取 消", QStyle::SP_DialogCancelButton, [this] { cancelRegistration(); }, false},
-        {"BarBt_Delete", "删 除", QStyle::SP_TrashIcon, [this] { deleteRegistration(); }, true},
-        {"BarBt_Print", "打 印", QStyle::SP_FileDialogDetailedView, [this] { printRegistration(); }, true},
-        {"BarBt_First", "首 条", QStyle::SP_MediaSkipBackward, [this] { navigate(Move::First); }, false},
-        {"BarBt_Prior", "上 条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
-        {"BarBt_Next", "下 条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
-        {"BarBt_Last", "末 条", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
-        {"BarBt_Exit", "退 出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
-    };
-    for (const Def& d : defs) {
-        QAction* a = m_toolBar->addAction(s->standardIcon(d.icon), QString::fromUtf8(d.caption));
-        a->setObjectName(QString::fromLatin1(d.name));
-        connect(a, &QAction::triggered, this, d.run);
-        m_commands.insert(a->objectName(), a);
-        if (d.separatorAfter)
-            m_toolBar->addSeparator();
-    }
+    m_toolBar = BuildCommandToolBar(
+        this,
+        {
+            {"BarBt_Add", "增 加", QStyle::SP_FileIcon, [this] { addRegistration(); }, false},
+            {"BarBt_Save", "保 存", QStyle::SP_DialogSaveButton, [this] { saveCommand(); }, false},
+            {"BarBt_Cancel", "取 消", QStyle::SP_DialogCancelButton, [this] { cancelRegistration(); }, false},
+            {"BarBt_Delete", "删 除", QStyle::SP_TrashIcon, [this] { deleteRegistration(); }, true},
+            {"BarBt_Print", "打 印", QStyle::SP_FileDialogDetailedView, [this] { printRegistration(); }, true},
+            {"BarBt_First", "首 条", QStyle::SP_MediaSkipBackward, [this] { navigate(Move::First); }, false},
+            {"BarBt_Prior", "上 条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
+            {"BarBt_Next", "下 条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
+            {"BarBt_Last", "末 条", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
+            {"BarBt_Exit", "退 出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
+        },
+        m_commands);
 }
 
 QWidget* MovementRegisterForm::buildDetailPage()

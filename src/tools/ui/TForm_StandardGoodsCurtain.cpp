@@ -5,6 +5,7 @@
 #include "foundation/ui/ChangedElsewherePrompt.h"
 #include "foundation/ui/CommandHost.h"
 #include "foundation/ui/CommandShortcuts.h"
+#include "foundation/ui/CommandToolBar.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/RegisterArea.h"
@@ -84,40 +85,21 @@ TForm_StandardGoodsCurtain::~TForm_StandardGoodsCurtain() = default;
 
 void TForm_StandardGoodsCurtain::buildToolBar()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar_Main"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setMovable(false);
-    QStyle* s = style();
-    struct Def
-    {
-        const char* name;
-        const char* caption;
-        QStyle::StandardPixmap icon;
-        std::function<void()> run;
-        bool separatorAfter;
-    };
-    const Def defs[] = {
-        {"BarBt_Add", "增加", QStyle::SP_FileIcon, [this] { insertTool(); }, false},
-        {"BarBt_Save", "保存", QStyle::SP_DialogSaveButton, [this] { saveCommand(); }, false},
-        {"BarBt_Cancel", "取消", QStyle::SP_DialogCancelButton, [this] { cancelTool(); }, false},
-        {"BarBt_Delete", "删除", QStyle::SP_TrashIcon, [this] { deleteTool(); }, true},
-        {"BarBt_Query", "查询", QStyle::SP_FileDialogContentsView, [this] { openQuery(); }, true},
-        {"BarBt_First", "首记录", QStyle::SP_MediaSkipBackward, [this] { navigate(Move::First); }, false},
-        {"BarBt_Prior", "上一条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
-        {"BarBt_Next", "下一条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
-        {"BarBt_Last", "末记录", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
-        {"BarBt_Exit", "退出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
-    };
-    for (const Def& d : defs) {
-        QAction* a = m_toolBar->addAction(s->standardIcon(d.icon), QString::fromUtf8(d.caption));
-        a->setObjectName(QString::fromLatin1(d.name));
-        connect(a, &QAction::triggered, this, d.run);
-        m_commands.insert(a->objectName(), a);
-        if (d.separatorAfter)
-            m_toolBar->addSeparator();
-    }
+    m_toolBar = BuildCommandToolBar(
+        this,
+        {
+            {"BarBt_Add", "增加", QStyle::SP_FileIcon, [this] { insertTool(); }, false},
+            {"BarBt_Save", "保存", QStyle::SP_DialogSaveButton, [this] { saveCommand(); }, false},
+            {"BarBt_Cancel", "取消", QStyle::SP_DialogCancelButton, [this] { cancelTool(); }, false},
+            {"BarBt_Delete", "删除", QStyle::SP_TrashIcon, [this] { deleteTool(); }, true},
+            {"BarBt_Query", "查询", QStyle::SP_FileDialogContentsView, [this] { openQuery(); }, true},
+            {"BarBt_First", "首记录", QStyle::SP_MediaSkipBackward, [this] { navigate(Move::First); }, false},
+            {"BarBt_Prior", "上一条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
+            {"BarBt_Next", "下一条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
+            {"BarBt_Last", "末记录", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
+            {"BarBt_Exit", "退出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
+        },
+        m_commands);
     // "查询" opens the query window: F5 does not stand for it here.
     m_commands.value(QStringLiteral("BarBt_Query"))->setProperty(kNoCommandShortcut, true);
 }
