@@ -59,7 +59,9 @@ void TAdd_FileManage_Form::browse()
     if (path.isEmpty())
         return;
     m_path->setText(QDir::toNativeSeparators(path));
-    m_name->setText(QFileInfo(path).completeBaseName());
+    // The name box shows the name as the table keeps it.
+    const QFileInfo chosen(path);
+    m_name->setText(m_table.nameWithoutExtension ? chosen.completeBaseName() : chosen.fileName());
     m_name->setFocus();
     m_name->selectAll();
 }

@@ -7,10 +7,11 @@ class QLineEdit;
 
 namespace tarvex {
 
-// "添加文件": the one add-file dialog of the document manager and of the
-// certificate and standards registers. A path chosen by browsing, an editable
-// name (the file's name without its extension); "确定" stores the file under
-// the owner (a catalog, a certificate, a standard) and closes.
+// "添加文件": the one add-file dialog of the document manager, the certificate
+// and standards registers and the calibration records. A path chosen by
+// browsing, an editable name (without the extension where the table keeps names
+// so); "确定" stores the file under the owner (a catalog, a certificate, a
+// standard, a calibration record) and closes.
 class TAdd_FileManage_Form : public TBase_Dialog
 {
     Q_OBJECT
