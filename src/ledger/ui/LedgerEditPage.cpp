@@ -8,6 +8,7 @@
 #include "foundation/ui/FieldBinder.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
+#include "foundation/ui/NumberBinder.h"
 #include "ledger/ui/LedgerCellDelegate.h"
 
 #include <QComboBox>
@@ -111,7 +112,8 @@ int maxLength(const QString& field)
 } // namespace
 
 LedgerEditPage::LedgerEditPage(RecordSet* rs, QSqlDatabase db, QWidget* parent)
-    : QWidget(parent), m_rs(rs), m_db(std::move(db)), m_body(new QWidget), m_binder(new FieldBinder(rs, this))
+    : QWidget(parent), m_rs(rs), m_db(std::move(db)), m_body(new QWidget), m_binder(new FieldBinder(rs, this)),
+      m_numbers(new NumberBinder(rs, this))
 {
     setObjectName(QStringLiteral("TabSheet_Input"));
     build();
@@ -246,7 +248,7 @@ void LedgerEditPage::build()
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             const bool integer = d.entry == Entry::Integer;
             LedgerCellDelegate::limitInput(edit, field); // the list's cells take the same
-            bindNumber(edit, field, integer);
+            m_numbers->bind(edit, field, integer);
             box = input = edit;
             break;
         }
@@ -299,41 +301,9 @@ void LedgerEditPage::build()
     grid->setRowStretch(row + 1, 1);
 }
 
-void LedgerEditPage::bindNumber(QLineEdit* edit, const QString& field, bool integer)
-{
-    m_numbers.append({edit, field, integer});
-    const NumberBox box = m_numbers.last();
-    connect(edit, &QLineEdit::textEdited, this, [this, box] { storeNumber(box); });
-}
-
-void LedgerEditPage::storeNumber(const NumberBox& box)
-{
-    if (m_rs->currentRow() < 0)
-        return;
-    const QString text = box.edit->text().trimmed();
-    QVariant value;
-    bool ok = true;
-    if (!text.isEmpty())
-        value = box.integer ? QVariant(text.toInt(&ok)) : QVariant(QLocale::c().toDouble(text, &ok));
-    if (!ok)
-        return; // an unfinished number ("1e") waits for more typing
-    m_storing = box.field;
-    m_rs->setValue(box.field, value);
-    m_storing.clear();
-}
-
 void LedgerEditPage::showValues()
 {
-    for (const NumberBox& box : std::as_const(m_numbers)) {
-        if (box.field == m_storing)
-            continue;
-        const QVariant v = m_rs->value(box.field);
-        const QString text = v.isNull() || !v.isValid() ? QString()
-                             : box.integer              ? QString::number(v.toInt())
-                                                        : QLocale::c().toString(v.toDouble(), 'g', 15);
-        if (box.edit->text() != text)
-            box.edit->setText(text);
-    }
+    m_numbers->showValues();
     // Long names show from their start.
     for (QComboBox* combo : std::as_const(m_combos))
         if (!combo->hasFocus())
@@ -384,8 +354,7 @@ void LedgerEditPage::runPicker(int fieldIndex)
 void LedgerEditPage::setEditable(bool editable)
 {
     m_binder->setReadOnly(!editable);
-    for (const NumberBox& box : std::as_const(m_numbers))
-        box.edit->setReadOnly(!editable);
+    m_numbers->setReadOnly(!editable);
     if (m_category)
         m_category->setEnabled(editable);
     for (QToolButton* b : std::as_const(m_pickers))

@@ -14,6 +14,7 @@ namespace tarvex {
 class CatalogTreeCombo;
 class NameDropDown;
 class FieldBinder;
+class NumberBinder;
 
 // The ledger's " 输入数据 " page: every field of the current instrument with
 // its label, the drop-downs of the dictionaries (typed text allowed), the
@@ -46,15 +47,7 @@ signals:
     void picked(const QString& field);
 
 private:
-    struct NumberBox
-    {
-        QLineEdit* edit;
-        QString field;
-        bool integer;
-    };
     void build();
-    void bindNumber(QLineEdit* edit, const QString& field, bool integer);
-    void storeNumber(const NumberBox& box);
     void showValues();
     void runPicker(int fieldIndex);
 
@@ -65,11 +58,10 @@ private:
     QHash<QString, QWidget*> m_widgets;  // by field, lower case
     QHash<QString, QComboBox*> m_combos; // by field, lower case
     QHash<QString, NameDropDown*> m_names; // the dictionary drop-downs, by field, lower case
-    QList<NumberBox> m_numbers;
+    NumberBinder* m_numbers;
     QList<QToolButton*> m_pickers;
     CatalogTreeCombo* m_category = nullptr;
     QHash<QString, QLineEdit*> m_linked; // by Cal_ field
-    QString m_storing;                   // the number field being written from its box
 };
 
 } // namespace tarvex

@@ -6,6 +6,7 @@
 #include "foundation/ui/FieldBinder.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
+#include "foundation/ui/NumberBinder.h"
 #include "tools/ui/KeyDropDown.h"
 
 #include <QCheckBox>
@@ -85,7 +86,8 @@ int maxLength(const QString& field)
 } // namespace
 
 ToolEditPage::ToolEditPage(RecordSet* rs, QSqlDatabase db, QWidget* parent)
-    : QWidget(parent), m_rs(rs), m_db(std::move(db)), m_binder(new FieldBinder(rs, this))
+    : QWidget(parent), m_rs(rs), m_db(std::move(db)), m_binder(new FieldBinder(rs, this)),
+      m_numbers(new NumberBinder(rs, this))
 {
     setObjectName(QStringLiteral("TabSheet_Input"));
     build();
@@ -205,9 +207,7 @@ void ToolEditPage::build()
                 v->setLocale(QLocale::c());
                 edit->setValidator(v);
             }
-            m_numbers.append({edit, field, integer});
-            const NumberBox number = m_numbers.last();
-            connect(edit, &QLineEdit::textEdited, this, [this, number] { storeNumber(number); });
+            m_numbers->bind(edit, field, integer);
             box = input = edit;
             break;
         }
@@ -241,34 +241,9 @@ void ToolEditPage::build()
     m_widgets.insert(QStringLiteral("beizhu"), m_memo);
 }
 
-void ToolEditPage::storeNumber(const NumberBox& box)
-{
-    if (m_rs->currentRow() < 0)
-        return;
-    const QString text = box.edit->text().trimmed();
-    QVariant value;
-    bool ok = true;
-    if (!text.isEmpty())
-        value = box.integer ? QVariant(text.toInt(&ok)) : QVariant(QLocale::c().toDouble(text, &ok));
-    if (!ok)
-        return; // an unfinished number waits for more typing
-    m_storing = box.field;
-    m_rs->setValue(box.field, value);
-    m_storing.clear();
-}
-
 void ToolEditPage::showValues()
 {
-    for (const NumberBox& box : std::as_const(m_numbers)) {
-        if (box.field == m_storing)
-            continue;
-        const QVariant v = m_rs->value(box.field);
-        const QString text = v.isNull() || !v.isValid() ? QString()
-                             : box.integer              ? QString::number(v.toInt())
-                                                        : QLocale::c().toString(v.toDouble(), 'g', 15);
-        if (box.edit->text() != text)
-            box.edit->setText(text);
-    }
+    m_numbers->showValues();
 }
 
 void ToolEditPage::reloadDropDowns(const QString& table)
@@ -311,8 +286,7 @@ void ToolEditPage::pickUnit()
 void ToolEditPage::setEditable(bool editable)
 {
     m_binder->setReadOnly(!editable);
-    for (const NumberBox& box : std::as_const(m_numbers))
-        box.edit->setReadOnly(!editable);
+    m_numbers->setReadOnly(!editable);
     for (QToolButton* b : std::as_const(m_pickers))
         b->setEnabled(editable);
     // The next calibration date is computed, never typed.

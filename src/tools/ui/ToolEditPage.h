@@ -14,6 +14,7 @@ class QToolButton;
 namespace tarvex {
 
 class FieldBinder;
+class NumberBinder;
 class KeyDropDown;
 class NameDropDown;
 
@@ -46,14 +47,7 @@ public:
     void pickUnit();
 
 private:
-    struct NumberBox
-    {
-        QLineEdit* edit;
-        QString field;
-        bool integer;
-    };
     void build();
-    void storeNumber(const NumberBox& box);
     void showValues();
 
     RecordSet* m_rs;
@@ -63,10 +57,9 @@ private:
     QHash<QString, QComboBox*> m_combos;
     QList<KeyDropDown*> m_keyed;
     QList<NameDropDown*> m_named;
-    QList<NumberBox> m_numbers;
+    NumberBinder* m_numbers;
     QList<QToolButton*> m_pickers;
     QPlainTextEdit* m_memo = nullptr;
-    QString m_storing;
 };
 
 } // namespace tarvex
