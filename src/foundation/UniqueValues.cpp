@@ -61,6 +61,7 @@ const std::vector<UniqueValue>& UniqueValues()
         {"J_ChangJia", "sname"},
         {"J_JingXiaoShang", "sname"},
         {"D_ChuRuKuDengJi", "DengJiNum", true},
+        {"D_BiaoZhunWuZhi", "WuZhiBianHao", true},
     };
     return values;
 }

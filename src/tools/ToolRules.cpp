@@ -56,6 +56,8 @@ void ToolRules::configure(RecordSet& rs)
 {
     rs.setTable(kTable, kKey, RecordSet::KeyMode::NextNumber);
     rs.setValidator([this](RecordSet& r) { return checkSave(r); });
+    // The same message when another user stored the code first.
+    rs.setUniqueMessage(kCode, ToolText::DuplicateCode);
     rs.setNewRowDefaults([this](RecordSet& r) { newRowDefaults(r); });
     rs.setBeforeWrite([this](RecordSet& r) { beforeWrite(r); });
     QObject::disconnect(m_saved);

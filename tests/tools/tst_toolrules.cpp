@@ -70,6 +70,7 @@ private slots:
     void newToolDefaults();
     void saveChecks_data();
     void saveChecks();
+    void codeUniqueInDatabase();
     void calibrationRecordPerChangedDate();
     void borrowRecordOnlyWhenLent_data();
     void borrowRecordOnlyWhenLent();
@@ -182,6 +183,18 @@ void TestToolRules::saveChecks()
         QCOMPARE(l.rs.lastRefusal()->message, refusal);
         QVERIFY(l.rs.isEditing()); // the edit stays open
     }
+}
+
+// Two users saving one code at once: the database keeps one, across tools and
+// fixtures; codes still to be given may repeat.
+void TestToolRules::codeUniqueInDatabase()
+{
+    TARVEX_SHARED_TEST_DB(t);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench));
+    QVERIFY(!addTool(t.db(), 2, QStringLiteral("GJ-1"), 2, d.gauge));
+    QVERIFY(addTool(t.db(), 3, QString(), 1, d.wrench));
+    QVERIFY(addTool(t.db(), 4, QString(), 2, d.gauge));
 }
 
 void TestToolRules::calibrationRecordPerChangedDate()
