@@ -341,7 +341,8 @@ QStringList DemoTables()
 {
     return demo::cols("C_F_JianDingRiQi,C_FuJian,JianDingRiQi_File,C_JianDingRiQi,C_JieYongJiLv,C_WeiXiuJiLv,C_BaoYangJiLu,"
                 "C_HeChaJiLu,C_SuiJiZiLiao,C_TingYongJiLv,C_BaoFeiJiLv,C_ChuRuKuJiLu,D_ChuRuKuDengJi,D_YiQiSheBei,"
-                "C_B_JianDingRiQi,C_B_JieYongJiLv,C_B_BaoFeiJiLv,D_BiaoZhunWuZhi,C_ZhengShu_File,C_ZhengShu_JiLu,"
+                "C_B_JianDingRiQi,C_B_JieYongJiLv,C_B_BaoFeiJiLv,D_BiaoZhunWuZhi,Experience_File,Experience_Catalog,"
+                "C_ZhengShu_File,C_ZhengShu_JiLu,"
                 "D_ZhengShuInfo,C_BiaoZhun_File,C_BiaoZhun_JiLu,D_BiaoZhunInfo,J_YiQiType,J_SheBeiLieBie,"
                 "J_ZhengShuType,J_BiaoZhunType,J_SheBeiMingCheng,J_SheBeiZhuangTai,J_YiQiLeiBie,J_JiLiangLeiBie,"
                 "J_ShiYongBuMen,J_JianDingDanWei,J_ChangJia,J_JingXiaoShang,J_FangZhiDiDian,J_SuoYongWeiZhi,"
