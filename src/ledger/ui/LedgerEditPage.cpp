@@ -4,7 +4,6 @@
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/DataEvents.h"
-#include "foundation/SchemaModel.h"
 #include "foundation/ui/FieldBinder.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
@@ -102,13 +101,6 @@ QString l1(const char* s)
     return QString::fromLatin1(s);
 }
 
-int maxLength(const QString& field)
-{
-    const TableDef* t = findTable(QStringLiteral("D_YiQiSheBei"));
-    const ColumnDef* c = t ? t->column(field) : nullptr;
-    return c && c->type == ColType::Text && c->size > 0 ? c->size : 32767;
-}
-
 } // namespace
 
 LedgerEditPage::LedgerEditPage(RecordSet* rs, QSqlDatabase db, QWidget* parent)
@@ -187,7 +179,6 @@ void LedgerEditPage::build()
         case Entry::Text: {
             auto* edit = new QLineEdit(this);
             edit->setObjectName(QStringLiteral("DBEdit_") + field);
-            edit->setMaxLength(maxLength(field));
             m_binder->bind(edit, field);
             box = input = edit;
             break;
@@ -200,7 +191,6 @@ void LedgerEditPage::build()
             combo->setMaxVisibleItems(20);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(8);
-            combo->lineEdit()->setMaxLength(maxLength(field));
             // Typed text is kept as typed: suggestions pop up, nothing completes inline.
             combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
             combo->completer()->setFilterMode(Qt::MatchContains);

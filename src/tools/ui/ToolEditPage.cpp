@@ -2,7 +2,6 @@
 
 #include "basicdata/Pickers.h"
 #include "basicdata/ui/PickerForms.h"
-#include "foundation/SchemaModel.h"
 #include "foundation/ui/FieldBinder.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
@@ -76,13 +75,6 @@ QString l1(const char* s)
     return QString::fromLatin1(s);
 }
 
-int maxLength(const QString& field)
-{
-    const TableDef* t = findTable(QStringLiteral("D_BiaoZhunWuZhi"));
-    const ColumnDef* c = t ? t->column(field) : nullptr;
-    return c && c->type == ColType::Text && c->size > 0 ? c->size : 32767;
-}
-
 } // namespace
 
 ToolEditPage::ToolEditPage(RecordSet* rs, QSqlDatabase db, QWidget* parent)
@@ -128,7 +120,6 @@ void ToolEditPage::build()
         case Entry::Text: {
             auto* edit = new QLineEdit(this);
             edit->setObjectName(QStringLiteral("DBEdit_") + field);
-            edit->setMaxLength(maxLength(field));
             m_binder->bind(edit, field);
             box = input = edit;
             break;
@@ -151,7 +142,6 @@ void ToolEditPage::build()
                 // Borrowers are stored by name; a name not in the dictionary may be typed.
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
-                combo->lineEdit()->setMaxLength(maxLength(field));
                 m_named << new NameDropDown(combo, m_db, l1(d.table), l1(d.name), l1(d.key));
                 m_binder->bind(combo, field);
             }
