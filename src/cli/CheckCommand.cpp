@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "foundation/ConnectionSettings.h"
+#include "foundation/DueDates.h"
 #include "foundation/EngineRefusal.h"
 #include "foundation/IniFile.h"
 #include "foundation/Schema.h"
@@ -24,6 +25,49 @@ bool namesUsableDatabaseType(const QString& path, QString* typeText)
     const int type = typeText->toInt(&number);
     return number && (type == 0 || type == 1);
 }
+QString dateText(const QVariant& v)
+{
+    const QDateTime d = ToDateTime(v);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("(空)");
+}
+
+// The stored due dates against their derivation from the records.
+bool checkDueDates(const QSqlDatabase& db, CliStreams& io)
+{
+    QList<DueDateMismatch> wrong;
+    QString error;
+    if (!CheckDueDates(db, &wrong, &error)) {
+        io.out << "无法核对存储的到期日期: " << error << "\n";
+        return false;
+    }
+    if (wrong.isEmpty()) {
+        io.out << "存储的到期日期: 与检定、核查记录一致\n";
+        return true;
+    }
+    io.out << "存储的到期日期与记录推算的不一致 (可用 tarvex-cli check --refill-due-dates 重新计算):\n";
+    for (const DueDateMismatch& m : wrong)
+        io.out << "  " << m.table << " 编号 " << m.key.toString() << " " << m.column << ": 存储 " << dateText(m.stored)
+               << ", 应为 " << dateText(m.derived) << "\n";
+    return false;
+}
+
+bool refillDueDates(const QSqlDatabase& db, CliStreams& io)
+{
+    QString error;
+    if (DatabaseSchemaVersion(db, &error) != CurrentSchemaVersion) {
+        io.out << "数据库结构版本不是 " << CurrentSchemaVersion << ", 请先用 tarvex-cli upgrade 升级。\n";
+        return false;
+    }
+    Transaction t(db);
+    // Dropping and recreating the triggers also mends a database whose triggers went missing.
+    if (!t.isActive() || !ResumeDueDateUpkeep(db, &error) || !t.commit()) {
+        io.out << "重新计算存储的到期日期失败: " << (error.isEmpty() ? t.errorText() : error) << "\n";
+        return false;
+    }
+    io.out << "已按记录重新计算存储的到期日期。\n";
+    return true;
+}
+
 // Asks the engine whether the database is sound; prints what it says in plain
 // words. False when anything is wrong.
 bool thoroughCheck(const QSqlDatabase& db, CliStreams& io)
@@ -90,6 +134,8 @@ bool thoroughCheck(const QSqlDatabase& db, CliStreams& io)
         io.out << "无法完整读取的数据表:\n  " << unreadable.join(QStringLiteral("\n  ")) << "\n";
         sound = false;
     }
+    if (version == CurrentSchemaVersion && !checkDueDates(db, io))
+        sound = false;
     io.out << (sound ? "检查结果: 数据库完好。\n" : "检查结果: 数据库有问题, 请用备份恢复或联系管理员。\n");
     return sound;
 }
@@ -107,7 +153,9 @@ void CheckCommand::addOptions(QCommandLineParser& parser) const
     AddDatabaseOptions(parser);
     parser.addOption(QCommandLineOption(
         QStringLiteral("thorough"),
-        QStringLiteral("让数据库引擎检查数据库: SQLite 文件的完整性, 服务器的应答; 以及结构版本和每个数据表能否读出")));
+        QStringLiteral("让数据库引擎检查数据库: SQLite 文件的完整性, 服务器的应答; 以及结构版本、每个数据表能否读出和存储的到期日期")));
+    parser.addOption(QCommandLineOption(QStringLiteral("refill-due-dates"),
+                                        QStringLiteral("按检定、核查记录重新计算存储的到期日期")));
 }
 
 int CheckCommand::run(const QCommandLineParser& parser, CliStreams& io) const
@@ -163,6 +211,8 @@ int CheckCommand::run(const QCommandLineParser& parser, CliStreams& io) const
         };
         count("用户: ", QStringLiteral("Sys_Users"));
         count("仪器: ", QStringLiteral("D_YiQiSheBei"));
+        if (parser.isSet(QStringLiteral("refill-due-dates")) && !refillDueDates(db, io))
+            rc = 1;
         if (parser.isSet(QStringLiteral("thorough")) && !thoroughCheck(db, io))
             rc = 1;
     }

@@ -1,6 +1,7 @@
 #include "foundation/DatabaseBackup.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/DueDates.h"
 #include "foundation/PgTools.h"
 #include "foundation/Schema.h"
 #include "foundation/SchemaModel.h"
@@ -238,8 +239,9 @@ QString dropStatement()
     QStringList tables;
     for (const TableDef& t : schemaTables())
         tables << QString::fromLatin1(t.name);
-    return QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE; DROP TABLE IF EXISTS %2 CASCADE;")
-        .arg(views.join(QStringLiteral(", ")), tables.join(QStringLiteral(", ")));
+    // The due-date triggers' functions too: the backup brings its own.
+    return QStringLiteral("DROP VIEW IF EXISTS %1 CASCADE; DROP TABLE IF EXISTS %2 CASCADE; %3;")
+        .arg(views.join(QStringLiteral(", ")), tables.join(QStringLiteral(", ")), DropDueDateFunctionsStatement());
 }
 
 RestoreOutcome restorePostgres(const ConnectionParams& params, const QString& connectionName, const QString& file,

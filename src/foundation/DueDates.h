@@ -20,6 +20,9 @@ namespace tarvex {
 QStringList DueDateTriggerStatements(Engine engine);
 // Removes the triggers; nothing when they are absent.
 QStringList DropDueDateTriggerStatements(Engine engine);
+// PostgreSQL: drops the triggers' functions, and with them the triggers (a restore
+// empties the database before the backup's own schema comes in).
+QString DropDueDateFunctionsStatement();
 // Recomputes every stored due date in a few set-based statements.
 QStringList FillDueDateStatements(Engine engine);
 

@@ -1,5 +1,6 @@
 #include "foundation/Schema.h"
 
+#include "foundation/DueDates.h"
 #include "foundation/Log.h"
 #include "foundation/UniqueValues.h"
 
@@ -126,6 +127,8 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine)
             out << indexStatement(t, ix, true);
     }
     out << ViewStatements(engine);
+    // Version 5: stored due dates, filled once and kept by triggers from then on.
+    out << DropDueDateTriggerStatements(engine) << FillDueDateStatements(engine) << DueDateTriggerStatements(engine);
     out << QStringLiteral("DELETE FROM Sys_SchemaVersion");
     out << QStringLiteral("INSERT INTO Sys_SchemaVersion (ID, Version) VALUES (1, %1)").arg(CurrentSchemaVersion);
     return out;
@@ -174,6 +177,7 @@ QStringList SchemaStatements(Engine engine)
     for (const UniqueValue& u : UniqueValues())
         out << u.indexStatement();
     out << ViewStatements(engine);
+    out << DueDateTriggerStatements(engine);
     return out;
 }
 

@@ -277,10 +277,13 @@ std::vector<TableDef> buildTables()
                           {"CaoZuoGuiCheng", T, 250},
                           {"WeiXiuJiLu", T, 250},
                           {"JianDingJiLu", T, 250},
+                          // Derived from the latest records, kept by triggers (see DueDates).
+                          {"DueJianDingRiQi", D},
+                          {"DueHeChaRiQi", D},
                       },
                       {"BianHao"},
                       {ix({"CatalogID"}), ix({"SheBeiBianHao"}), ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
-                       ix({"GuZiBianHao"})}});
+                       ix({"GuZiBianHao"}), ix({"DueJianDingRiQi"}), ix({"DueHeChaRiQi"})}});
 
     // Tools (TaiZhangType 1) and fixtures (TaiZhangType 2).
     tables.push_back({"D_BiaoZhunWuZhi",
@@ -550,9 +553,11 @@ std::vector<TableDef> buildTables()
                           {"JianDingZhouQi", I},
                           {"IsNoGuiDang", B},
                           {"BeiZhu", T, 255},
+                          // Derived from the latest calibration record, kept by triggers (see DueDates).
+                          {"DueJianDingRiQi", D},
                       },
                       {"BianHao"},
-                      {ix({"SBBH", "BianHao"})}});
+                      {ix({"SBBH", "BianHao"}), ix({"DueJianDingRiQi"})}});
 
     // Accompanying documents of an instrument.
     tables.push_back({"C_SuiJiZiLiao",

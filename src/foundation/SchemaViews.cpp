@@ -34,19 +34,18 @@ QString instrumentView(Engine engine)
         QStringLiteral("XiaCiJianDingRiQi"), QStringLiteral("JianDingDanWei"), QStringLiteral("JianDingRiQi"),
         QStringLiteral("JianDingJieGuo"),    QStringLiteral("JianDingJieLun"), QStringLiteral("ZhengShuBianHao"),
         QStringLiteral("JianDingFeiYong"),   QStringLiteral("JieYongRen"),     QStringLiteral("JieYongRiQi"),
-        QStringLiteral("EquipmentPic"),      QStringLiteral("Picture")};
+        QStringLiteral("EquipmentPic"),      QStringLiteral("Picture"),        QStringLiteral("DueJianDingRiQi"),
+        QStringLiteral("DueHeChaRiQi")};
     QStringList cols = columnsOf("D_YiQiSheBei", QStringLiteral("d"), fromRecords);
     cols << QStringLiteral("j.JianDingDanWei") << QStringLiteral("j.JianDingRiQi") << QStringLiteral("j.JianDingJieGuo")
          << QStringLiteral("j.JianDingJieLun") << QStringLiteral("j.JianDingRen") << QStringLiteral("j.ZhengShuBianHao")
          << QStringLiteral("j.JianDingFeiYong")
-         << sql.addMonths(QStringLiteral("j.JianDingRiQi"), QStringLiteral("d.JianDingZhouQi")) +
-                QStringLiteral(" AS XiaCiJianDingRiQi")
+         // The due dates are stored (see DueDates), so that a criterion on them reads an index.
+         << QStringLiteral("d.DueJianDingRiQi AS XiaCiJianDingRiQi")
          << currentDepartment(QStringLiteral("u"), QStringLiteral("d")) + QStringLiteral(" AS JieYongBuMen")
          << QStringLiteral("u.JieYongRen") << QStringLiteral("u.JieYongRiQi") << QStringLiteral("u.JieYongLinkmanTel")
-         // Periodic checks repeat at the calibration period, counted from the latest check.
-         << sql.addMonths(QStringLiteral("h.HeChaRiQi"), QStringLiteral("d.JianDingZhouQi")) +
-                QStringLiteral(" AS XiaCiHeChaRiQi");
-    return QStringLiteral("CREATE VIEW v_YiQiSheBei AS\nSELECT %1\nFROM D_YiQiSheBei d\n%2\n%3\n%4")
+         << QStringLiteral("d.DueHeChaRiQi AS XiaCiHeChaRiQi");
+    return QStringLiteral("CREATE VIEW v_YiQiSheBei AS\nSELECT %1\nFROM D_YiQiSheBei d\n%2\n%3")
         .arg(cols.join(QStringLiteral(",\n  ")),
              sql.latestJoin({QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), QString(),
@@ -57,17 +56,14 @@ QString instrumentView(Engine engine)
              sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), kBorrowing,
                                  {QStringLiteral("JieYongBuMen"), QStringLiteral("JieYongRen"),
-                                  QStringLiteral("JieYongRiQi"), QStringLiteral("JieYongLinkmanTel")}}),
-             sql.latestJoin({QStringLiteral("C_HeChaJiLu"), QStringLiteral("h"), QStringLiteral("SBBH"),
-                                 QStringLiteral("d.BianHao"), QString(), {QStringLiteral("HeChaRiQi")}}));
+                                  QStringLiteral("JieYongRiQi"), QStringLiteral("JieYongLinkmanTel")}}));
 }
 
 QString accessoryView(Engine engine)
 {
     const Dialect sql(engine);
-    QStringList cols = columnsOf("C_FuJian", QStringLiteral("f"));
-    cols << sql.addMonths(QStringLiteral("fj.JianDingRiQi"), QStringLiteral("f.JianDingZhouQi")) +
-                QStringLiteral(" AS XiaCiJianDingRiQi")
+    QStringList cols = columnsOf("C_FuJian", QStringLiteral("f"), {QStringLiteral("DueJianDingRiQi")});
+    cols << QStringLiteral("f.DueJianDingRiQi AS XiaCiJianDingRiQi")
          << QStringLiteral("d.SheBeiBianHao") << QStringLiteral("d.SheBeiMingCheng")
          << QStringLiteral("d.SheBeiZhuangTai")
          // The agency that calibrated the accessory last, else the instrument's.
@@ -79,7 +75,7 @@ QString accessoryView(Engine engine)
         .arg(cols.join(QStringLiteral(",\n  ")),
              sql.latestJoin({QStringLiteral("C_F_JianDingRiQi"), QStringLiteral("fj"), QStringLiteral("FJBH"),
                                  QStringLiteral("f.BianHao"), QString(),
-                                 {QStringLiteral("JianDingRiQi"), QStringLiteral("JianDingDanWei")}}),
+                                 {QStringLiteral("JianDingDanWei")}}),
              sql.latestJoin({QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), QString(), {QStringLiteral("JianDingDanWei")}}),
              sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),

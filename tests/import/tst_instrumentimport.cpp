@@ -221,6 +221,10 @@ void TestInstrumentImport::storedValues()
     QCOMPARE(q.value("JianDingJieGuo").toString(), QStringLiteral("合格"));
     QCOMPARE(q.value("JianDingJieLun").toString(), QStringLiteral("准用"));
     QCOMPARE(q.value("JianDingRen").toString(), QStringLiteral("李四"));
+    // The stored due date follows the imported record in the same transaction.
+    QCOMPARE(ToDateTime(ScalarValue(tdb.db(), QStringLiteral("SELECT DueJianDingRiQi FROM D_YiQiSheBei WHERE BianHao = 42")))
+                 .date(),
+             QDate(2025, 1, 31));
 
     q = Exec(tdb.db(), QStringLiteral("SELECT * FROM C_JieYongJiLv WHERE SBBH = 42"));
     QVERIFY(q.next());
