@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 #include <algorithm>
+#include <functional>
 
 namespace tarvex {
 
@@ -38,6 +39,17 @@ QList<ReminderListDef> makeLists()
     calibration.overdueTabCaption = QStringLiteral("过期仪器");
     calibration.csvName = QStringLiteral("calibration");
 
+    const auto base = [](const char* name, const char* expression) {
+        return std::pair{QString::fromLatin1(name), QString::fromLatin1(expression)};
+    };
+    calibration.keySource = QStringLiteral("D_YiQiSheBei d");
+    calibration.keyColumns = {base("BianHao", "d.BianHao"),
+                              base("SheBeiBianHao", "d.SheBeiBianHao"),
+                              base("SheBeiMingCheng", "d.SheBeiMingCheng"),
+                              base("SheBeiZhuangTai", "d.SheBeiZhuangTai"),
+                              base("XiaCiJianDingRiQi", "d.DueJianDingRiQi"),
+                              base("CunFanWeiZi", "d.CunFanWeiZi")};
+
     ReminderListDef check = calibration;
     check.id = QStringLiteral("check");
     check.dateColumn = QStringLiteral("XiaCiHeChaRiQi");
@@ -46,6 +58,7 @@ QList<ReminderListDef> makeLists()
     check.aheadTabSuffix = QStringLiteral("天内到期核查");
     check.overdueTabCaption = QStringLiteral("过期核查");
     check.csvName = QStringLiteral("check");
+    check.keyColumns[4] = base("XiaCiHeChaRiQi", "d.DueHeChaRiQi");
 
     ReminderListDef accessory = calibration;
     accessory.id = QStringLiteral("accessory");
@@ -60,6 +73,16 @@ QList<ReminderListDef> makeLists()
     accessory.aheadTabSuffix = QStringLiteral("天内到期附件");
     accessory.overdueTabCaption = QStringLiteral("过期附件");
     accessory.csvName = QStringLiteral("accessory");
+    accessory.keySource = QStringLiteral("C_FuJian f JOIN D_YiQiSheBei d ON d.BianHao = f.SBBH");
+    accessory.keyColumns = {base("BianHao", "f.BianHao"),
+                            base("SBBH", "f.SBBH"),
+                            base("XuHao", "f.XuHao"),
+                            base("sName", "f.sName"),
+                            base("SheBeiBianHao", "d.SheBeiBianHao"),
+                            base("SheBeiMingCheng", "d.SheBeiMingCheng"),
+                            base("SheBeiZhuangTai", "d.SheBeiZhuangTai"),
+                            base("XiaCiJianDingRiQi", "f.DueJianDingRiQi"),
+                            base("CunFanWeiZi", "d.CunFanWeiZi")};
 
     // Certificates and standard filings: valid until a day, no state to exclude.
     ReminderListDef certificate;
@@ -184,7 +207,11 @@ ReminderBounds ReminderBoundsFor(int days, const QDate& today, ReminderDueRule r
     return b;
 }
 
-ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, const QDate& today)
+namespace {
+
+// The list's statement over `from`, its columns spelt by `column`.
+ReminderStatement reminderStatement(const ReminderListDef& list, int days, const QDate& today, const QString& select,
+                                    const QString& from, const std::function<QString(const QString&)>& column)
 {
     const ReminderBounds bounds = ReminderBoundsFor(days, today, list.dueRule);
     ReminderStatement st;
@@ -197,20 +224,56 @@ ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, cons
             marks << mark;
             st.params << Binding{mark, states[i]};
         }
-        conditions
-            << QStringLiteral("(%1 IS NULL OR %1 NOT IN (%2))").arg(list.stateColumn, marks.join(QStringLiteral(", ")));
+        conditions << QStringLiteral("(%1 IS NULL OR %1 NOT IN (%2))")
+                          .arg(column(list.stateColumn), marks.join(QStringLiteral(", ")));
     }
+    const QString due = column(list.dateColumn);
     const QString upper = QLatin1Char(':') + list.dateColumn;
-    conditions << QStringLiteral("%1 < %2").arg(list.dateColumn, upper);
+    conditions << QStringLiteral("%1 < %2").arg(due, upper);
     st.params << Binding{upper, bounds.before};
     if (bounds.notBefore.isValid()) {
         const QString lower = upper + QLatin1Char('1');
-        conditions << QStringLiteral("%1 >= %2").arg(list.dateColumn, lower);
+        conditions << QStringLiteral("%1 >= %2").arg(due, lower);
         st.params << Binding{lower, bounds.notBefore};
     }
+    st.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(select, from, conditions.join(QStringLiteral(" AND ")));
+    return st;
+}
+
+} // namespace
+
+ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, const QDate& today)
+{
     const QString select = list.sourceColumns.isEmpty() ? QStringLiteral("*") : list.sourceColumns.join(QStringLiteral(", "));
-    st.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                 .arg(select, list.source, conditions.join(QStringLiteral(" AND ")));
+    return reminderStatement(list, days, today, select, list.source, [](const QString& c) { return c; });
+}
+
+std::optional<ReminderStatement> BuildReminderKeyQuery(const ReminderListDef& list, int days,
+                                                       const QList<SortMark>& marks, const QDate& today)
+{
+    if (list.keySource.isEmpty())
+        return std::nullopt;
+    const auto expression = [&](const QString& name) {
+        for (const auto& [column, expr] : list.keyColumns)
+            if (column.compare(name, Qt::CaseInsensitive) == 0)
+                return expr;
+        return QString();
+    };
+    // A mark the list honours on a column the base tables lack: only the source can sort by it.
+    for (const SortMark& m : marks) {
+        const bool shown = std::any_of(list.columns.cbegin(), list.columns.cend(), [&](const GridColumn& c) {
+            return c.field.compare(m.field, Qt::CaseInsensitive) == 0;
+        });
+        if (shown && expression(m.field).isEmpty())
+            return std::nullopt;
+    }
+    QStringList select;
+    for (const auto& [column, expr] : list.keyColumns)
+        select << QStringLiteral("%1 AS %2").arg(expr, column);
+    ReminderStatement st =
+        reminderStatement(list, days, today, select.join(QStringLiteral(", ")), list.keySource, expression);
+    // Named as the list's columns, so that its ORDER BY applies unchanged.
+    st.sql = QStringLiteral("SELECT * FROM (%1) k").arg(st.sql);
     return st;
 }
 
@@ -270,7 +333,8 @@ bool ReadReminderRows(const QSqlDatabase& db, const ReminderListDef& list, int d
 bool ReminderRowsExist(const QSqlDatabase& db, const ReminderListDef& list, int days, QString* error,
                        const QDate& today)
 {
-    const ReminderStatement st = BuildReminderQuery(list, days, today);
+    // The base tables answer it, without the view's look-ups.
+    const ReminderStatement st = BuildReminderKeyQuery(list, days, {}, today).value_or(BuildReminderQuery(list, days, today));
     // One row answers the question; the server need not build or send the rest.
     const QString sql = Dialect(db).limitOne(QStringLiteral("SELECT 1 FROM (%1) due").arg(st.sql));
     QSqlQuery q = Exec(db, sql, st.params);

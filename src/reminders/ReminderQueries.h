@@ -40,6 +40,11 @@ struct ReminderListDef
     QString footerCaption = QStringLiteral("合计"); // under the first column; the count goes under the second
     QString exportLastColumn = QStringLiteral("G"); // the exported sheet's borders end here
     QString csvName;           // the list's name in the command line's CSV
+    // The base tables under the source view and the view's columns found in them
+    // directly (name -> expression): the keys and the count are read from these
+    // alone, without the view's look-ups of latest records. Empty: read the source.
+    QString keySource;
+    QList<std::pair<QString, QString>> keyColumns;
 };
 
 enum class ReminderKind { Calibration, PeriodicCheck, Accessory, Certificate, Standard };
@@ -86,6 +91,13 @@ struct ReminderStatement
     QList<Binding> params;
 };
 ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, const QDate& today = QDate::currentDate());
+
+// The same rows as BuildReminderQuery, selected from the list's base tables with
+// only the columns found there, for reading keys and counting: nothing when the
+// list has no base tables or a mark sorts on a column only the view holds.
+std::optional<ReminderStatement> BuildReminderKeyQuery(const ReminderListDef& list, int days,
+                                                       const QList<SortMark>& marks,
+                                                       const QDate& today = QDate::currentDate());
 
 // The ORDER BY clause (without the keywords) for the marks, in marking order;
 // marks on fields the list does not show are ignored. The list's default order

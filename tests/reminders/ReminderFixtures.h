@@ -130,6 +130,22 @@ inline QStringList codesListed(ReminderKind kind, int days)
     return codes;
 }
 
+// The same list read through its lean key statement (the base tables alone), in the same order.
+inline QStringList codesListedByKeys(ReminderKind kind, int days)
+{
+    const ReminderListDef& list = ReminderListOf(kind);
+    const std::optional<ReminderStatement> st = BuildReminderKeyQuery(list, days, {});
+    if (!st)
+        qFatal("no key statement");
+    QSqlQuery q = Exec(db(), st->sql + QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, {}, Dialect(db())), st->params);
+    if (q.lastError().isValid())
+        qFatal("%s", qPrintable(q.lastError().text()));
+    QStringList codes;
+    while (q.next())
+        codes << q.value(QStringLiteral("SheBeiBianHao")).toString();
+    return codes;
+}
+
 } // namespace reminders_fixture
 
 Q_DECLARE_METATYPE(tarvex::ReminderKind)

@@ -128,6 +128,9 @@ void TestReminderQueries::windowRules()
     QVERIFY(overdueCodes.contains(QStringLiteral("YQ-ALWAYS")));
     QCOMPARE(aheadCodes.contains(QStringLiteral("YQ-CASE")), ahead);
     QCOMPARE(overdueCodes.contains(QStringLiteral("YQ-CASE")), overdue);
+    // Keys and counts are read from the base tables: the same rows in the same order.
+    QCOMPARE(codesListedByKeys(kind, wakeDays), aheadCodes);
+    QCOMPARE(codesListedByKeys(kind, 0), overdueCodes);
 }
 
 void TestReminderQueries::accessoryRowsLeadToTheirInstrument()
@@ -250,10 +253,9 @@ void TestReminderQueries::loginCheck()
 void TestReminderQueries::loginCheckReportsFailingQuery()
 {
     TARVEX_OPEN_TEST_DB(broken, true, QStringLiteral("broken"));
-    // The instrument view missing (with the views built on it, on the server).
+    // The instruments' table missing (the check reads the base tables, not the views).
     QSqlQuery drop(broken.db());
-    QVERIFY2(drop.exec(test::TestEngine() == Engine::PostgreSQL ? QStringLiteral("DROP VIEW v_YiQiSheBei CASCADE")
-                                                                : QStringLiteral("DROP VIEW v_YiQiSheBei")),
+    QVERIFY2(drop.exec(QStringLiteral("ALTER TABLE D_YiQiSheBei RENAME TO D_YiQiSheBei_Gone")),
              qPrintable(drop.lastError().text()));
     QString error;
     QVERIFY(!InstrumentReminderCheck(broken.db(), &error));
