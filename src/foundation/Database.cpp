@@ -184,12 +184,6 @@ void applySqliteSettings(const QSqlDatabase& db, const QString& path)
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(kSqliteCacheKiB));
     q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kSqliteJournalSizeLimit));
-    if (qEnvironmentVariableIsSet("TARVEX_EXP_CACHE"))
-        q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(qEnvironmentVariableIntValue("TARVEX_EXP_CACHE")));
-    if (qEnvironmentVariableIsSet("TARVEX_EXP_MMAP"))
-        q.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(qEnvironmentVariableIntValue("TARVEX_EXP_MMAP")));
-    if (qEnvironmentVariableIsSet("TARVEX_EXP_NOWAL"))
-        return;
     setJournalMode(db, path);
 }
 

@@ -9,7 +9,7 @@ namespace tarvex {
 bool PinLocalTimeZone()
 {
 #if defined(Q_OS_UNIX)
-    if (qEnvironmentVariableIsSet("TZ") || qEnvironmentVariableIsSet("TARVEX_EXP_NOPIN"))
+    if (qEnvironmentVariableIsSet("TZ"))
         return false;
     // Without the file the C library takes UTC either way; nothing to pin.
     if (!QFileInfo::exists(QStringLiteral("/etc/localtime")))

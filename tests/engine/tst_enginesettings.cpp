@@ -102,7 +102,8 @@ void TestEngineSettings::settingsOnEveryConnection()
             QCOMPARE(pragma(db, QStringLiteral("journal_size_limit")).toLongLong(), 64LL * 1024 * 1024);
             QCOMPARE(pragma(db, QStringLiteral("foreign_keys")), QStringLiteral("0"));
         } else {
-            QCOMPARE(ScalarValue(db, QStringLiteral("SELECT current_setting('jit')")).toString(), QStringLiteral("off"));
+            const QString jit = ScalarValue(db, QStringLiteral("SELECT current_setting('jit')")).toString();
+            QCOMPARE(jit, QStringLiteral("off"));
             // The session reads and writes wall-clock dates in the program's own zone.
             QCOMPARE(ScalarValue(db, QStringLiteral("SELECT current_setting('TimeZone')")).toString(),
                      QString::fromLatin1(QTimeZone::systemTimeZoneId()));

@@ -153,8 +153,8 @@ void TestLocalTimeZone::sessionZoneIsTheProgramsZone()
         const QSqlDatabase db = QSqlDatabase::database(name, false);
         const QDateTime typed(QDate(2024, 1, 31), QTime(9, 30));
         QVERIFY2(ExecOk(db,
-                        QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, JianDingRiQi) "
-                                       "VALUES (1, 'TZ-1', '全站仪', :d)"),
+                        QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, "
+                                       "JianDingRiQi) VALUES (1, 'TZ-1', '全站仪', :d)"),
                         {{QStringLiteral(":d"), typed}}, &error),
                  qPrintable(error));
         QCOMPARE(ToDateTime(ScalarValue(db, QStringLiteral("SELECT JianDingRiQi FROM D_YiQiSheBei"))), typed);
