@@ -1,10 +1,12 @@
 #include "cli/Cli.h"
+#include "foundation/LocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    tarvex::PinLocalTimeZone(); // before any thread: dates convert without a look at the zone file
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvex-cli"));
     QTextStream out(stdout);

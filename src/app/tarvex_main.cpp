@@ -1,4 +1,5 @@
 #include "app/CommandOpeners.h"
+#include "foundation/LocalTimeZone.h"
 #include "foundation/PartialFiles.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/TForm_Main.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    tarvex::PinLocalTimeZone(); // before any thread: dates convert without a look at the zone file
     QApplication app(argc, argv);
     tarvex::SetUpApplication();
     tarvex::RemoveStalePartialFiles(); // exports killed half-way last time

@@ -1,6 +1,7 @@
 #include "foundation/Database.h"
 
 #include "foundation/EngineRefusal.h"
+#include "foundation/Log.h"
 #include "foundation/SchemaModel.h"
 
 #include <QDir>
@@ -9,7 +10,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
+#include <QStorageInfo>
+#include <QTimeZone>
+#include <cstdlib>
 
 namespace tarvex {
 
@@ -105,6 +110,83 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// ---- Engine settings of a SQLite connection ----
+
+// File systems that several machines share: the write-ahead log keeps its index
+// in memory shared by every program that has the file open, which programs on
+// different machines cannot share.
+bool onSharedFileSystem(const QString& folder, QString* type)
+{
+    *type = QString::fromLatin1(QStorageInfo(folder).fileSystemType()).toLower();
+    static const QStringList shared = {
+        QStringLiteral("nfs"),   QStringLiteral("nfs4"),       QStringLiteral("cifs"),   QStringLiteral("smb"),
+        QStringLiteral("smb2"),  QStringLiteral("smb3"),       QStringLiteral("smbfs"),  QStringLiteral("9p"),
+        QStringLiteral("ceph"),  QStringLiteral("glusterfs"),  QStringLiteral("afs"),    QStringLiteral("ocfs2"),
+        QStringLiteral("gfs2"),  QStringLiteral("lustre"),     QStringLiteral("gpfs"),   QStringLiteral("fuse.sshfs"),
+        QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.glusterfs")};
+    return shared.contains(*type);
+}
+
+QString pragmaText(const QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery q(db);
+    return q.exec(statement) && q.next() ? q.value(0).toString().toLower() : QString();
+}
+
+// Readers and one writer at once: in WAL mode a reader sees the last commit
+// while another connection writes, where the rollback journal makes writers
+// wait for readers and readers for a committing writer. Where the log's shared
+// index cannot be made (a shared or read-only folder, a -shm name taken) the
+// file keeps the rollback journal and the log says why.
+void setJournalMode(const QSqlDatabase& db, const QString& path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    const QString shm = file.absoluteFilePath() + QStringLiteral("-shm");
+    QString type;
+    QString why;
+    if (onSharedFileSystem(folder, &type))
+        why = QStringLiteral("文件在共享的文件系统上（%1）").arg(type);
+    else if (!QFileInfo(folder).isWritable() || !file.isWritable())
+        why = QStringLiteral("文件或文件夹只读");
+    else if (QFileInfo::exists(shm) && !QFileInfo(shm).isFile())
+        why = QStringLiteral("无法建立 %1").arg(QDir::toNativeSeparators(shm));
+    const QString wal = QStringLiteral("wal");
+    if (why.isEmpty()) {
+        const QString mode = pragmaText(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (mode == wal)
+            return;
+        why = QStringLiteral("数据库保持了 %1 模式").arg(mode.isEmpty() ? QStringLiteral("原来的") : mode);
+    } else if (pragmaText(db, QStringLiteral("PRAGMA journal_mode")) == wal) {
+        // Put in WAL mode where it cannot work (say, copied onto a shared folder):
+        // back to the journal when no other program has it open.
+        pragmaText(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
+    // Once per file and run: several connections open the same file.
+    static QMutex loggedMutex;
+    static QSet<QString> logged;
+    QMutexLocker lock(&loggedMutex);
+    if (!logged.contains(path)) {
+        logged.insert(path);
+        WriteLog(QStringLiteral("SQLite %1: 使用回滚日志，不使用预写日志（WAL）：%2")
+                     .arg(QDir::toNativeSeparators(path), why));
+    }
+}
+
+// The page cache in KiB as SQLite counts it (negative): the default 2 MB holds
+// little of a large ledger's indexes. The write-ahead log is cut back to this
+// size after a checkpoint, so that one large import leaves no large file behind.
+constexpr int kSqliteCacheKiB = -65536;
+constexpr qint64 kSqliteJournalSizeLimit = 64 * 1024 * 1024;
+
+void applySqliteSettings(const QSqlDatabase& db, const QString& path)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(kSqliteCacheKiB));
+    q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kSqliteJournalSizeLimit));
+    setJournalMode(db, path);
+}
+
 bool openSqlite(const ConnectionParams& params, const QString& name, QString* error, bool createIfMissing)
 {
     const QFileInfo info(params.sqlitePath);
@@ -156,7 +238,36 @@ bool openSqlite(const ConnectionParams& params, const QString& name, QString* er
         return false;
     }
     probe.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    applySqliteSettings(db, info.absoluteFilePath());
     return true;
+}
+
+// Dates are wall-clock times (timestamp without time zone). Qt's driver sends a
+// bound date-time as universal time, which the server turns back into a wall
+// clock in the session's zone, so that zone must be the program's own: a server
+// set to another zone would shift every date written and every bound compared.
+void setSessionTimeZone(const QSqlDatabase& db, const ConnectionParams& params)
+{
+    const QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+    const QString statement = QStringLiteral("SELECT set_config('TimeZone', :zone, false)");
+    QSqlQuery q(db);
+    if (!zone.isEmpty() && q.prepare(statement)) {
+        q.bindValue(QStringLiteral(":zone"), zone);
+        if (q.exec())
+            return;
+    }
+    // A zone the server does not know by name: today's offset, in POSIX form
+    // ("<+0800>-08:00" is eight hours east of Greenwich).
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    const QString hhmm = QStringLiteral("%1:%2").arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+    const QString posix = offset < 0 ? QStringLiteral("<-%1>+%1").arg(hhmm) : QStringLiteral("<+%1>-%1").arg(hhmm);
+    QSqlQuery fallback(db);
+    fallback.prepare(statement);
+    fallback.bindValue(QStringLiteral(":zone"), posix);
+    const bool ok = fallback.exec();
+    WriteLog(QStringLiteral("%1: 服务器不认识时区 \"%2\"，会话时区设为 %3%4")
+                 .arg(params.describe(), zone, posix, ok ? QString() : QStringLiteral("（失败）")));
 }
 
 bool openPostgres(const ConnectionParams& params, const QString& name, QString* error)
@@ -179,6 +290,7 @@ bool openPostgres(const ConnectionParams& params, const QString& name, QString* 
     // (servers from version 11) costs more than it saves: up to 0.4 s on a list
     // of the whole ledger. A server without the setting refuses it; nothing else changes.
     q.exec(QStringLiteral("SET jit = off"));
+    setSessionTimeZone(db, params);
     return true;
 }
 } // namespace

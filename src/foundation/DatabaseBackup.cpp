@@ -86,6 +86,18 @@ bool backupPostgres(const ConnectionParams& params, const QString& part, QString
 // it holds the program's tables, of this version or an older one.
 bool checkSqliteFile(const QString& file, QString* error)
 {
+    // A file in WAL mode may hold committed rows in its log; a copy of the file
+    // alone would lose them.
+    const QString wal = file + QStringLiteral("-wal");
+    const QString shm = file + QStringLiteral("-shm");
+    if (QFileInfo(wal).size() > 0) {
+        setError(error, QStringLiteral("%1 正被其他程序使用，或它的日志 %2 中还有数据：请先关闭使用它的程序")
+                            .arg(native(file), native(wal)));
+        return false;
+    }
+    // Reading a file in WAL mode, even read-only, makes these two beside it.
+    const bool hadWal = QFileInfo::exists(wal);
+    const bool hadShm = QFileInfo::exists(shm);
     const QString name = QStringLiteral("tarvex_restore_check");
     bool ok = false;
     {
@@ -116,6 +128,11 @@ bool checkSqliteFile(const QString& file, QString* error)
             setError(error, QStringLiteral("%1 不是本程序的数据库备份：%2").arg(native(file), why));
     }
     QSqlDatabase::removeDatabase(name);
+    if (!hadWal && QFileInfo::exists(wal) && QFileInfo(wal).size() == 0) {
+        QFile::remove(wal);
+        if (!hadShm)
+            QFile::remove(shm);
+    }
     return ok;
 }
 
@@ -210,13 +227,17 @@ RestoreOutcome restoreSqlite(const ConnectionParams& params, const QString& conn
 
     CloseDatabase(connectionName);
     // A journal left by another program's unfinished write would be played into
-    // the restored file at its next opening.
+    // the restored file at its next opening. The write-ahead log stays while any
+    // other program has the file open (the last one to close removes it), and
+    // that program's shared index would then describe another file.
     for (const char* suffix : {"-journal", "-wal"}) {
         if (QFileInfo::exists(dbPath + QLatin1String(suffix))) {
             copy.cancelWriting();
+            const QString doing = QLatin1String(suffix) == QLatin1String("-wal") ? QStringLiteral("使用")
+                                                                                  : QStringLiteral("写入");
             return failedAndReopened(params, connectionName,
-                                     QStringLiteral("数据库正被其他程序写入（存在 %1），请关闭其他程序后再还原")
-                                         .arg(native(dbPath + QLatin1String(suffix))),
+                                     QStringLiteral("数据库正被其他程序%1（存在 %2），请关闭其他程序后再还原")
+                                         .arg(doing, native(dbPath + QLatin1String(suffix))),
                                      error);
         }
     }

@@ -394,3 +394,15 @@ QString AheadTabCaption(const ReminderListDef& list, std::optional<int> wakeDays
 }
 
 } // namespace tarvex
+
+namespace tarvex {
+
+ReminderStatement OrderedReminderQuery(const ReminderListDef& list, int days, const QList<SortMark>& marks,
+                                       const Dialect& dialect, const QDate& today)
+{
+    ReminderStatement st = BuildReminderQuery(list, days, today);
+    st.sql += QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, marks, dialect);
+    return st;
+}
+
+} // namespace tarvex

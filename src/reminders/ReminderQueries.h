@@ -135,3 +135,13 @@ bool SaveWakeDays(const QSqlDatabase& db, const QString& table, int days, QStrin
 QString AheadTabCaption(const ReminderListDef& list, std::optional<int> wakeDays);
 
 } // namespace tarvex
+
+namespace tarvex {
+
+// The list's statement for N days ahead in the order a page shows it for the
+// marks (ReminderOrderBy), with its parameters: an export reads the rows from it
+// forward-only, one at a time, in the order shown.
+ReminderStatement OrderedReminderQuery(const ReminderListDef& list, int days, const QList<SortMark>& marks,
+                                       const Dialect& dialect, const QDate& today = QDate::currentDate());
+
+} // namespace tarvex

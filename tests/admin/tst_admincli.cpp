@@ -98,6 +98,9 @@ void TestAdminCli::backupAndRestore()
     QVERIFY(r.out.contains(file));
     QVERIFY(addInstrument(t.db(), 2));
 
+    // Everyone out of the program, as a restore asks: a SQLite file in WAL mode is
+    // not replaced while another program has it open.
+    CloseDatabase(t.connectionName());
     r = runCli(QStringList{QStringLiteral("restore"), file, QStringLiteral("--yes")} + databaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     // The connection of the test sees the restored rows (PostgreSQL) or must reopen the replaced file (SQLite).
@@ -107,6 +110,7 @@ void TestAdminCli::backupAndRestore()
     const QStringList safety = QDir(m_home->filePath(QStringLiteral("Backup"))).entryList(QDir::Files);
     QCOMPARE(safety.size(), 1);
     QVERIFY2(safety.first().startsWith(QStringLiteral("tarv_Ver1.0还原数据前备份_")), qPrintable(safety.first()));
+    CloseDatabase(t.connectionName());
     r = runCli(QStringList{QStringLiteral("restore"), m_home->filePath(QStringLiteral("Backup/") + safety.first()),
                            QStringLiteral("--yes")} +
                databaseArgs(t));

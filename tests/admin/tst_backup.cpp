@@ -265,6 +265,8 @@ void TestBackup::sqliteRestoreWaitsForOtherWriters()
     // Another program's unfinished write leaves a journal beside the file.
     const QString journal = t.params().sqlitePath + QStringLiteral("-journal");
     QVERIFY(writeFile(journal, {}));
+    // The rows of the write-ahead log moved into the file, so that its bytes tell.
+    QVERIFY(ExecOk(t.db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
     const QByteArray before = fileBytes(t.params().sqlitePath);
     QCOMPARE(RestoreDatabase(t.connectionName(), file, &error), RestoreOutcome::Failed);
     QVERIFY2(error.contains(QStringLiteral("其他程序")), qPrintable(error));

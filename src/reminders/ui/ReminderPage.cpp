@@ -146,7 +146,9 @@ QString ReminderPage::currentTabCaption() const
 
 bool ReminderPage::rerun()
 {
-    const ReminderStatement st = BuildReminderQuery(m_list, shownDays());
+    m_ranDays = shownDays();
+    m_ranOn = QDate::currentDate();
+    const ReminderStatement st = BuildReminderQuery(m_list, m_ranDays, m_ranOn);
     m_rs->setQuery(st.sql, st.params);
     m_rs->setOrderBy(ReminderOrderBy(m_list, m_rs->marks.marks(), Dialect(m_rs->database())));
     const bool ok = m_rs->open();
@@ -194,6 +196,18 @@ RecordSet* ReminderPage::recordSet() const
 int ReminderPage::rowCount() const
 {
     return m_rs->isOpen() ? m_rs->count() : 0;
+}
+
+bool ReminderPage::openShownRows(QSqlQuery* rows, QString* error) const
+{
+    const QSqlDatabase db = m_rs->database();
+    const ReminderStatement st = OrderedReminderQuery(m_list, m_ranDays, m_rs->marks.marks(), Dialect(db),
+                                                      m_ranOn.isValid() ? m_ranOn : QDate::currentDate());
+    *rows = Exec(db, st.sql, st.params);
+    if (rows->isActive())
+        return true;
+    *error = ErrorText(rows->lastError());
+    return false;
 }
 
 bool ReminderPage::currentTarget(int* bianHao, int* catalogId) const

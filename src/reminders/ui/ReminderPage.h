@@ -37,6 +37,10 @@ public:
     bool rerun();
     QString lastError() const { return m_error; }
     int rowCount() const;
+    // The rows of the last rerun in the order shown, read again from the database
+    // forward-only (an export streams them, never through the grid). False with
+    // error when the query fails.
+    bool openShownRows(QSqlQuery* rows, QString* error) const;
 
     // The columns marked for sorting, in marking order.
     QList<SortMark> sortMarks() const;
@@ -75,6 +79,8 @@ private:
     class ReminderRowDelegate* m_delegate;
     std::optional<int> m_wakeDays;
     QString m_error;
+    int m_ranDays = 0;   // the N and the day of the last rerun, for openShownRows
+    QDate m_ranOn;
 };
 
 } // namespace tarvex

@@ -144,7 +144,15 @@ void TSys_WakenCheck_Form::exportShownList()
     const SheetSettings sheet =
         ReminderListSheet(page->currentTabCaption(), captions, CurrentSession().CurrentAccount, QDate::currentDate(),
                           page->list().exportLastColumn);
-    ExportModelToSpreadsheet(this, sheet, page->recordSet());
+    // Every row once, straight from the database in the order shown; the grid
+    // keeps only what it has shown.
+    QSqlQuery rows;
+    QString error;
+    if (!page->openShownRows(&rows, &error)) {
+        ShowError(error);
+        return;
+    }
+    ExportToSpreadsheet(this, sheet, QueryRowSource(&rows, page->list().columns), page->rowCount());
 }
 
 } // namespace tarvex
