@@ -33,6 +33,14 @@ void RecordSet::setQuery(const QString& select, const QList<Binding>& params)
 {
     m_select = select;
     m_params = params;
+    m_keySelect.clear();
+    m_keyParams.clear();
+}
+
+void RecordSet::setKeyQuery(const QString& select, const QList<Binding>& params)
+{
+    m_keySelect = select;
+    m_keyParams = params;
 }
 
 void RecordSet::setOrderBy(const QString& orderBy)
@@ -83,8 +91,13 @@ QList<Binding> RecordSet::boundParams(QList<Binding> extra) const
 
 bool RecordSet::open(const QVariant& keyToKeep)
 {
+    // Where the row to keep was: after a refresh it is usually still there.
+    const int hint = keyToKeep.isValid() && !keyToKeep.isNull() ? heldRowOfKey(keyToKeep) : -1;
     beginResetModel();
-    m_rows.clear();
+    m_pages.clear();
+    m_tail.clear();
+    m_dbCount = 0;
+    m_openPageSize = m_pageSize;
     m_fields.clear();
     m_fieldIndex.clear();
     m_state = State::Browse;
@@ -94,24 +107,9 @@ bool RecordSet::open(const QVariant& keyToKeep)
     m_open = false;
     m_error.clear();
 
-    // The keys of the whole list first: cheap even for long lists; the rows
-    // themselves are read page by page as views ask for them.
-    QString keySql = QStringLiteral("SELECT sub.%1 FROM %2").arg(m_keyColumn, wrapped());
-    if (!m_orderBy.isEmpty())
-        keySql += QStringLiteral(" ORDER BY ") + m_orderBy;
-    QSqlQuery keys = Exec(m_db, keySql, m_params);
-    if (keys.lastError().isValid()) {
-        m_error = ErrorText(keys.lastError());
-        endResetModel();
-        return false;
-    }
-    while (keys.next())
-        m_rows.append(Row{keys.value(0), {}, false});
-
     QSqlQuery fields = Exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(wrapped()), m_params);
     if (fields.lastError().isValid()) {
         m_error = ErrorText(fields.lastError());
-        m_rows.clear();
         endResetModel();
         return false;
     }
@@ -125,15 +123,21 @@ bool RecordSet::open(const QVariant& keyToKeep)
         m_fields << name;
         m_fieldIndex.insert(name.toLower(), i);
     }
+    if (!countRows()) {
+        m_fields.clear();
+        m_fieldIndex.clear();
+        endResetModel();
+        return false;
+    }
     m_open = true;
-    if (!m_rows.isEmpty()) {
+    if (m_dbCount > 0) {
         m_current = 0;
-        if (keyToKeep.isValid() && !keyToKeep.isNull())
-            for (int i = 0; i < m_rows.size(); ++i)
-                if (m_rows[i].key == keyToKeep) {
-                    m_current = i;
-                    break;
-                }
+        if (keyToKeep.isValid() && !keyToKeep.isNull()) {
+            const int row = hint >= 0 && hint < m_dbCount && sameKey(keyAt(hint), keyToKeep) ? hint
+                                                                                             : rowOfKey(keyToKeep);
+            if (row >= 0)
+                m_current = row;
+        }
     }
     endResetModel();
     emit currentRowChanged(m_current);
@@ -144,61 +148,13 @@ bool RecordSet::open(const QVariant& keyToKeep)
 void RecordSet::close()
 {
     beginResetModel();
-    m_rows.clear();
+    m_pages.clear();
+    m_tail.clear();
+    m_dbCount = 0;
     m_current = -1;
     m_state = State::Browse;
     m_open = false;
     endResetModel();
-}
-
-bool RecordSet::ensureFetched(int row) const
-{
-    if (row < 0 || row >= m_rows.size())
-        return false;
-    if (m_rows[row].fetched)
-        return true;
-    // Read the page around the row: the rows not yet read, up to a page.
-    const int from = row - row % m_pageSize;
-    const int to = std::min<int>(from + m_pageSize, m_rows.size());
-    QStringList marks;
-    QList<Binding> params = m_params;
-    QHash<QString, int> wanted; // key text -> row
-    for (int i = from; i < to; ++i) {
-        if (m_rows[i].fetched || m_rows[i].key.isNull())
-            continue;
-        const QString mark = QStringLiteral(":k%1").arg(i - from);
-        marks << mark;
-        params << Binding{mark, m_rows[i].key};
-        wanted.insert(m_rows[i].key.toString(), i);
-    }
-    if (marks.isEmpty())
-        return m_rows[row].fetched;
-    QSqlQuery q = Exec(m_db,
-                           QStringLiteral("SELECT * FROM %1 WHERE sub.%2 IN (%3)")
-                               .arg(wrapped(), m_keyColumn, marks.join(QStringLiteral(", "))),
-                           params);
-    if (q.lastError().isValid()) {
-        m_error = ErrorText(q.lastError());
-        return false;
-    }
-    const int keyPos = m_fieldIndex.value(m_keyColumn.toLower(), -1);
-    while (q.next()) {
-        const auto it = wanted.constFind(q.value(keyPos).toString());
-        if (it == wanted.cend())
-            continue;
-        Row& r = m_rows[it.value()];
-        r.values.resize(m_fields.size());
-        for (int f = 0; f < m_fields.size(); ++f)
-            r.values[f] = normalized(q.value(f));
-        r.fetched = true;
-    }
-    // Rows that vanished meanwhile show as empty rather than being read again and again.
-    for (int i = from; i < to; ++i)
-        if (!m_rows[i].fetched) {
-            m_rows[i].values = QVector<QVariant>(m_fields.size());
-            m_rows[i].fetched = true;
-        }
-    return true;
 }
 
 QVariant RecordSet::normalized(const QVariant& v) const
@@ -222,30 +178,15 @@ bool RecordSet::hasField(const QString& field) const
     return fieldIndex(field) >= 0;
 }
 
-QVariant RecordSet::currentKey() const
-{
-    if (m_current < 0 || m_current >= m_rows.size())
-        return {};
-    return m_rows[m_current].key;
-}
-
-QVariant RecordSet::keyAt(int row) const
-{
-    if (row < 0 || row >= m_rows.size())
-        return {};
-    return m_rows[row].key;
-}
-
 QVariant RecordSet::value(int row, const QString& field) const
 {
     const int f = fieldIndex(field);
-    if (f < 0 || row < 0 || row >= m_rows.size())
+    if (f < 0 || row < 0 || row >= count())
         return {};
     if (row == m_current && m_state != State::Browse)
         return m_edit.value(f);
-    if (!ensureFetched(row))
-        return {};
-    return m_rows[row].values.value(f);
+    const QVector<QVariant>* values = rowValues(row);
+    return values ? values->value(f) : QVariant();
 }
 
 QVariant RecordSet::value(const QString& field) const
@@ -256,9 +197,10 @@ QVariant RecordSet::value(const QString& field) const
 QVariant RecordSet::originalValue(const QString& field) const
 {
     const int f = fieldIndex(field);
-    if (f < 0 || m_current < 0 || m_state == State::Insert || !ensureFetched(m_current))
+    if (f < 0 || m_current < 0 || m_state == State::Insert)
         return {};
-    return m_rows[m_current].values.value(f);
+    const QVector<QVariant>* values = rowValues(m_current);
+    return values ? values->value(f) : QVariant();
 }
 
 bool RecordSet::isModified(const QString& field) const
@@ -273,7 +215,7 @@ void RecordSet::setState(State s)
         return;
     m_state = s;
     // The row marker ("*" while editing) follows the state.
-    if (m_current >= 0 && m_current < m_rows.size())
+    if (m_current >= 0 && m_current < count())
         emit headerDataChanged(Qt::Vertical, m_current, m_current);
     emit stateChanged(s);
 }
@@ -284,9 +226,10 @@ void RecordSet::setValue(const QString& field, const QVariant& v)
     if (f < 0 || m_current < 0)
         return;
     if (m_state == State::Browse) {
-        if (!ensureFetched(m_current))
+        const QVector<QVariant>* values = rowValues(m_current);
+        if (!values)
             return;
-        m_edit = m_rows[m_current].values;
+        m_edit = *values;
         m_modified = QVector<bool>(m_fields.size(), false);
         setState(State::Edit);
     }
@@ -302,7 +245,7 @@ void RecordSet::setValue(const QString& field, const QVariant& v)
 
 bool RecordSet::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_rows.size() || row == m_current)
+    if (row < 0 || row >= count() || row == m_current)
         return row == m_current && row >= 0;
     if (!post())
         return false;
@@ -314,19 +257,51 @@ bool RecordSet::setCurrentRow(int row)
 
 bool RecordSet::locate(const QString& field, const QVariant& v)
 {
-    for (int i = 0; i < m_rows.size(); ++i)
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return false;
+    if (f == fieldIndex(m_keyColumn) && m_state == State::Browse) {
+        const int row = rowOfKey(v);
+        return row >= 0 && setCurrentRow(row);
+    }
+    const int pages = (m_dbCount + m_openPageSize - 1) / m_openPageSize;
+    if (pages <= m_maxRowPages || v.isNull()) {
+        for (int i = 0; i < count(); ++i)
+            if (value(i, field) == v)
+                return setCurrentRow(i);
+        return false;
+    }
+    // A long list: the database finds the first stored row with the value, keys
+    // only; the row being edited and the rows appended since open are looked at here.
+    QList<Binding> params = m_params;
+    params << Binding{QStringLiteral(":rs_locate"), v};
+    QString sql = QStringLiteral("SELECT sub.%1 FROM %2 WHERE sub.%3 = :rs_locate")
+                      .arg(m_keyColumn, wrapped(), m_fields[f]);
+    if (const QString filter = tailFilter(&params); !filter.isEmpty())
+        sql += QStringLiteral(" AND ") + filter;
+    if (const QString order = totalOrder(); !order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    QSqlQuery q = Exec(m_db, sql + QStringLiteral(" LIMIT 1"), params);
+    if (q.lastError().isValid()) {
+        m_error = ErrorText(q.lastError());
+        return false;
+    }
+    int row = q.next() ? rowOfKey(q.value(0)) : -1;
+    if (m_state != State::Browse && m_current >= 0 && (row < 0 || m_current < row) && m_edit.value(f) == v)
+        row = m_current;
+    for (int i = m_dbCount; row < 0 && i < count(); ++i)
         if (value(i, field) == v)
-            return setCurrentRow(i);
-    return false;
+            row = i;
+    return row >= 0 && setCurrentRow(row);
 }
 
 bool RecordSet::append()
 {
     if (!m_open || !post())
         return false;
-    const int row = int(m_rows.size());
+    const int row = count();
     beginInsertRows({}, row, row);
-    m_rows.append(Row{QVariant(), QVector<QVariant>(m_fields.size()), true});
+    m_tail.append(Row{QVariant(), QVector<QVariant>(m_fields.size()), true});
     endInsertRows();
     m_current = row;
     m_edit = QVector<QVariant>(m_fields.size());
@@ -428,7 +403,7 @@ bool RecordSet::writeRow()
         return EngineRefusalOf(*this, error, written, m_keyMode != KeyMode::Provided);
     };
 
-    QVariant key = m_state == State::Insert ? QVariant() : m_rows[m_current].key;
+    QVariant key = m_state == State::Insert ? QVariant() : keyAt(m_current);
     if (m_state == State::Insert) {
         if (m_keyMode == KeyMode::Database) {
             QSqlQuery q(m_db);
@@ -483,7 +458,8 @@ bool RecordSet::writeRow()
         // Only where the fields written still hold what was read: another
         // user's change of them is reported, never overwritten.
         const Engine engine = EngineOf(m_db);
-        const QVector<QVariant>& original = m_rows[m_current].values;
+        const QVector<QVariant>* held = rowValues(m_current);
+        const QVector<QVariant> original = held ? *held : QVector<QVariant>();
         const TableDef* def = findTable(m_table);
         QStringList sets;
         QStringList unchanged;
@@ -518,8 +494,6 @@ bool RecordSet::writeRow()
         }
     }
 
-    Row& r = m_rows[m_current];
-    r.key = key;
     bool ok = false;
     // Read the row back for what the database derived (keys, defaults, views).
     QVector<QVariant> stored = readRowByKey(key, &ok);
@@ -528,8 +502,7 @@ bool RecordSet::writeRow()
         if (keyPos >= 0)
             stored[keyPos] = key;
     }
-    r.values = stored;
-    r.fetched = true;
+    storeRow(m_current, key, stored);
     m_edit.clear();
     m_modified.clear();
     return true;
@@ -543,9 +516,9 @@ void RecordSet::cancel()
         const int row = m_current;
         setState(State::Browse);
         beginRemoveRows({}, row, row);
-        m_rows.removeAt(row);
+        m_tail.removeAt(row - m_dbCount); // a row being inserted is always appended
         endRemoveRows();
-        m_current = std::min<int>(row, int(m_rows.size()) - 1);
+        m_current = std::min<int>(row, count() - 1);
         emit currentRowChanged(m_current);
     } else {
         setState(State::Browse);
@@ -564,7 +537,7 @@ bool RecordSet::removeCurrent()
         cancel();
         return true;
     }
-    const QVariant key = m_rows[m_current].key;
+    const QVariant key = keyAt(m_current);
     m_error.clear();
     const bool ok = WithSavepoint(m_db, [&] {
         return ExecOk(m_db, QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_table, m_keyColumn),
@@ -577,9 +550,15 @@ bool RecordSet::removeCurrent()
     m_modified.clear();
     const int row = m_current;
     beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
+    if (row >= m_dbCount) {
+        m_tail.removeAt(row - m_dbCount);
+    } else {
+        // The stored rows after it move up a place: their pages are read again.
+        dropPagesFrom(row);
+        --m_dbCount;
+    }
     endRemoveRows();
-    m_current = std::min<int>(row, int(m_rows.size()) - 1);
+    m_current = std::min<int>(row, count() - 1);
     emit currentRowChanged(m_current);
     emit currentValuesChanged();
     return true;
@@ -587,7 +566,7 @@ bool RecordSet::removeCurrent()
 
 int RecordSet::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : count();
 }
 
 int RecordSet::columnCount(const QModelIndex& parent) const

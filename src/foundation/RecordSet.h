@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlRecord>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace tarvex {
@@ -31,7 +32,9 @@ struct GridColumn {
 // save keeps the row as typed in the same state.
 //
 // It is also the model of the grid that shows it (the configured columns).
-// Rows are read in pages on demand, so long lists open at once.
+// Long lists open at once and cost what they show: the row count is read at
+// open, keys and rows a page at a time as they are asked for, and pages far
+// from what was last asked for are let go (least recently used first).
 class RecordSet : public QAbstractTableModel
 {
     Q_OBJECT
@@ -51,6 +54,10 @@ public:
     // ORDER BY set with setOrderBy is appended.
     void setQuery(const QString& select, Bindings params = {});
     void setQuery(const QString& select, const QList<Binding>& params);
+    // A lean statement that lists the same rows as the list statement (same
+    // filter, the columns setOrderBy names), read for the keys and the count so
+    // that they need none of the list's joins. setQuery forgets it.
+    void setKeyQuery(const QString& select, const QList<Binding>& params = {});
     void setOrderBy(const QString& orderBy);
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return m_columns; }
@@ -64,12 +71,17 @@ public:
 
     State state() const { return m_state; }
     bool isEditing() const { return m_state != State::Browse; }
-    int count() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int count() const { return m_dbCount + int(m_tail.size()); }
+    bool isEmpty() const { return count() == 0; }
     int currentRow() const { return m_current; }
     QVariant currentKey() const;
     // The key of a row without reading the row (invalid outside the list).
     QVariant keyAt(int row) const;
+    // The row of a key in the list; -1 when it is not listed. Reads keys only.
+    int rowOfKey(const QVariant& key) const;
+    // The first row after `from` (wrapping around, backwards when !forward)
+    // whose key matches; -1 when none. Reads keys only, in one pass.
+    int findRow(const std::function<bool(const QVariant& key)>& match, int from, bool forward = true) const;
     QString table() const { return m_table; }
     QString keyColumn() const { return m_keyColumn; }
     QSqlDatabase database() const { return m_db; }
@@ -137,7 +149,12 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
     int pageSize() const { return m_pageSize; }
-    void setPageSize(int rows) { m_pageSize = rows; }
+    // Rows read per page; takes effect at the next open().
+    void setPageSize(int rows) { m_pageSize = std::max(1, rows); }
+    // Pages of rows kept at most (the current row's page is always kept).
+    void setHeldPages(int pages) { m_maxRowPages = std::max(2, pages); }
+    // Rows whose values are held now (what memory the list costs).
+    int heldRows() const;
 
     // Text of a value as grids show it.
     static QString displayText(const QVariant& value, GridColumn::Kind kind);
@@ -160,6 +177,29 @@ private:
         QVector<QVariant> values; // empty until fetched
         bool fetched = false;
     };
+    // A page of the stored part of the list: its keys, and its rows once read.
+    struct Page {
+        QVector<QVariant> keys;
+        QVector<QVector<QVariant>> values; // empty until read
+        quint64 used = 0;                  // when last asked for
+    };
+    Page* page(int number) const;          // with its keys, read when missing
+    Row* tailRow(int row) const;           // a row appended since open, else null
+    const QVector<QVariant>* rowValues(int row) const; // read when missing
+    void storeRow(int row, const QVariant& key, const QVector<QVariant>& values);
+    void letGo() const;
+    void dropPagesFrom(int row);
+    QString keySource() const;
+    QList<Binding> keyParams() const;
+    QString tailFilter(QList<Binding>* params) const; // leaves out rows appended since open
+    QString reversedOrder() const;         // empty when the order cannot be reversed
+    QString totalOrder() const;            // the order, made unique with the key
+    bool scanKeys(const std::function<bool(int row, const QVariant& key)>& visit) const;
+    // Keys in list order from offset (counted from the end when fromEnd), up to limit.
+    bool readKeys(int offset, int limit, bool fromEnd, QVector<QVariant>* keys) const;
+    bool countRows();                      // m_dbCount, with the first page when short
+    int heldRowOfKey(const QVariant& key) const; // among the rows held, else -1
+    static bool sameKey(const QVariant& a, const QVariant& b);
     bool ensureFetched(int row) const;
     QString wrapped() const; // the list statement as a sub-select named "sub"
     QList<Binding> boundParams(QList<Binding> extra = {}) const;
@@ -178,11 +218,17 @@ private:
     QString m_select;
     QList<Binding> m_params;
     QString m_orderBy;
+    QString m_keySelect;
+    QList<Binding> m_keyParams;
     QList<GridColumn> m_columns;
     QStringList m_fields;
     QStringList m_tableColumns; // columns that belong to m_table and are written
 
-    mutable QVector<Row> m_rows;
+    mutable std::map<int, Page> m_pages; // by page number
+    mutable quint64 m_clock = 0;
+    int m_dbCount = 0;        // stored rows listed at open, less those deleted since
+    mutable QVector<Row> m_tail; // rows appended since open, kept whole
+    int m_openPageSize = 200; // the page size the pages were read with
     QHash<QString, int> m_fieldIndex; // lower-case name -> position
     int m_current = -1;
     State m_state = State::Browse;
@@ -198,6 +244,8 @@ private:
     bool m_open = false;
     bool m_readOnly = false;
     int m_pageSize = 200;
+    int m_maxRowPages = 8;
+    int m_maxKeyPages = 64;
 };
 
 } // namespace tarvex

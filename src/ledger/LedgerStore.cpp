@@ -138,34 +138,54 @@ QString LedgerStore::listSelect(const std::optional<QList<int>>& catalogIds) con
                                  QStringLiteral("d.BianHao"), QString(), {}}),
                  sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
                                  QStringLiteral("d.BianHao"), QStringLiteral("JiLvType = 1"), {}}));
-    if (catalogIds && !catalogIds->isEmpty()) {
-        QStringList ids; // integers of the program's own tree
-        for (int id : *catalogIds)
-            ids << QString::number(id);
-        select += QStringLiteral("\nWHERE d.CatalogID IN (%1)").arg(ids.join(QLatin1Char(',')));
-    }
-    return select;
+    return select + catalogFilter(catalogIds);
 }
 
-bool LedgerStore::reopen(RecordSet& rs, const QString& select, const QString& orderBy, const QVariant& keepKey)
+QString LedgerStore::keySelect(const std::optional<QList<int>>& catalogIds)
+{
+    // The instrument table alone: the list's order and filter name only its columns.
+    return QStringLiteral("SELECT d.* FROM D_YiQiSheBei d") + catalogFilter(catalogIds);
+}
+
+QString LedgerStore::catalogFilter(const std::optional<QList<int>>& catalogIds)
+{
+    if (!catalogIds || catalogIds->isEmpty())
+        return {};
+    QStringList ids; // integers of the program's own tree
+    for (int id : *catalogIds)
+        ids << QString::number(id);
+    return QStringLiteral("\nWHERE d.CatalogID IN (%1)").arg(ids.join(QLatin1Char(',')));
+}
+
+bool LedgerStore::reopen(RecordSet& rs, const std::optional<QList<int>>& catalogIds, const QString& orderBy,
+                         const QVariant& keepKey)
 {
     if (rs.columns().isEmpty())
         rs.setColumns(LedgerListColumns());
-    rs.setQuery(select);
+    rs.setQuery(listSelect(catalogIds));
+    rs.setKeyQuery(keySelect(catalogIds));
     rs.setOrderBy(orderBy);
     return rs.open(keepKey);
 }
 
 bool LedgerStore::showCatalogs(RecordSet& rs, const QList<int>& catalogIds, const QVariant& keepKey)
 {
-    return reopen(rs, listSelect(catalogIds), QStringLiteral("SheBeiBianHao, BianHao"), keepKey);
+    return reopen(rs, catalogIds, QStringLiteral("SheBeiBianHao, BianHao"), keepKey);
+}
+
+bool LedgerStore::showCategory(RecordSet& rs, const CatalogTree& tree, int catalogId, const QVariant& keepKey)
+{
+    // The root holds every instrument: no filter, so the list reads only what it shows.
+    if (catalogId == CatalogTree::RootID)
+        return showCatalogs(rs, {}, keepKey);
+    return showCatalogs(rs, tree.SubtreeIDs(catalogId), keepKey);
 }
 
 bool LedgerStore::showSorted(RecordSet& rs, const LedgerSortMarks& marks, const QVariant& keepKey)
 {
     // Sorting lists every instrument, whatever category the tree shows.
     const QString order = marks.orderBy();
-    return reopen(rs, listSelect(), order.isEmpty() ? QStringLiteral("BianHao") : order + QStringLiteral(", BianHao"),
+    return reopen(rs, std::nullopt, order.isEmpty() ? QStringLiteral("BianHao") : order + QStringLiteral(", BianHao"),
                   keepKey);
 }
 
@@ -226,29 +246,16 @@ QSet<qlonglong> LedgerStore::matchingKeys(const QString& text, QString* error) c
 
 int LedgerStore::nextMatchingRow(const RecordSet& rs, const QSet<qlonglong>& keys, int from, bool forward)
 {
-    const int n = rs.count();
-    if (n == 0 || keys.isEmpty())
+    if (rs.count() == 0 || keys.isEmpty())
         return -1;
-    for (int step = 1; step <= n; ++step) {
-        const int row = ((forward ? from + step : from - step) % n + n) % n;
-        const QVariant key = rs.keyAt(row);
-        if (!key.isNull() && keys.contains(key.toLongLong()))
-            return row;
-    }
-    return -1;
+    return rs.findRow([&keys](const QVariant& key) { return keys.contains(key.toLongLong()); }, from, forward);
 }
 
 int LedgerStore::rowOfKey(const RecordSet& rs, const QVariant& key)
 {
     if (!key.isValid() || key.isNull())
         return -1;
-    const qlonglong wanted = key.toLongLong();
-    for (int row = 0; row < rs.count(); ++row) {
-        const QVariant k = rs.keyAt(row);
-        if (!k.isNull() && k.toLongLong() == wanted)
-            return row;
-    }
-    return -1;
+    return rs.rowOfKey(QVariant(key.toLongLong()));
 }
 
 LinkedInfo LedgerStore::linkedInfo(const QVariant& bianHao, QString* error) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/CatalogTree.h"
 #include "foundation/RecordSet.h"
 #include "foundation/SortMarks.h"
 
@@ -69,10 +70,15 @@ public:
     // from the latest records (greatest BianHao) as the instrument view takes
     // them. With catalogIds, only instruments filed under those categories.
     QString listSelect(const std::optional<QList<int>>& catalogIds = std::nullopt) const;
+    // The same rows from the instrument table alone, for the list's keys and count.
+    static QString keySelect(const std::optional<QList<int>>& catalogIds = std::nullopt);
 
     // Reopens the list with the instruments of the categories (all when the
     // list is empty), ordered by code; keepKey stays current when listed.
     bool showCatalogs(RecordSet& rs, const QList<int>& catalogIds, const QVariant& keepKey = {});
+    // Reopens the list with the instruments of a category of the tree and those
+    // below it; the root lists every instrument, unfiltered.
+    bool showCategory(RecordSet& rs, const CatalogTree& tree, int catalogId, const QVariant& keepKey = {});
     // Reopens the list with every instrument in the order of the marks.
     bool showSorted(RecordSet& rs, const LedgerSortMarks& marks, const QVariant& keepKey = {});
 
@@ -90,7 +96,9 @@ public:
     bool deleteCurrentInstrument(RecordSet& rs, QString* error = nullptr);
 
 private:
-    bool reopen(RecordSet& rs, const QString& select, const QString& orderBy, const QVariant& keepKey);
+    static QString catalogFilter(const std::optional<QList<int>>& catalogIds);
+    bool reopen(RecordSet& rs, const std::optional<QList<int>>& catalogIds, const QString& orderBy,
+                const QVariant& keepKey);
 
     QSqlDatabase m_db;
 };

@@ -330,7 +330,7 @@ void TForm_EquipmentCurtain::catalogChanged(int id)
     }
     m_rs->sortMarks().clear();
     m_rs->marksChanged();
-    if (!m_store.showCatalogs(*m_rs, m_tree->tree().SubtreeIDs(id)))
+    if (!m_store.showCategory(*m_rs, m_tree->tree(), id))
         ShowError(m_rs->lastError());
     m_shownCatalog = id;
 }
