@@ -58,7 +58,7 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
                                      "memory with the lists open and scrolled."),
                       QStringLiteral("ledger|query|summary|import|memory")});
     parser.addOption({QStringLiteral("export-runs"),
-                      QStringLiteral("Timed runs of each whole-list export and conversion (default 3)."),
+                      QStringLiteral("Timed runs of each whole-list export and conversion (default 3; 0 skips them)."),
                       QStringLiteral("R"), QStringLiteral("3")});
     parser.addOption({QStringLiteral("work-dir"),
                       QStringLiteral("Folder for the exported files (kept); default a temporary folder."),
@@ -94,8 +94,8 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     QueryBenchOptions queryOptions;
     queryOptions.runs = options.runs;
     queryOptions.exportRuns = parser.value(QStringLiteral("export-runs")).toInt(&ok);
-    if (!ok || queryOptions.exportRuns < 1) {
-        err << "tarvex-bench: --export-runs must be a positive number\n";
+    if (!ok || queryOptions.exportRuns < 0) {
+        err << "tarvex-bench: --export-runs must be a number (0 skips the exports)\n";
         return 2;
     }
     queryOptions.workDir = parser.value(QStringLiteral("work-dir"));
@@ -250,7 +250,7 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
             } else {
                 if (only != QLatin1String("memory"))
                     out << FormatBenchTable(title, ledgerTimings + queryTimings);
-                if (!queryTimings.isEmpty())
+                if (!queryTimings.isEmpty() && queryOptions.exportRuns > 0)
                     out << FormatExportSummary(exports);
                 if (!memory.isEmpty())
                     out << FormatMemoryTable(memory);

@@ -284,6 +284,11 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
         queries << whole << totals;
     }
 
+    *out = {login, loginNone, reminderTab};
+    *out << queries;
+    if (m_opt.exportRuns == 0)
+        return done(true);
+
     // The whole list, as exported from the query window opened with no criterion.
     QString why;
     if (!BuildInstrumentQuery(m_db, {}, &m_all, &why) || !ReadQueryTotals(m_db, m_all, &m_allTotals, &why))
@@ -370,8 +375,7 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
         sheet.goalMs = office.median();
     }
 
-    *out = {login, loginNone, reminderTab};
-    *out << queries << readOnly << converted << sheet << toCsv;
+    *out << readOnly << converted << sheet << toCsv;
     if (!office.samples.isEmpty())
         *out << office;
     return done(true);
