@@ -3,6 +3,7 @@
 #include "bench/ClientsBench.h"
 #include "bench/ImportBench.h"
 #include "bench/LedgerBench.h"
+#include "bench/MemoryBench.h"
 #include "bench/QueryBench.h"
 #include "bench/SummaryBench.h"
 #include "demo/DemoData.h"
@@ -53,10 +54,11 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
                       QStringLiteral("R"), QStringLiteral("15")});
     parser.addOption({QStringLiteral("only"),
                       QStringLiteral("Only the ledger's operations, or only the reminders, query and export, or "
-                                     "only the summary windows, or only the workbook import."),
-                      QStringLiteral("ledger|query|summary|import")});
+                                     "only the summary windows, or only the workbook import, or only the resident "
+                                     "memory with the lists open and scrolled."),
+                      QStringLiteral("ledger|query|summary|import|memory")});
     parser.addOption({QStringLiteral("export-runs"),
-                      QStringLiteral("Timed runs of each whole-list export and conversion (default 3)."),
+                      QStringLiteral("Timed runs of each whole-list export and conversion (default 3; 0 skips them)."),
                       QStringLiteral("R"), QStringLiteral("3")});
     parser.addOption({QStringLiteral("work-dir"),
                       QStringLiteral("Folder for the exported files (kept); default a temporary folder."),
@@ -92,16 +94,16 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     QueryBenchOptions queryOptions;
     queryOptions.runs = options.runs;
     queryOptions.exportRuns = parser.value(QStringLiteral("export-runs")).toInt(&ok);
-    if (!ok || queryOptions.exportRuns < 1) {
-        err << "tarvex-bench: --export-runs must be a positive number\n";
+    if (!ok || queryOptions.exportRuns < 0) {
+        err << "tarvex-bench: --export-runs must be a number (0 skips the exports)\n";
         return 2;
     }
     queryOptions.workDir = parser.value(QStringLiteral("work-dir"));
     queryOptions.soffice = parser.value(QStringLiteral("soffice"));
     const QString only = parser.value(QStringLiteral("only"));
     if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query") &&
-        only != QLatin1String("summary") && only != QLatin1String("import")) {
-        err << "tarvex-bench: --only takes ledger, query, summary or import\n";
+        only != QLatin1String("summary") && only != QLatin1String("import") && only != QLatin1String("memory")) {
+        err << "tarvex-bench: --only takes ledger, query, summary, import or memory\n";
         return 2;
     }
     ClientsBenchOptions clientsOptions;
@@ -204,6 +206,7 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
             }
             // The read-only operations first, so that the export holds every instrument.
             QList<BenchTiming> queryTimings, ledgerTimings;
+            QList<MemoryStep> memory;
             ExportBenchResult exports;
             if (clientsRound) {
                 // measured above
@@ -231,16 +234,26 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
                 } else {
                     out << FormatBenchTable(title, importTimings) << FormatImportBenchSummary(imported);
                 }
-            } else if (only != QLatin1String("ledger") && !RunQueryBench(db, queryOptions, &queryTimings, &exports, &error)) {
+            } else if (only != QLatin1String("ledger") && only != QLatin1String("memory") &&
+                       !RunQueryBench(db, queryOptions, &queryTimings, &exports, &error)) {
                 err << "tarvex-bench: " << error << "\n";
                 rc = 1;
-            } else if (only != QLatin1String("query") && !RunLedgerBench(db, options, &ledgerTimings, &error)) {
+            } else if ((only.isEmpty() || only == QLatin1String("memory")) &&
+                       !RunMemoryBench(db, options.screenRows, &memory, &error)) {
+                // Before the ledger's operations, which delete instruments.
+                err << "tarvex-bench: memory: " << error << "\n";
+                rc = 1;
+            } else if ((only.isEmpty() || only == QLatin1String("ledger")) &&
+                       !RunLedgerBench(db, options, &ledgerTimings, &error)) {
                 err << "tarvex-bench: " << error << "\n";
                 rc = 1;
             } else {
-                out << FormatBenchTable(title, ledgerTimings + queryTimings);
-                if (!queryTimings.isEmpty())
+                if (only != QLatin1String("memory"))
+                    out << FormatBenchTable(title, ledgerTimings + queryTimings);
+                if (!queryTimings.isEmpty() && queryOptions.exportRuns > 0)
                     out << FormatExportSummary(exports);
+                if (!memory.isEmpty())
+                    out << FormatMemoryTable(memory);
                 // Other work on the machine shows in the figures: say how busy it was.
                 if (!loadBefore.isEmpty())
                     out << "load average (1 min) before / after: " << loadBefore << " / " << loadAverage() << "\n";

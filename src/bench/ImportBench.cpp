@@ -18,17 +18,6 @@ namespace {
 
 const QString kCodePrefix = QStringLiteral("IMPBENCH-");
 
-qint64 residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 // A list sheet as the query writes it, of instruments the database does not hold.
 bool writeWorkbook(const QString& path, int rows, QString* error)
 {
@@ -114,13 +103,13 @@ bool RunImportBench(const QSqlDatabase& db, const ImportBenchOptions& options, Q
     InstrumentImport import(db);
     import.setAccount(QStringLiteral("bench"));
     for (int run = 0; run < options.runs; ++run) {
-        result->rssBefore = residentKiB();
+        result->rssBefore = ResidentKiB();
         ImportPlan plan;
         QElapsedTimer timer;
         timer.start();
         plan = import.prepare(path, category);
         read.samples << timer.nsecsElapsed() / 1e6;
-        result->rssAfterRead = residentKiB();
+        result->rssAfterRead = ResidentKiB();
         if (!plan.error.isEmpty() || plan.hasBlockingProblems() || plan.rows.size() != options.rows) {
             *error = QStringLiteral("import: the workbook was refused: %1%2")
                          .arg(plan.error, plan.problems.isEmpty() ? QString() : plan.problems.first().text());
@@ -131,7 +120,7 @@ bool RunImportBench(const QSqlDatabase& db, const ImportBenchOptions& options, Q
         const ImportResult written = import.write(plan);
         write.samples << writeTimer.nsecsElapsed() / 1e6;
         whole.samples << timer.nsecsElapsed() / 1e6;
-        result->rssAfterWrite = residentKiB();
+        result->rssAfterWrite = ResidentKiB();
         if (!written.error.isEmpty()) {
             *error = QStringLiteral("import: ") + written.error;
             return false;

@@ -22,37 +22,74 @@ const QStringList kEditFields = {
     QStringLiteral("CunFanWeiZi"),       QStringLiteral("JianDingZhouQi"), QStringLiteral("ZheJiuNianXian"),
     QStringLiteral("BeiZhu")};
 
+// What the ledger window holds on its connection.
+struct LedgerWindowParts
+{
+    explicit LedgerWindowParts(const QSqlDatabase& db)
+        : store(db), rules(db), rs(db), tree(CatalogInstances::InstrumentCategories(), db)
+    {
+        rules.setAccount(QStringLiteral("Admin"));
+        rules.setNewCatalogId([] { return 0; });
+        rules.configure(rs);
+        for (const RegisterDescriptor& d : RegisterDescriptors())
+            registers.push_back(std::make_unique<RegisterList>(d, db));
+    }
+
+    LedgerStore store;
+    InstrumentRules rules;
+    LedgerListModel rs;
+    CatalogTree tree;
+    std::vector<std::unique_ptr<RegisterList>> registers;
+};
+
 class Bench : public BenchRunner
 {
 public:
-    Bench(QSqlDatabase db, const BenchOptions& options)
-        : m_db(db), m_opt(options), m_rng(options.seed), m_store(db), m_rules(db), m_rs(db),
-          m_tree(CatalogInstances::InstrumentCategories(), db)
-    {
-        m_rules.setAccount(QStringLiteral("Admin"));
-        m_rules.setNewCatalogId([] { return 0; });
-        m_rules.configure(m_rs);
-        for (const RegisterDescriptor& d : RegisterDescriptors())
-            m_registers.push_back(std::make_unique<RegisterList>(d, db));
-    }
+    Bench(QSqlDatabase db, const BenchOptions& options) : m_main(db), m_opt(options), m_rng(options.seed) {}
 
     bool run(QList<BenchTiming>* out, QString* error);
 
 private:
-    int randomRow() { return int(m_rng.bounded(quint32(m_rs.count()))); }
+    // Each operation's runs start as the window opens: a connection of their
+    // own, the category tree read; nothing else read before the first run.
+    bool fresh(bool listOpen);
+    void close();
+    int randomRow() { return int(m_rng.bounded(quint32(m_w->rs.count()))); }
 
-    bool openRoot() { return m_store.showCatalogs(m_rs, m_tree.SubtreeIDs(CatalogTree::RootID)); }
+    bool openRoot() { return m_w->store.showCatalogs(m_w->rs, m_w->tree.SubtreeIDs(CatalogTree::RootID)); }
     bool moveTo(int row, bool everyRegister = true);
 
-    QSqlDatabase m_db;
+    QSqlDatabase m_main;
     BenchOptions m_opt;
     QRandomGenerator m_rng;
-    LedgerStore m_store;
-    InstrumentRules m_rules;
-    LedgerListModel m_rs;
-    CatalogTree m_tree;
-    std::vector<std::unique_ptr<RegisterList>> m_registers;
+    // The window's parts go before their connection closes.
+    std::unique_ptr<FreshConnection> m_connection;
+    std::unique_ptr<LedgerWindowParts> m_w;
+    QSqlDatabase m_db;
 };
+
+void Bench::close()
+{
+    m_w.reset();
+    m_db = QSqlDatabase();
+    m_connection.reset();
+}
+
+// listOpen: the list with the root selected is open, as before a move, save or delete.
+bool Bench::fresh(bool listOpen)
+{
+    close();
+    m_connection = std::make_unique<FreshConnection>(m_main);
+    if (!m_connection->isOpen())
+        return fail(QStringLiteral("connection"), m_connection->error());
+    m_db = m_connection->db();
+    m_w = std::make_unique<LedgerWindowParts>(m_db);
+    if (!m_w->tree.LoadTree())
+        return fail(QStringLiteral("category tree"), m_w->tree.resultText());
+    if (listOpen && !openRoot())
+        return fail(QStringLiteral("list"), m_w->rs.lastError());
+    return true;
+}
 
 // As the window does when the current instrument changes: the row for the
 // edit page, the linked information, and every register reopened for it (the
@@ -60,17 +97,17 @@ private:
 // or only the register of the tab shown first (the calibration records).
 bool Bench::moveTo(int row, bool everyRegister)
 {
-    if (!m_rs.setCurrentRow(row))
-        return fail(QStringLiteral("move"), m_rs.lastError());
+    if (!m_w->rs.setCurrentRow(row))
+        return fail(QStringLiteral("move"), m_w->rs.lastError());
     for (const QString& f : kEditFields)
-        (void)m_rs.value(f);
-    const QVariant key = m_rs.currentKey();
+        (void)m_w->rs.value(f);
+    const QVariant key = m_w->rs.currentKey();
     QString error;
-    (void)m_store.linkedInfo(key, &error);
+    (void)m_w->store.linkedInfo(key, &error);
     if (!error.isEmpty())
         return fail(QStringLiteral("linked information"), error);
     QVariant accessory;
-    for (const auto& list : m_registers) {
+    for (const auto& list : m_w->registers) {
         const bool calibrations = list->descriptor().id == RegisterId::AccessoryCalibration;
         if (!list->open(calibrations ? accessory : key))
             return fail(list->descriptor().table, list->records()->lastError());
@@ -90,41 +127,44 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
             *error = m_error;
         return ok;
     };
-    if (!m_tree.LoadTree())
-        return done(fail(QStringLiteral("category tree"), m_tree.resultText()));
-
+    if (!fresh(false))
+        return done(false);
     BenchTiming list{QStringLiteral("list, root selected: open + first screen"), {}, 1000};
     for (int i = 0; i < m_opt.runs; ++i)
         if (!time(list, [&] {
                 if (!openRoot())
-                    return fail(QStringLiteral("list"), m_rs.lastError());
-                ReadBenchScreen(m_rs, m_opt.screenRows);
+                    return fail(QStringLiteral("list"), m_w->rs.lastError());
+                ReadBenchScreen(m_w->rs, m_opt.screenRows);
                 return true;
             }))
             return done(false);
-    if (m_rs.isEmpty())
+    if (m_w->rs.isEmpty())
         return done(fail(QStringLiteral("list"), QStringLiteral("the database holds no instruments")));
 
     BenchTiming category{QStringLiteral("select a category: reopen + first screen"), {}, 1000};
-    const QList<int> tops = m_tree.childrenOf(CatalogTree::RootID);
+    if (!fresh(false))
+        return done(false);
+    const QList<int> tops = m_w->tree.childrenOf(CatalogTree::RootID);
     if (!tops.isEmpty())
         for (int i = 0; i < m_opt.runs; ++i)
             if (!time(category, [&] {
-                    if (!m_store.showCatalogs(m_rs, m_tree.SubtreeIDs(tops[i % tops.size()])))
-                        return fail(QStringLiteral("category"), m_rs.lastError());
-                    ReadBenchScreen(m_rs, m_opt.screenRows);
+                    if (!m_w->store.showCatalogs(m_w->rs, m_w->tree.SubtreeIDs(tops[i % tops.size()])))
+                        return fail(QStringLiteral("category"), m_w->rs.lastError());
+                    ReadBenchScreen(m_w->rs, m_opt.screenRows);
                     return true;
                 }))
                 return done(false);
 
-    if (!openRoot())
-        return done(fail(QStringLiteral("list"), m_rs.lastError()));
+    if (!fresh(true))
+        return done(false);
     BenchTiming move{QStringLiteral("move to another instrument: row + linked info + every register"), {}, 50};
     for (int i = 0; i < m_opt.runs; ++i) {
         const int row = randomRow();
         if (!time(move, [&] { return moveTo(row); }))
             return done(false);
     }
+    if (!fresh(true))
+        return done(false);
     BenchTiming moveShown{QStringLiteral("move to another instrument: row + linked info + shown register"), {}, 50};
     for (int i = 0; i < m_opt.runs; ++i) {
         const int row = randomRow();
@@ -134,19 +174,21 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
 
     // Saves alternate between a changed code and the original one, so that the
     // database ends as it was; both run the duplicate query.
+    if (!fresh(true))
+        return done(false);
     BenchTiming save{QStringLiteral("save an edited instrument: checks + post"), {}, 50};
     for (int i = 0; i < m_opt.runs; ++i) {
         if (i % 2 == 0 && !moveTo(randomRow()))
             return done(false);
-        const QString code = m_rs.value(QStringLiteral("SheBeiBianHao")).toString();
+        const QString code = m_w->rs.value(QStringLiteral("SheBeiBianHao")).toString();
         const QString changed = i % 2 == 0 ? code + QStringLiteral("-B") : code.chopped(2);
         if (!time(save, [&] {
-                m_rs.setValue(QStringLiteral("SheBeiBianHao"), changed);
-                if (const std::optional<Refusal> refusal = m_rules.checkSave(m_rs))
+                m_w->rs.setValue(QStringLiteral("SheBeiBianHao"), changed);
+                if (const std::optional<Refusal> refusal = m_w->rules.checkSave(m_w->rs))
                     return fail(QStringLiteral("save"), refusal->message);
                 Transaction t(m_db);
-                if (!m_rs.post())
-                    return fail(QStringLiteral("save"), m_rs.lastError());
+                if (!m_w->rs.post())
+                    return fail(QStringLiteral("save"), m_w->rs.lastError());
                 if (!t.commit())
                     return fail(QStringLiteral("save"), t.errorText());
                 return true;
@@ -154,17 +196,20 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
             return done(false);
     }
 
+    if (!fresh(true))
+        return done(false);
     BenchTiming remove{QStringLiteral("delete an instrument with its registers"), {}, 0};
-    for (int i = 0; i < m_opt.runs && !m_rs.isEmpty(); ++i) {
-        if (!m_rs.setCurrentRow(randomRow()))
-            return done(fail(QStringLiteral("delete"), m_rs.lastError()));
+    for (int i = 0; i < m_opt.runs && !m_w->rs.isEmpty(); ++i) {
+        if (!m_w->rs.setCurrentRow(randomRow()))
+            return done(fail(QStringLiteral("delete"), m_w->rs.lastError()));
         if (!time(remove, [&] {
                 QString why;
-                return m_store.deleteCurrentInstrument(m_rs, &why) || fail(QStringLiteral("delete"), why);
+                return m_w->store.deleteCurrentInstrument(m_w->rs, &why) || fail(QStringLiteral("delete"), why);
             }))
             return done(false);
     }
     *out = {list, category, move, moveShown, save, remove};
+    close();
     return done(true);
 }
 

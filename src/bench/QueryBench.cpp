@@ -1,5 +1,7 @@
 #include "bench/QueryBench.h"
 
+#include "bench/MemoryBench.h"
+
 #include "foundation/Spreadsheet.h"
 #include "ledger/InstrumentQuery.h"
 #include "reminders/ReminderChecks.h"
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 namespace tarvex {
 
@@ -56,10 +60,23 @@ public:
 
 private:
 
-    bool reminderWindowFirstTab();
-    bool openAllRows(QSqlQuery* rows);
-    bool exportXlsx(const QString& path);
-    bool exportCsv(const QString& path);
+    bool loginCheck(const QSqlDatabase& db, const QDate& today, bool expectDue);
+    bool reminderWindowFirstTab(const QSqlDatabase& db);
+    bool openAllRows(const QSqlDatabase& db, QSqlQuery* rows);
+    bool exportXlsx(const QSqlDatabase& db, const QString& path);
+    bool exportCsv(const QSqlDatabase& db, const QString& path);
+    // Runs of one operation, on a connection opened for them.
+    template <typename F> bool series(BenchTiming& t, int runs, F&& work)
+    {
+        FreshConnection c(m_db);
+        if (!c.isOpen())
+            return fail(t.operation, c.error());
+        const QSqlDatabase db = c.db();
+        for (int i = 0; i < runs; ++i)
+            if (!time(t, [&] { return work(db); }))
+                return false;
+        return true;
+    }
     bool convertWithLibreOffice(const QString& program, const QString& csv, const QString& outDir,
                                 const QString& profile);
     QString findLibreOffice(QString* why) const;
@@ -71,44 +88,58 @@ private:
     qint64 m_exported = 0;
 };
 
+// The main window's checks after a login, in its order: the instruments, then
+// certificates and standards, each with the horizon of its own settings. With
+// a day far ahead nothing is due, and every check has to find that out.
+bool QueryBench::loginCheck(const QSqlDatabase& db, const QDate& today, bool expectDue)
+{
+    bool found = false;
+    for (const ReminderWindowKind window :
+         {ReminderWindowKind::Instruments, ReminderWindowKind::Certificates, ReminderWindowKind::Standards}) {
+        QString why;
+        const bool due = ReminderCheck(db, window, &why, today);
+        if (!why.isEmpty())
+            return fail(QStringLiteral("login reminder check"), why);
+        if (due && !expectDue)
+            return fail(QStringLiteral("login reminder check"),
+                        QStringLiteral("a row is due around %1").arg(today.toString(Qt::ISODate)));
+        found = found || due;
+    }
+    (void)found; // a database with nothing due still measures the whole check
+    return true;
+}
+
 // As the reminder window's first page opens: the horizon read from the
 // settings, the calibration list for it in the window's order, the first
 // screen of rows and the count for the footer.
-bool QueryBench::reminderWindowFirstTab()
+bool QueryBench::reminderWindowFirstTab(const QSqlDatabase& db)
 {
     QString error;
-    const std::optional<int> wakeDays = ReadWakeDays(m_db, kInstrumentWakeTable, &error);
+    const std::optional<int> wakeDays = ReadWakeDays(db, kInstrumentWakeTable, &error);
     if (!error.isEmpty())
         return fail(QStringLiteral("reminder settings"), error);
-    const ReminderListDef& list = ReminderListOf(ReminderKind::Calibration);
-    RecordSet rs(m_db);
-    rs.setTable(list.source, list.keyColumn, RecordSet::KeyMode::Database);
-    rs.setReadOnly(true);
-    rs.setColumns(list.columns);
-    const ReminderStatement st = BuildReminderQuery(list, wakeDays.value_or(0));
-    rs.setQuery(st.sql, st.params);
-    rs.setOrderBy(ReminderOrderBy(list, {}, Dialect(m_db)));
-    if (!rs.open())
-        return fail(QStringLiteral("reminder list"), rs.lastError());
+    RecordSet rs(db);
+    if (!OpenBenchReminderList(rs, ReminderListOf(ReminderKind::Calibration), wakeDays.value_or(0), &error))
+        return fail(QStringLiteral("reminder list"), error);
     ReadBenchScreen(rs, m_opt.screenRows);
     (void)rs.count();
     return true;
 }
 
-bool QueryBench::openAllRows(QSqlQuery* rows)
+bool QueryBench::openAllRows(const QSqlDatabase& db, QSqlQuery* rows)
 {
     QString error;
-    if (!OpenQueryRows(m_db, m_all, QueryReadOrder({}), rows, &error))
+    if (!OpenQueryRows(db, m_all, QueryReadOrder({}), rows, &error))
         return fail(QStringLiteral("export query"), error);
     return true;
 }
 
 // As the query window's "导出Excel" writes the list (the totals are the ones
 // the query showed), without the progress dialog and without opening the file.
-bool QueryBench::exportXlsx(const QString& path)
+bool QueryBench::exportXlsx(const QSqlDatabase& db, const QString& path)
 {
     QSqlQuery rows;
-    if (!openAllRows(&rows))
+    if (!openAllRows(db, &rows))
         return false;
     const SheetResult result =
         WriteSpreadsheet(path, QuerySheetSettings(m_allTotals, QStringLiteral("Admin"), QDateTime::currentDateTime()),
@@ -120,10 +151,10 @@ bool QueryBench::exportXlsx(const QString& path)
 }
 
 // The same rows and captions as comma-separated UTF-8, texts quoted.
-bool QueryBench::exportCsv(const QString& path)
+bool QueryBench::exportCsv(const QSqlDatabase& db, const QString& path)
 {
     QSqlQuery rows;
-    if (!openAllRows(&rows))
+    if (!openAllRows(db, &rows))
         return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -207,55 +238,56 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
         return ok;
     };
 
-    // The main window's checks after login, in its order. The argument-less
-    // forms work on the main connection, which the program opens for the bench.
-    BenchTiming login{QStringLiteral("login reminder check: instrument, certificate, standard"), {}, 300};
-    for (int i = 0; i < m_opt.runs; ++i)
-        if (!time(login, [&] {
-                QString why;
-                (void)InstrumentReminderCheck(m_db, &why);
-                if (!why.isEmpty())
-                    return fail(QStringLiteral("instrument reminder check"), why);
-                (void)CertificateReminderCheck();
-                (void)StandardReminderCheck();
-                return true;
-            }))
-            return done(false);
+    // Each operation's runs on a connection of their own, so that the first
+    // run is what a user opening the window waits for.
+    BenchTiming login{QStringLiteral("login reminder check, rows due: instrument, certificate, standard"), {}, 300};
+    if (!series(login, m_opt.runs, [&](const QSqlDatabase& db) { return loginCheck(db, QDate::currentDate(), true); }))
+        return done(false);
+    BenchTiming loginNone{QStringLiteral("login reminder check, nothing due: instrument, certificate, standard"), {},
+                          300};
+    const QDate farAhead = QDate::currentDate().addYears(100);
+    if (!series(loginNone, m_opt.runs, [&](const QSqlDatabase& db) { return loginCheck(db, farAhead, false); }))
+        return done(false);
 
     BenchTiming reminderTab{QStringLiteral("reminder window, first tab: query + first screen"), {}, 300};
-    for (int i = 0; i < m_opt.runs; ++i)
-        if (!time(reminderTab, [&] { return reminderWindowFirstTab(); }))
-            return done(false);
+    if (!series(reminderTab, m_opt.runs, [&](const QSqlDatabase& db) { return reminderWindowFirstTab(db); }))
+        return done(false);
 
     // The query window's "执行查询": the list in code order with its first
     // screen and the count and total below it; the count and total alone too.
+    // A criterion narrows the rows: 300 ms; every instrument: 1 s.
     QList<BenchTiming> queries;
     InstrumentQueryCriteria byName;
     byName.name = m_opt.nameCriterion;
-    const QList<std::pair<QString, InstrumentQueryCriteria>> criteria = {
-        {QStringLiteral("no criterion"), InstrumentQueryCriteria()},
-        {QStringLiteral("仪器名称 ") + m_opt.nameCriterion, byName}};
-    for (const auto& [label, c] : criteria) {
-        BenchTiming whole{QStringLiteral("query window, %1: run + first screen").arg(label), {}, 300};
-        InstrumentQueryList list(m_db);
-        for (int i = 0; i < m_opt.runs; ++i)
-            if (!time(whole, [&] {
-                    if (!list.run(c))
-                        return fail(QStringLiteral("query"), list.queryError());
-                    ReadBenchScreen(list, m_opt.screenRows);
-                    return true;
-                }))
-                return done(false);
-        BenchTiming totals{QStringLiteral("query window, %1: count and sum alone").arg(label), {}, 300};
-        for (int i = 0; i < m_opt.runs; ++i)
-            if (!time(totals, [&] {
-                    QueryTotals t;
-                    QString why;
-                    return ReadQueryTotals(m_db, list.statement(), &t, &why) || fail(QStringLiteral("totals"), why);
-                }))
-                return done(false);
+    const QList<std::tuple<QString, InstrumentQueryCriteria, double>> criteria = {
+        {QStringLiteral("no criterion"), InstrumentQueryCriteria(), 1000},
+        {QStringLiteral("仪器名称 ") + m_opt.nameCriterion, byName, 300}};
+    for (const auto& [label, c, goal] : criteria) {
+        BenchTiming whole{QStringLiteral("query window, %1: run + first screen").arg(label), {}, goal};
+        std::optional<InstrumentQueryStatement> statement;
+        if (!series(whole, m_opt.runs, [&](const QSqlDatabase& db) {
+                InstrumentQueryList list(db);
+                if (!list.run(c))
+                    return fail(QStringLiteral("query"), list.queryError());
+                ReadBenchScreen(list, m_opt.screenRows);
+                statement = list.statement();
+                return true;
+            }))
+            return done(false);
+        BenchTiming totals{QStringLiteral("query window, %1: count and sum alone").arg(label), {}, goal};
+        if (!series(totals, m_opt.runs, [&](const QSqlDatabase& db) {
+                QueryTotals t;
+                QString why;
+                return ReadQueryTotals(db, *statement, &t, &why) || fail(QStringLiteral("totals"), why);
+            }))
+            return done(false);
         queries << whole << totals;
     }
+
+    *out = {login, loginNone, reminderTab};
+    *out << queries;
+    if (m_opt.exportRuns == 0)
+        return done(true);
 
     // The whole list, as exported from the query window opened with no criterion.
     QString why;
@@ -283,39 +315,38 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
     BenchTiming sheet{QStringLiteral("export %1 rows to .xlsx (query, values, workbook)").arg(rowsLabel), {}, 0};
     BenchTiming toCsv{QStringLiteral("export %1 rows to .csv (query, values, CSV)").arg(rowsLabel), {}, 0};
     BenchTiming office{QStringLiteral("LibreOffice: the .csv converted to .xlsx"), {}, 0};
-    for (int i = 0; i < m_opt.exportRuns; ++i) {
-        if (!time(readOnly, [&] {
-                QSqlQuery rows;
-                if (!openAllRows(&rows))
-                    return false;
-                // The values as the driver gives them (PostgreSQL's are
-                // converted only when asked for), without turning them into texts.
-                QList<int> positions;
-                while (rows.next()) {
-                    if (positions.isEmpty())
-                        for (const GridColumn& c : InstrumentQueryColumns())
-                            positions << rows.record().indexOf(c.field);
-                    for (int p : positions)
-                        (void)rows.value(p);
-                }
-                return !rows.lastError().isValid() || fail(QStringLiteral("export query"), rows.lastError().text());
-            }))
-            return done(false);
-        if (!time(converted, [&] {
-                QSqlQuery rows;
-                if (!openAllRows(&rows))
-                    return false;
-                const SheetRowSource source = QueryRowSource(&rows, InstrumentQueryColumns());
-                QVariantList values;
-                do
-                    values.clear();
-                while (source(values));
-                return true;
-            }))
-            return done(false);
-        if (!time(sheet, [&] { return exportXlsx(xlsx); }) || !time(toCsv, [&] { return exportCsv(csv); }))
-            return done(false);
-    }
+    if (!series(readOnly, m_opt.exportRuns, [&](const QSqlDatabase& db) {
+            QSqlQuery rows;
+            if (!openAllRows(db, &rows))
+                return false;
+            // The values as the driver gives them (PostgreSQL's are
+            // converted only when asked for), without turning them into texts.
+            QList<int> positions;
+            while (rows.next()) {
+                if (positions.isEmpty())
+                    for (const GridColumn& c : InstrumentQueryColumns())
+                        positions << rows.record().indexOf(c.field);
+                for (int p : positions)
+                    (void)rows.value(p);
+            }
+            return !rows.lastError().isValid() || fail(QStringLiteral("export query"), rows.lastError().text());
+        }))
+        return done(false);
+    if (!series(converted, m_opt.exportRuns, [&](const QSqlDatabase& db) {
+            QSqlQuery rows;
+            if (!openAllRows(db, &rows))
+                return false;
+            const SheetRowSource source = QueryRowSource(&rows, InstrumentQueryColumns());
+            QVariantList values;
+            do
+                values.clear();
+            while (source(values));
+            return true;
+        }))
+        return done(false);
+    if (!series(sheet, m_opt.exportRuns, [&](const QSqlDatabase& db) { return exportXlsx(db, xlsx); }) ||
+        !series(toCsv, m_opt.exportRuns, [&](const QSqlDatabase& db) { return exportCsv(db, csv); }))
+        return done(false);
     exports->rows = m_exported;
     exports->xlsxMs = sheet.median();
     exports->csvMs = toCsv.median();
@@ -344,8 +375,7 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
         sheet.goalMs = office.median();
     }
 
-    *out = {login, reminderTab};
-    *out << queries << readOnly << converted << sheet << toCsv;
+    *out << readOnly << converted << sheet << toCsv;
     if (!office.samples.isEmpty())
         *out << office;
     return done(true);

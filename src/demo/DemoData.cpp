@@ -2,6 +2,7 @@
 
 #include "foundation/Privileges.h"
 #include "demo/DemoGenerator.h"
+#include "foundation/DueDates.h"
 
 #include <QSet>
 
@@ -272,6 +273,23 @@ bool Generator::finish()
     return true;
 }
 
+// The instruments and their records, the bulk of the demo: the stored due
+// dates are filled once afterwards instead of by a trigger per row, and
+// SQLite gets a larger page cache for the load (the indexes of a million rows
+// do not fit the default one).
+bool Generator::bulkInstruments()
+{
+    std::optional<QVariant> cacheSize;
+    if (EngineOf(m_db) == Engine::SQLite) {
+        cacheSize = ScalarValue(m_db, QStringLiteral("PRAGMA cache_size"));
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    }
+    bool ok = SuspendDueDateUpkeep(m_db, &m_error) && instruments() && ResumeDueDateUpkeep(m_db, &m_error);
+    if (cacheSize && cacheSize->isValid())
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize->toLongLong()));
+    return ok;
+}
+
 bool Generator::run(DemoCounts* counts)
 {
     if (m_opt.instruments < 0) {
@@ -297,8 +315,8 @@ bool Generator::run(DemoCounts* counts)
             return false;
         }
     }
-    if (!users() || !dictionaries() || !categories() || !instruments() || !tools() || !certificates() || !standards() ||
-        !documents() || !registrations() || !finish())
+    if (!users() || !dictionaries() || !categories() || !bulkInstruments() || !tools() || !certificates() ||
+        !standards() || !documents() || !registrations() || !finish())
         return false;
     if (!tx.commit()) {
         m_error = tx.errorText();

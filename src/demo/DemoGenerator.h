@@ -81,6 +81,7 @@ private:
     bool users();
     bool dictionaries();
     bool categories();
+    bool bulkInstruments();
     bool instruments();
     bool instrument(int bianHao);
     bool tools();
