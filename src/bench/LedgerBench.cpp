@@ -56,7 +56,7 @@ private:
     void close();
     int randomRow() { return int(m_rng.bounded(quint32(m_w->rs.count()))); }
 
-    bool openRoot() { return m_w->store.showCatalogs(m_w->rs, m_w->tree.SubtreeIDs(CatalogTree::RootID)); }
+    bool openRoot() { return m_w->store.showCategory(m_w->rs, m_w->tree, CatalogTree::RootID); }
     bool moveTo(int row, bool everyRegister = true);
 
     QSqlDatabase m_main;
@@ -148,7 +148,7 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
     if (!tops.isEmpty())
         for (int i = 0; i < m_opt.runs; ++i)
             if (!time(category, [&] {
-                    if (!m_w->store.showCatalogs(m_w->rs, m_w->tree.SubtreeIDs(tops[i % tops.size()])))
+                    if (!m_w->store.showCategory(m_w->rs, m_w->tree, tops[i % tops.size()]))
                         return fail(QStringLiteral("category"), m_w->rs.lastError());
                     ReadBenchScreen(m_w->rs, m_opt.screenRows);
                     return true;

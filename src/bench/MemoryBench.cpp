@@ -42,9 +42,7 @@ bool OpenBenchReminderList(RecordSet& rs, const ReminderListDef& list, int days,
     rs.setTable(list.source, list.keyColumn, RecordSet::KeyMode::Database);
     rs.setReadOnly(true);
     rs.setColumns(list.columns);
-    const ReminderStatement st = BuildReminderQuery(list, days);
-    rs.setQuery(st.sql, st.params);
-    rs.setOrderBy(ReminderOrderBy(list, {}, Dialect(rs.database())));
+    SetReminderQuery(rs, list, days, {});
     if (rs.open())
         return true;
     *error = rs.lastError();
@@ -72,7 +70,7 @@ bool RunMemoryBench(const QSqlDatabase& like, int screenRows, QList<MemoryStep>*
         rules.configure(ledger);
         CatalogTree tree(CatalogInstances::InstrumentCategories(), db);
         timer.start();
-        if (!tree.LoadTree() || !store.showCatalogs(ledger, tree.SubtreeIDs(CatalogTree::RootID))) {
+        if (!tree.LoadTree() || !store.showCategory(ledger, tree, CatalogTree::RootID)) {
             *error = QStringLiteral("ledger list: ") + (ledger.lastError().isEmpty() ? tree.resultText() : ledger.lastError());
             return false;
         }

@@ -277,6 +277,16 @@ std::optional<ReminderStatement> BuildReminderKeyQuery(const ReminderListDef& li
     return st;
 }
 
+void SetReminderQuery(RecordSet& rs, const ReminderListDef& list, int days, const QList<SortMark>& marks,
+                      const QDate& today)
+{
+    const ReminderStatement st = BuildReminderQuery(list, days, today);
+    rs.setQuery(st.sql, st.params);
+    if (const std::optional<ReminderStatement> keys = BuildReminderKeyQuery(list, days, marks, today))
+        rs.setKeyQuery(keys->sql, keys->params);
+    rs.setOrderBy(ReminderOrderBy(list, marks, Dialect(rs.database())));
+}
+
 QString ReminderOrderBy(const ReminderListDef& list, const QList<SortMark>& marks, const Dialect& dialect)
 {
     QStringList parts;

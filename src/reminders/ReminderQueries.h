@@ -99,6 +99,11 @@ std::optional<ReminderStatement> BuildReminderKeyQuery(const ReminderListDef& li
                                                        const QList<SortMark>& marks,
                                                        const QDate& today = QDate::currentDate());
 
+// Points a list's RecordSet at the rows for N days ahead in the order of the
+// marks, its keys and count read from the base tables where it can.
+void SetReminderQuery(RecordSet& rs, const ReminderListDef& list, int days, const QList<SortMark>& marks,
+                      const QDate& today = QDate::currentDate());
+
 // The ORDER BY clause (without the keywords) for the marks, in marking order;
 // marks on fields the list does not show are ignored. The list's default order
 // follows as a tie-break, so equal rows keep a stable order.

@@ -148,9 +148,7 @@ bool ReminderPage::rerun()
 {
     m_ranDays = shownDays();
     m_ranOn = QDate::currentDate();
-    const ReminderStatement st = BuildReminderQuery(m_list, m_ranDays, m_ranOn);
-    m_rs->setQuery(st.sql, st.params);
-    m_rs->setOrderBy(ReminderOrderBy(m_list, m_rs->marks.marks(), Dialect(m_rs->database())));
+    SetReminderQuery(*m_rs, m_list, m_ranDays, m_rs->marks.marks(), m_ranOn);
     const bool ok = m_rs->open();
     m_error = ok ? QString() : m_rs->lastError();
     m_grid->viewport()->update();
