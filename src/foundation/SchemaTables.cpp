@@ -283,7 +283,10 @@ std::vector<TableDef> buildTables()
                       },
                       {"BianHao"},
                       {ix({"CatalogID"}), ix({"SheBeiBianHao"}), ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
-                       ix({"GuZiBianHao"}), ix({"DueJianDingRiQi"}), ix({"DueHeChaRiQi"})}});
+                       ix({"GuZiBianHao"}),
+                       // The reminder lists count and page their keys from these alone.
+                       ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao"}),
+                       ix({"DueHeChaRiQi", "SheBeiZhuangTai", "SheBeiBianHao"})}});
 
     // Tools (TaiZhangType 1) and fixtures (TaiZhangType 2).
     tables.push_back({"D_BiaoZhunWuZhi",

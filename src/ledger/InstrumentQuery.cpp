@@ -3,6 +3,7 @@
 #include "documents/CatalogPacks.h"
 #include "documents/CatalogTree.h"
 #include "foundation/DateRange.h"
+#include "foundation/SchemaModel.h"
 
 #include <cmath>
 
@@ -116,6 +117,25 @@ QList<int> InstrumentCategoryIDs(const QSqlDatabase& db, int categoryId, QString
     return ids;
 }
 
+namespace {
+
+// The view's columns that the instruments' table holds, under the view's names.
+QString instrumentColumnsSelect()
+{
+    static const QStringList looked = {
+        latin("XiaCiJianDingRiQi"), latin("JianDingDanWei"), latin("JianDingRiQi"),    latin("JianDingJieGuo"),
+        latin("JianDingJieLun"),    latin("ZhengShuBianHao"), latin("JianDingFeiYong"), latin("JieYongRen"),
+        latin("JieYongRiQi"),       latin("DueJianDingRiQi"), latin("DueHeChaRiQi")};
+    QStringList columns;
+    for (const ColumnDef& c : findTable(latin("D_YiQiSheBei"))->columns)
+        if (c.type != ColType::Blob && !looked.contains(latin(c.name), Qt::CaseInsensitive))
+            columns << QStringLiteral("d.") + latin(c.name);
+    columns << latin("d.DueJianDingRiQi AS XiaCiJianDingRiQi") << latin("d.DueHeChaRiQi AS XiaCiHeChaRiQi");
+    return QStringLiteral("SELECT %1 FROM D_YiQiSheBei d").arg(columns.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria& c, InstrumentQueryStatement* out,
                           QString* error)
 {
@@ -166,6 +186,8 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
 
     out->whereText = lines.join(QLatin1Char('\n'));
     out->keptText = QStringLiteral("SELECT * FROM v_YiQiSheBei \n") + out->whereText + QLatin1Char(' ');
+    if (!IsCriterionFilled(c.department) && !c.calibrated.used)
+        out->keyText = QStringLiteral("SELECT * FROM (%1) k\n").arg(instrumentColumnsSelect()) + out->whereText;
     out->params = params;
     return true;
 }
@@ -322,7 +344,13 @@ bool InstrumentQueryList::resort()
 bool InstrumentQueryList::reopen(const QVariant& keepKey)
 {
     setQuery(QueryListSelect(m_statement), m_statement.params);
-    setOrderBy(QueryReadOrder(sortMarks(), m_statement));
+    if (m_statement.keyText.isEmpty()) {
+        setOrderBy(QueryReadOrder(sortMarks(), m_statement));
+    } else {
+        // Keys a page at a time from the table alone: the code index gives a first page at once.
+        setKeyQuery(m_statement.keyText, m_statement.params);
+        setOrderBy(QueryReadOrder(sortMarks()));
+    }
     if (!open(keepKey)) {
         m_queryError = lastError();
         return false;

@@ -40,6 +40,10 @@ struct InstrumentQueryStatement
 {
     QString keptText;  // "SELECT * FROM v_YiQiSheBei " + the WHERE clause + " "
     QString whereText; // "WHERE (BianHao >= 1)" and the conditions, one a line
+    // The same rows from the instruments' table alone (the view's columns that are
+    // stored there), for reading keys and counting; empty when a condition needs a
+    // column the view looks up in the latest records (使用单位, 检定日期).
+    QString keyText;
     QList<Binding> params;
     bool scansEveryRow = false; // a text or date condition: every instrument is read to test it
 
