@@ -282,7 +282,8 @@ std::vector<TableDef> buildTables()
                           {"DueHeChaRiQi", D},
                       },
                       {"BianHao"},
-                      {ix({"CatalogID"}), ix({"SheBeiBianHao"}), ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
+                      // Code then key: the ledger's order, so that a page of keys far down is read from the index.
+                      {ix({"CatalogID"}), ix({"SheBeiBianHao", "BianHao"}), ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
                        ix({"GuZiBianHao"}),
                        // The reminder lists count and page their keys from these alone.
                        ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao"}),
