@@ -75,8 +75,10 @@ struct Trigger
 QList<Trigger> triggers()
 {
     QList<Trigger> out;
+    // SQLite keeps a new owner row and a changed period apart ("own", "period"); PostgreSQL uses "own" for both.
     for (const QString& owner : owners())
-        out << Trigger{triggerName(owner, QStringLiteral("own")), owner};
+        out << Trigger{triggerName(owner, QStringLiteral("own")), owner}
+            << Trigger{triggerName(owner, QStringLiteral("period")), owner};
     for (const StoredDue& d : storedDues())
         for (const char* event : {"ins", "upd", "del"})
             out << Trigger{triggerName(d.records, QString::fromLatin1(event)), d.records};
@@ -181,10 +183,7 @@ QStringList DueDateTriggerStatements(Engine engine)
 QStringList DropDueDateTriggerStatements(Engine engine)
 {
     QStringList out;
-    QList<Trigger> all = triggers();
-    for (const QString& owner : owners())
-        all << Trigger{triggerName(owner, QStringLiteral("period")), owner};
-    for (const Trigger& t : all) {
+    for (const Trigger& t : triggers()) {
         if (engine == Engine::PostgreSQL) {
             out << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(t.name, t.table);
             out << QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(t.name);
