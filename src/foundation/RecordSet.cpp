@@ -35,12 +35,20 @@ void RecordSet::setQuery(const QString& select, const QList<Binding>& params)
     m_params = params;
     m_keySelect.clear();
     m_keyParams.clear();
+    m_countSelect.clear();
+    m_countParams.clear();
 }
 
 void RecordSet::setKeyQuery(const QString& select, const QList<Binding>& params)
 {
     m_keySelect = select;
     m_keyParams = params;
+}
+
+void RecordSet::setCountQuery(const QString& select, const QList<Binding>& params)
+{
+    m_countSelect = select;
+    m_countParams = params;
 }
 
 void RecordSet::setOrderBy(const QString& orderBy)

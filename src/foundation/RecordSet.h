@@ -58,6 +58,12 @@ public:
     // filter, the columns setOrderBy names), read for the keys and the count so
     // that they need none of the list's joins. setQuery forgets it.
     void setKeyQuery(const QString& select, const QList<Binding>& params = {});
+    // A statement whose first column counts the list's rows (the same filter),
+    // run at open in place of counting the keys; the values of its row are
+    // kept (countValues()), so that totals shown under a list cost no second
+    // reading of it. setQuery forgets it.
+    void setCountQuery(const QString& select, const QList<Binding>& params = {});
+    const QVariantList& countValues() const { return m_countValues; }
     void setOrderBy(const QString& orderBy);
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return m_columns; }
@@ -220,6 +226,9 @@ private:
     QString m_orderBy;
     QString m_keySelect;
     QList<Binding> m_keyParams;
+    QString m_countSelect;
+    QList<Binding> m_countParams;
+    QVariantList m_countValues; // the count statement's row, read at the last open
     QList<GridColumn> m_columns;
     QStringList m_fields;
     QStringList m_tableColumns; // columns that belong to m_table and are written

@@ -2,6 +2,8 @@
 // when far from what was last asked for, rows appended since open kept apart.
 #include "foundation/RecordSet.h"
 
+#include <QSqlRecord>
+
 #include <algorithm>
 
 namespace tarvex {
@@ -143,11 +145,23 @@ bool RecordSet::readKeys(int offset, int limit, bool fromEnd, QVector<QVariant>*
 
 bool RecordSet::countRows()
 {
+    m_countValues.clear();
+    if (!m_countSelect.isEmpty()) {
+        QSqlQuery q = Exec(m_db, m_countSelect, m_countParams);
+        if (q.lastError().isValid() || !q.next()) {
+            m_error = ErrorText(q.lastError());
+            return false;
+        }
+        for (int i = 0; i < q.record().count(); ++i)
+            m_countValues << q.value(i);
+    }
     // A short list is counted by reading its first page.
     QVector<QVariant> first;
     if (!readKeys(0, m_openPageSize, false, &first))
         return false;
-    if (first.size() < m_openPageSize) {
+    if (!m_countValues.isEmpty()) {
+        m_dbCount = m_countValues.first().toInt();
+    } else if (first.size() < m_openPageSize) {
         m_dbCount = int(first.size());
     } else {
         QSqlQuery q = Exec(m_db, QStringLiteral("SELECT COUNT(*) FROM (%1) sub").arg(keySource()), keyParams());

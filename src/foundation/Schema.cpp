@@ -97,9 +97,12 @@ bool hasTable(const QSet<QString>& tables, const char* name)
 }
 
 // What a database of an older version lacks, and its views as this build defines them.
-QStringList upgradeStatements(const QSqlDatabase& db, Engine engine)
+QStringList upgradeStatements(const QSqlDatabase& db, Engine engine, int fromVersion)
 {
     QStringList out;
+    // Indexes a later declaration widened: the wider one serves every use of the old.
+    for (const char* superseded : {"ix_D_YiQiSheBei_SheBeiBianHao", "ix_D_YiQiSheBei_SheBeiBianHao_BianHao"})
+        out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(superseded));
     QStringList views = ViewNames();
     std::reverse(views.begin(), views.end()); // the later ones read the earlier ones
     for (const QString& view : views)
@@ -128,7 +131,10 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine)
     }
     out << ViewStatements(engine);
     // Version 5: stored due dates, filled once and kept by triggers from then on.
-    out << DropDueDateTriggerStatements(engine) << FillDueDateStatements(engine) << DueDateTriggerStatements(engine);
+    out << DropDueDateTriggerStatements(engine);
+    if (fromVersion < 5)
+        out << FillDueDateStatements(engine);
+    out << DueDateTriggerStatements(engine);
     out << QStringLiteral("DELETE FROM Sys_SchemaVersion");
     out << QStringLiteral("INSERT INTO Sys_SchemaVersion (ID, Version) VALUES (1, %1)").arg(CurrentSchemaVersion);
     return out;
@@ -246,7 +252,7 @@ SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVer
         setError(error, tx.errorText());
         return SchemaUpgrade::Failed;
     }
-    if (!runAll(db, upgradeStatements(db, EngineOf(db)), error))
+    if (!runAll(db, upgradeStatements(db, EngineOf(db), version), error))
         return SchemaUpgrade::Failed;
     if (!upgradeUniqueValues(db, notes, error))
         return SchemaUpgrade::Failed;

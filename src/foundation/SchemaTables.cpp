@@ -283,7 +283,11 @@ std::vector<TableDef> buildTables()
                       },
                       {"BianHao"},
                       // Code then key: the ledger's order, so that a page of keys far down is read from the index.
-                      {ix({"CatalogID"}), ix({"SheBeiBianHao", "BianHao"}), ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
+                      // The columns after them make it cover the counts, totals and key pages of the ledger and
+                      // the query for a category, a name or a state, read without touching the wide rows.
+                      {ix({"CatalogID"}),
+                       ix({"SheBeiBianHao", "BianHao", "SheBeiMingCheng", "SheBeiZhuangTai", "CatalogID", "DanJia"}),
+                       ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
                        ix({"GuZiBianHao"}),
                        // The reminder lists count and page their keys from these alone.
                        ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao"}),

@@ -186,8 +186,14 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
 
     out->whereText = lines.join(QLatin1Char('\n'));
     out->keptText = QStringLiteral("SELECT * FROM v_YiQiSheBei \n") + out->whereText + QLatin1Char(' ');
-    if (!IsCriterionFilled(c.department) && !c.calibrated.used)
-        out->keyText = QStringLiteral("SELECT * FROM (%1) k\n").arg(instrumentColumnsSelect()) + out->whereText;
+    if (!IsCriterionFilled(c.department) && !c.calibrated.used) {
+        // "+BianHao": the key's range is no index to SQLite, so that a count under a
+        // condition reads the narrow covering index rather than every wide row.
+        QStringList keyLines = lines;
+        keyLines.first() = QStringLiteral("WHERE (+BianHao >= 1)");
+        out->keyText =
+            QStringLiteral("SELECT * FROM (%1) k\n").arg(instrumentColumnsSelect()) + keyLines.join(QLatin1Char('\n'));
+    }
     out->params = params;
     return true;
 }
@@ -227,16 +233,31 @@ QString QueryReadOrder(const LedgerSortMarks& marks, const InstrumentQueryStatem
     return QueryReadOrder(marks);
 }
 
-bool ReadQueryTotals(const QSqlDatabase& db, const InstrumentQueryStatement& statement, QueryTotals* out,
-                     QString* error)
+QString QueryTotalsSelect(const InstrumentQueryStatement& statement)
 {
+    if (!statement.keyText.isEmpty())
+        return QStringLiteral("SELECT COUNT(*), SUM(DanJia) FROM (%1) totals").arg(statement.keyText);
     // Only DanJia is selected and the sub-select is ordered: SQLite then reads
     // it apart from the aggregate and, like PostgreSQL, leaves out the view's
     // joins to the latest records that the total does not need.
-    const QString sql =
-        QStringLiteral("SELECT COUNT(*), SUM(DanJia) FROM (SELECT BianHao, DanJia FROM v_YiQiSheBei\n%1\nORDER BY "
-                       "BianHao) totals")
-            .arg(statement.whereText);
+    return QStringLiteral("SELECT COUNT(*), SUM(DanJia) FROM (SELECT BianHao, DanJia FROM v_YiQiSheBei\n%1\nORDER BY "
+                          "BianHao) totals")
+        .arg(statement.whereText);
+}
+
+bool QueryTotalsFrom(const QVariantList& values, QueryTotals* out)
+{
+    if (values.size() < 2)
+        return false;
+    out->count = values[0].toLongLong();
+    out->sum = values[1].isNull() ? 0.0 : values[1].toDouble();
+    return true;
+}
+
+bool ReadQueryTotals(const QSqlDatabase& db, const InstrumentQueryStatement& statement, QueryTotals* out,
+                     QString* error)
+{
+    const QString sql = QueryTotalsSelect(statement);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     bool ok = q.prepare(sql);
@@ -250,9 +271,7 @@ bool ReadQueryTotals(const QSqlDatabase& db, const InstrumentQueryStatement& sta
             *error = q.lastError().text();
         return false;
     }
-    out->count = q.value(0).toLongLong();
-    out->sum = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
-    return true;
+    return QueryTotalsFrom({q.value(0), q.value(1)}, out);
 }
 
 QString QueryListSelect(const InstrumentQueryStatement& statement)
@@ -323,13 +342,7 @@ bool InstrumentQueryList::run(const InstrumentQueryCriteria& criteria)
         return false;
     }
     m_statement = statement;
-    if (!reopen({}))
-        return false;
-    if (!ReadQueryTotals(database(), m_statement, &m_totals, &m_queryError)) {
-        m_totals = {};
-        return false;
-    }
-    return true;
+    return reopen({});
 }
 
 bool InstrumentQueryList::resort()
@@ -351,8 +364,11 @@ bool InstrumentQueryList::reopen(const QVariant& keepKey)
         setKeyQuery(m_statement.keyText, m_statement.params);
         setOrderBy(QueryReadOrder(sortMarks()));
     }
-    if (!open(keepKey)) {
+    // The count and total below the grid are the list's own count.
+    setCountQuery(QueryTotalsSelect(m_statement), m_statement.params);
+    if (!open(keepKey) || !QueryTotalsFrom(countValues(), &m_totals)) {
         m_queryError = lastError();
+        m_totals = {};
         return false;
     }
     return true;

@@ -87,7 +87,10 @@ QString QueryReadOrder(const LedgerSortMarks& marks);
 // (see the .cpp); the order is the same.
 QString QueryReadOrder(const LedgerSortMarks& marks, const InstrumentQueryStatement& statement);
 
-// The number of rows and the total of DanJia over the statement's rows.
+// The number of rows and the total of DanJia over the statement's rows: the
+// statement (one row of two columns), and the reading of its row.
+QString QueryTotalsSelect(const InstrumentQueryStatement& statement);
+bool QueryTotalsFrom(const QVariantList& values, QueryTotals* out);
 bool ReadQueryTotals(const QSqlDatabase& db, const InstrumentQueryStatement& statement, QueryTotals* out,
                      QString* error);
 
