@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSet>
 #include <QSqlDriver>
 #include <QStorageInfo>
@@ -384,6 +385,19 @@ QString Dialect::containsCondition(const QString& column, const QString& mark) c
     // outside text hold no string literal.
     const QString bang = m_engine == Engine::PostgreSQL ? QStringLiteral("chr(33)") : QStringLiteral("char(33)");
     return QStringLiteral("%1 %2 %3 ESCAPE %4").arg(column, likeOperator(), mark, bang);
+}
+
+QString Dialect::containsCondition(const QString& column, const QString& mark, const QString& text) const
+{
+    // A character matches one without case only if it is that character, so
+    // LIKE and ILIKE agree. Qt's case tables are Unicode's, a superset of the server's.
+    const QList<uint> points = text.toUcs4();
+    const bool hasCase = std::any_of(points.cbegin(), points.cend(), [](uint c) {
+        return QChar::toLower(c) != c || QChar::toUpper(c) != c || QChar::toTitleCase(c) != c;
+    });
+    if (m_engine != Engine::PostgreSQL || hasCase)
+        return containsCondition(column, mark);
+    return QStringLiteral("%1 LIKE %2 ESCAPE chr(33)").arg(column, mark);
 }
 
 QString ContainsPattern(const QString& text)

@@ -81,6 +81,9 @@ public:
     // "column contains the text bound to mark", case-insensitively, with the
     // pattern made by ContainsPattern: only its outer % are wildcards.
     QString containsCondition(const QString& column, const QString& mark) const;
+    // The same for a known text: one without letters that have a case (Chinese,
+    // digits) needs no folding, which PostgreSQL's ILIKE spends most of its time on.
+    QString containsCondition(const QString& column, const QString& mark, const QString& text) const;
     // "SELECT ... LIMIT 1" form of a select.
     QString limitOne(const QString& select) const;
     // A sort term that sorts by the column without walking its index. SQLite

@@ -149,7 +149,7 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
         if (!IsCriterionFilled(value))
             return;
         const QString mark = QLatin1Char(':') + latin(parameter);
-        lines << QStringLiteral(" and (%1)").arg(dialect.containsCondition(latin(column), mark));
+        lines << QStringLiteral(" and (%1)").arg(dialect.containsCondition(latin(column), mark, value));
         params << Binding{mark, ContainsPattern(value)};
         out->scansEveryRow = true;
     };

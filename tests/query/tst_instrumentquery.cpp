@@ -118,6 +118,8 @@ void TestInstrumentQuery::conditions_data()
         << with([](auto& c) { c.code = QStringLiteral("A1"); }) << QStringList{"XA1B", "ya1c"} << "1,200.50";
     QTest::newRow("typed in lower case") << with([](auto& c) { c.code = QStringLiteral("xa1"); }) << QStringList{"XA1B"}
                                          << "1,000.50";
+    QTest::newRow("digits and signs alone, nothing to fold")
+        << with([](auto& c) { c.code = QStringLiteral("-00"); }) << QStringList{"B-003", "C-004"} << "0,050.00";
     QTest::newRow("name") << with([](auto& c) { c.name = QStringLiteral("水准"); }) << QStringList{"ya1c"}
                           << "0,200.00";
     QTest::newRow("a quote in typed text is data")
