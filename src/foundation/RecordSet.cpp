@@ -99,8 +99,11 @@ QList<Binding> RecordSet::boundParams(QList<Binding> extra) const
 
 bool RecordSet::open(const QVariant& keyToKeep)
 {
-    // Where the row to keep was: after a refresh it is usually still there.
-    const int hint = keyToKeep.isValid() && !keyToKeep.isNull() ? heldRowOfKey(keyToKeep) : -1;
+    // Where the row to keep was: after a refresh it is usually still there. In
+    // another order or selection its old place means nothing, and looking there
+    // would read a page deep into the new list.
+    const bool sameList = m_open && listing() == m_opened;
+    const int hint = sameList && keyToKeep.isValid() && !keyToKeep.isNull() ? heldRowOfKey(keyToKeep) : -1;
     beginResetModel();
     m_pages.clear();
     m_tail.clear();
@@ -138,6 +141,7 @@ bool RecordSet::open(const QVariant& keyToKeep)
         return false;
     }
     m_open = true;
+    m_opened = listing();
     if (m_dbCount > 0) {
         m_current = 0;
         if (keyToKeep.isValid() && !keyToKeep.isNull()) {

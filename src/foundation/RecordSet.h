@@ -229,6 +229,14 @@ private:
     QString m_countSelect;
     QList<Binding> m_countParams;
     QVariantList m_countValues; // the count statement's row, read at the last open
+    // The statements of the list as last opened: a row's place is only a hint for the same list.
+    struct Listing {
+        QString select, keySelect, orderBy;
+        QList<Binding> params, keyParams;
+        bool operator==(const Listing&) const = default;
+    };
+    Listing listing() const { return {m_select, m_keySelect, m_orderBy, m_params, m_keyParams}; }
+    Listing m_opened;
     QList<GridColumn> m_columns;
     QStringList m_fields;
     QStringList m_tableColumns; // columns that belong to m_table and are written

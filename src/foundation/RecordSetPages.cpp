@@ -344,9 +344,26 @@ bool RecordSet::scanKeys(const std::function<bool(int row, const QVariant& key)>
             m_error = ErrorText(q.lastError());
             return false;
         }
-        for (int row = 0; row < m_dbCount && q.next(); ++row)
-            if (!visit(row, q.value(0)))
+        // The keys of the page being read: where the scan stops is usually where
+        // the list is shown next, and its page would cost a deep read again.
+        QVector<QVariant> pageKeys;
+        for (int row = 0; row < m_dbCount && q.next(); ++row) {
+            if (row % m_openPageSize == 0)
+                pageKeys.clear();
+            pageKeys.append(q.value(0));
+            if (!visit(row, pageKeys.last())) {
+                const int number = row / m_openPageSize;
+                const int size = std::min(m_openPageSize, m_dbCount - number * m_openPageSize);
+                while (pageKeys.size() < size && q.next())
+                    pageKeys.append(q.value(0));
+                if (!m_pages.count(number)) {
+                    pageKeys.resize(size); // rows deleted elsewhere since open show empty
+                    m_pages.emplace(number, Page{pageKeys, {}, ++m_clock});
+                    letGo();
+                }
                 return true;
+            }
+        }
     }
     for (int i = 0; i < m_tail.size(); ++i)
         if (!visit(m_dbCount + i, m_tail[i].key))

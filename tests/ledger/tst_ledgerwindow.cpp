@@ -156,6 +156,7 @@ private slots:
     void insertWithRootSelected_data();
     void insertWithRootSelected();
     void insertTypedAndSaved();
+    void emptyListTakesNoTyping();
     void saveRefusals();
     void navigationMessages();
     void deleteAsksAndCascades();
@@ -166,6 +167,7 @@ private slots:
     void pickerButtonsOfEveryDictionary_data();
     void pickerButtonsOfEveryDictionary();
     void listFooterSortAndFind();
+    void longListCountShownWhole();
     void dictionaryChangeReloadsDropDown();
     void closeQuestionsInOrder();
     void registerRowKeptThroughInstrumentCommands_data();
@@ -342,6 +344,26 @@ void TestLedgerWindow::insertTypedAndSaved()
     QCOMPARE(stored(QStringLiteral("DanJia"), 1).toDouble(), 12.5);
     QCOMPARE(stored(QStringLiteral("CatalogID"), 1).toInt(), 1);
     QCOMPARE(stored(QStringLiteral("LuRuYuan"), 1).toString(), QStringLiteral("Admin"));
+}
+
+void TestLedgerWindow::emptyListTakesNoTyping()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    QVERIFY(addCategory(db(), 1, 0, QStringLiteral("测绘仪器")));
+    auto w = openLedger({-1, 1});
+    QCOMPARE(w->recordSet()->count(), 0);
+    auto* code = child<QLineEdit>(w.get(), QStringLiteral("DBEdit_SheBeiBianHao"));
+    auto* name = child<QComboBox>(w.get(), QStringLiteral("DBCB_SheBeiMingCheng"));
+    // Nothing to edit: what would be typed could not be kept.
+    QVERIFY(code->isReadOnly());
+    QVERIFY(!name->isEnabled());
+    w->command(QStringLiteral("BarBt_Add"))->trigger();
+    QVERIFY(!code->isReadOnly());
+    QVERIFY(name->isEnabled());
+    w->command(QStringLiteral("BarBt_Cancel"))->trigger();
+    QCOMPARE(w->recordSet()->count(), 0);
+    QVERIFY(code->isReadOnly());
 }
 
 void TestLedgerWindow::saveRefusals()
@@ -624,6 +646,27 @@ void TestLedgerWindow::listFooterSortAndFind()
     QCOMPARE(w->recordSet()->currentKey().toInt(), 4);
     QVERIFY(!w->findInList(QStringLiteral("不存在的")));
     QCOMPARE(w->recordSet()->currentKey().toInt(), 4);
+}
+
+void TestLedgerWindow::longListCountShownWhole()
+{
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    QString error;
+    QVERIFY2(ExecOk(db(),
+                    QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, CatalogID) "
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                   "SELECT i, 'YQ-' || i, '量块', 0 FROM n"),
+                    {}, &error),
+             qPrintable(error));
+    auto w = openLedger();
+    w->pages()->setCurrentIndex(1);
+    LedgerListPage* list = w->listPage();
+    QCOMPARE(list->footer()->text(2), QStringLiteral("20000 条记录"));
+    // The footer's count is not cut off by the width of the name column.
+    const int needed = QFontMetrics(list->footer()->font()).horizontalAdvance(list->footer()->text(2));
+    QVERIFY2(list->grid()->horizontalHeader()->sectionSize(2) > needed,
+             qPrintable(QString::number(list->grid()->horizontalHeader()->sectionSize(2))));
 }
 
 void TestLedgerWindow::dictionaryChangeReloadsDropDown()

@@ -92,6 +92,7 @@ private slots:
     void tabsAndPagesRerun();
     void rowColours();
     void footerCountsRows();
+    void footerShowsALongCountWhole();
     void headerClicksSort();
     void doubleClickOpensLedger_data();
     void doubleClickOpensLedger();
@@ -238,6 +239,29 @@ void TestReminderWindow::footerCountsRows()
     QVERIFY(footer->font().bold());
     w->pages()->setCurrentIndex(int(ReminderKind::Accessory));
     QCOMPARE(w->page(ReminderKind::Accessory)->footer()->text(1), QStringLiteral("2 条记录"));
+}
+
+void TestReminderWindow::footerShowsALongCountWhole()
+{
+    // Certificates: many rows are quick to make on both engines, and the window is the same.
+    run(QStringLiteral("DELETE FROM D_ZhengShuInfo"));
+    run(QStringLiteral("DELETE FROM S_ZhengShuWakenConfig"));
+    run(QStringLiteral("INSERT INTO S_ZhengShuWakenConfig (ID, WakeDays) VALUES (1, 20)"));
+    run(QStringLiteral("INSERT INTO D_ZhengShuInfo (ZhengShuID, CatalogID, ZhengShuBianHao, ZhengShuName, YouXiaoRiQi) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                       "SELECT i, 8, 'ZS-' || i, '证书', :until FROM n"),
+        {{QStringLiteral(":until"), QDateTime(QDate::currentDate().addDays(3), QTime(0, 0))}});
+
+    TSys_WakenCheck_Form w(ReminderWindowOf(ReminderWindowKind::Certificates));
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.resize(1000, 640);
+    w.show();
+    ReminderPage* page = w.page(ReminderKind::Certificate);
+    QCOMPARE(page->footer()->text(1), QStringLiteral("20000 条记录"));
+    // The count is not cut off by the width of its column.
+    const int needed = QFontMetrics(page->footer()->font()).horizontalAdvance(page->footer()->text(1));
+    QVERIFY2(page->grid()->horizontalHeader()->sectionSize(1) > needed,
+             qPrintable(QString::number(page->grid()->horizontalHeader()->sectionSize(1))));
 }
 
 void TestReminderWindow::headerClicksSort()

@@ -102,6 +102,7 @@ void LedgerListPage::updateFooter()
         else if (columns[c].field == QLatin1String("SheBeiMingCheng"))
             m_footer->setText(c, countText(), Qt::AlignLeft | Qt::AlignVCenter);
     }
+    m_footer->widenToFit(); // a long list's count is wider than the name column
 }
 
 } // namespace tarvex

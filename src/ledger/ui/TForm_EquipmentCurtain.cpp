@@ -96,6 +96,7 @@ TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget
     m_initialising = false;
     catalogChanged(m_tree->selectedID());
     m_list->grid()->fitColumns(220);
+    m_list->footer()->widenToFit();
     locateInstrument(request.BianHao);
     refreshLinked(true);
     layoutRegisterArea();
@@ -251,6 +252,8 @@ void TForm_EquipmentCurtain::updateCommandStates()
     if (!m_list)
         return;
     const bool rows = !m_rs->isEmpty();
+    // Without a row typing would go nowhere: the boxes open with 增加.
+    m_edit->setEditable(m_canEdit && rows);
     m_commands.value(QStringLiteral("BarBt_Delete"))->setEnabled(m_canEdit && rows);
     m_list->deleteAction()->setEnabled(m_canEdit && rows);
 }

@@ -236,6 +236,7 @@ void ReminderPage::updateFooter()
 {
     m_footer->setText(0, m_list.footerCaption);
     m_footer->setText(1, QString::number(rowCount()) + QStringLiteral(" 条记录"));
+    m_footer->widenToFit(); // a long list's count is wider than the column
 }
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 
 #include "foundation/ConnectionSettings.h"
 #include "foundation/ui/DataGrid.h"
+#include "foundation/ui/GridFooter.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/SpreadsheetExport.h"
 #include "reminders/ui/ReminderPage.h"
@@ -110,8 +111,10 @@ bool TSys_WakenCheck_Form::rerunShown(bool fitColumns)
     const bool ok = page->rerun();
     if (!ok)
         ShowError(page->lastError());
-    if (fitColumns)
+    if (fitColumns) {
         page->grid()->fitColumns();
+        page->footer()->widenToFit();
+    }
     updateButtons();
     return ok;
 }
