@@ -186,7 +186,7 @@ private:
     // A page of the stored part of the list: its keys, and its rows once read.
     struct Page {
         QVector<QVariant> keys;
-        QVector<QVector<QVariant>> values; // empty until read
+        QVector<QVector<QVariant>> values; // a row empty until its block is read
         quint64 used = 0;                  // when last asked for
     };
     Page* page(int number) const;          // with its keys, read when missing
