@@ -239,6 +239,7 @@ private:
     mutable QVector<Row> m_tail; // rows appended since open, kept whole
     int m_openPageSize = 200; // the page size the pages were read with
     QHash<QString, int> m_fieldIndex; // lower-case name -> position
+    QString m_fieldsSource;           // what m_fields were read for
     int m_current = -1;
     State m_state = State::Browse;
     QVector<QVariant> m_edit; // pending values of the current row

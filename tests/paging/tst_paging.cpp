@@ -360,7 +360,8 @@ void TestPaging::categoryWithSubcategoriesPagesInCodeOrder()
     // Category 3 under 1, holding every third odd key: category 1 then lists
     // the even keys and those, their codes interleaved.
     QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name, YeZi) VALUES (3, 1, '甲一', 1)")));
-    QVERIFY(ExecOk(db(), QStringLiteral("UPDATE D_YiQiSheBei SET CatalogID = 3 WHERE CatalogID = 2 AND BianHao % 3 = 0")));
+    QVERIFY(ExecOk(db(),
+                   QStringLiteral("UPDATE D_YiQiSheBei SET CatalogID = 3 WHERE CatalogID = 2 AND BianHao % 3 = 0")));
     QList<int> expected; // keys in code order: the greatest key first
     for (int key = kRows; key >= 1; --key)
         if ((key % 2 == 0 && key % kOrphanEvery != 0) || (key % 2 == 1 && key % 3 == 0))
