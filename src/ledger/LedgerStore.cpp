@@ -179,6 +179,9 @@ bool LedgerStore::reopen(RecordSet& rs, const std::optional<QList<int>>& catalog
         rs.setColumns(LedgerListColumns());
     rs.setQuery(listSelect(catalogIds));
     rs.setKeyQuery(keySelect(catalogIds, EngineOf(m_db)));
+    // A category's rows counted from the category index alone, whatever shape its keys are read in.
+    if (catalogIds && !catalogIds->isEmpty())
+        rs.setCountQuery(QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei d") + catalogFilter(catalogIds));
     rs.setOrderBy(orderBy);
     return rs.open(keepKey);
 }
