@@ -109,8 +109,6 @@ bool RecordSet::open(const QVariant& keyToKeep)
     m_tail.clear();
     m_dbCount = 0;
     m_openPageSize = m_pageSize;
-    m_fields.clear();
-    m_fieldIndex.clear();
     m_state = State::Browse;
     m_edit.clear();
     m_modified.clear();
@@ -118,25 +116,35 @@ bool RecordSet::open(const QVariant& keyToKeep)
     m_open = false;
     m_error.clear();
 
-    QSqlQuery fields = Exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(wrapped()), m_params);
-    if (fields.lastError().isValid()) {
-        m_error = ErrorText(fields.lastError());
-        endResetModel();
-        return false;
-    }
-    const QSqlRecord rec = fields.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        // PostgreSQL folds names to lower case; keep the table's spelling where known.
-        QString name = rec.fieldName(i);
-        for (const QString& c : m_tableColumns)
-            if (c.compare(name, Qt::CaseInsensitive) == 0)
-                name = c;
-        m_fields << name;
-        m_fieldIndex.insert(name.toLower(), i);
+    // The fields are read once per statement: a register reopened for another owner keeps them.
+    const QString source = wrapped() + QLatin1Char('\n') + m_tableColumns.join(QLatin1Char(','));
+    if (source != m_fieldsSource) {
+        m_fields.clear();
+        m_fieldIndex.clear();
+        m_fieldsSource.clear();
+        // LIMIT 0 too: with a null parameter PostgreSQL may plan a parallel scan, then start it for nothing.
+        QSqlQuery fields = Exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0 LIMIT 0").arg(wrapped()), m_params);
+        if (fields.lastError().isValid()) {
+            m_error = ErrorText(fields.lastError());
+            endResetModel();
+            return false;
+        }
+        const QSqlRecord rec = fields.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            // PostgreSQL folds names to lower case; keep the table's spelling where known.
+            QString name = rec.fieldName(i);
+            for (const QString& c : m_tableColumns)
+                if (c.compare(name, Qt::CaseInsensitive) == 0)
+                    name = c;
+            m_fields << name;
+            m_fieldIndex.insert(name.toLower(), i);
+        }
+        m_fieldsSource = source;
     }
     if (!countRows()) {
         m_fields.clear();
         m_fieldIndex.clear();
+        m_fieldsSource.clear();
         endResetModel();
         return false;
     }

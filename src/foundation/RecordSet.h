@@ -186,7 +186,7 @@ private:
     // A page of the stored part of the list: its keys, and its rows once read.
     struct Page {
         QVector<QVariant> keys;
-        QVector<QVector<QVariant>> values; // empty until read
+        QVector<QVector<QVariant>> values; // a row empty until its block is read
         quint64 used = 0;                  // when last asked for
     };
     Page* page(int number) const;          // with its keys, read when missing
@@ -247,6 +247,7 @@ private:
     mutable QVector<Row> m_tail; // rows appended since open, kept whole
     int m_openPageSize = 200; // the page size the pages were read with
     QHash<QString, int> m_fieldIndex; // lower-case name -> position
+    QString m_fieldsSource;           // what m_fields were read for
     int m_current = -1;
     State m_state = State::Browse;
     QVector<QVariant> m_edit; // pending values of the current row

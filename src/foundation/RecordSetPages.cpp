@@ -215,11 +215,19 @@ const QVector<QVariant>* RecordSet::rowValues(int row) const
     Page* p = row >= 0 ? page(row / m_openPageSize) : nullptr;
     if (!p)
         return nullptr;
-    if (p->values.isEmpty()) {
+    const int at = row % m_openPageSize;
+    if (p->values.isEmpty())
+        p->values.resize(p->keys.size());
+    if (p->values[at].isEmpty()) {
+        // Rows are read a block at a time, about a screen: moving far down the
+        // list reads the rows around the new one, not the whole page.
+        const int block = std::max(1, m_openPageSize / 4);
+        const int from = at / block * block;
+        const int to = std::min<int>(from + block, p->keys.size());
         QStringList marks;
         QList<Binding> params = m_params;
         QHash<QString, int> wanted; // key text -> position in the page
-        for (int i = 0; i < p->keys.size(); ++i) {
+        for (int i = from; i < to; ++i) {
             if (p->keys[i].isNull())
                 continue;
             const QString mark = QStringLiteral(":rs_k%1").arg(i);
@@ -227,7 +235,9 @@ const QVector<QVariant>* RecordSet::rowValues(int row) const
             params << Binding{mark, p->keys[i]};
             wanted.insert(p->keys[i].toString(), i);
         }
-        QVector<QVector<QVariant>> values(p->keys.size(), QVector<QVariant>(m_fields.size()));
+        // Rows that vanished meanwhile show as empty rather than being read again and again.
+        for (int i = from; i < to; ++i)
+            p->values[i] = QVector<QVariant>(m_fields.size());
         if (!marks.isEmpty()) {
             QSqlQuery q = Exec(m_db,
                                QStringLiteral("SELECT * FROM %1 WHERE sub.%2 IN (%3)")
@@ -235,6 +245,8 @@ const QVector<QVariant>* RecordSet::rowValues(int row) const
                                params);
             if (q.lastError().isValid()) {
                 m_error = ErrorText(q.lastError());
+                for (int i = from; i < to; ++i)
+                    p->values[i].clear();
                 return nullptr;
             }
             const int keyPos = m_fieldIndex.value(m_keyColumn.toLower(), -1);
@@ -242,16 +254,14 @@ const QVector<QVariant>* RecordSet::rowValues(int row) const
                 const auto it = wanted.constFind(q.value(keyPos).toString());
                 if (it == wanted.cend())
                     continue;
-                QVector<QVariant>& r = values[it.value()];
+                QVector<QVariant>& r = p->values[it.value()];
                 for (int f = 0; f < m_fields.size(); ++f)
                     r[f] = normalized(q.value(f));
             }
         }
-        // Rows that vanished meanwhile show as empty rather than being read again and again.
-        p->values = std::move(values);
         letGo();
     }
-    return &p->values[row % m_openPageSize];
+    return &p->values[at];
 }
 
 void RecordSet::storeRow(int row, const QVariant& key, const QVector<QVariant>& values)
@@ -300,7 +310,7 @@ int RecordSet::heldRows() const
 {
     int n = int(m_tail.size());
     for (const auto& [number, p] : m_pages)
-        n += int(p.values.size());
+        n += int(std::count_if(p.values.cbegin(), p.values.cend(), [](const auto& r) { return !r.isEmpty(); }));
     return n;
 }
 

@@ -141,10 +141,25 @@ QString LedgerStore::listSelect(const std::optional<QList<int>>& catalogIds) con
     return select + catalogFilter(catalogIds);
 }
 
-QString LedgerStore::keySelect(const std::optional<QList<int>>& catalogIds)
+QString LedgerStore::keySelect(const std::optional<QList<int>>& catalogIds, Engine engine)
 {
     // The instrument table alone: the list's order and filter name only its columns.
-    return QStringLiteral("SELECT d.* FROM D_YiQiSheBei d") + catalogFilter(catalogIds);
+    if (engine != Engine::PostgreSQL || !catalogIds || catalogIds->isEmpty())
+        return QStringLiteral("SELECT d.* FROM D_YiQiSheBei d") + catalogFilter(catalogIds);
+    // Codes often begin with their category's letters, so the rows of a category
+    // sit together in code order; PostgreSQL, taking them for spread evenly, would
+    // walk the code index from its start to find the first page. Each category's
+    // rows read on their own from the category index, then sorted, cost what
+    // the category holds.
+    QStringList branches;
+    QSet<int> seen; // a category listed twice would list its rows twice
+    for (int id : *catalogIds) // integers of the program's own tree
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            branches << QStringLiteral("SELECT d.BianHao, d.SheBeiBianHao FROM D_YiQiSheBei d WHERE d.CatalogID = %1")
+                            .arg(id);
+        }
+    return branches.join(QStringLiteral("\nUNION ALL\n"));
 }
 
 QString LedgerStore::catalogFilter(const std::optional<QList<int>>& catalogIds)
@@ -163,7 +178,10 @@ bool LedgerStore::reopen(RecordSet& rs, const std::optional<QList<int>>& catalog
     if (rs.columns().isEmpty())
         rs.setColumns(LedgerListColumns());
     rs.setQuery(listSelect(catalogIds));
-    rs.setKeyQuery(keySelect(catalogIds));
+    rs.setKeyQuery(keySelect(catalogIds, EngineOf(m_db)));
+    // A category's rows counted from the category index alone, whatever shape its keys are read in.
+    if (catalogIds && !catalogIds->isEmpty())
+        rs.setCountQuery(QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei d") + catalogFilter(catalogIds));
     rs.setOrderBy(orderBy);
     return rs.open(keepKey);
 }

@@ -71,7 +71,10 @@ public:
     // them. With catalogIds, only instruments filed under those categories.
     QString listSelect(const std::optional<QList<int>>& catalogIds = std::nullopt) const;
     // The same rows from the instrument table alone, for the list's keys and count.
-    static QString keySelect(const std::optional<QList<int>>& catalogIds = std::nullopt);
+    // On PostgreSQL the rows of several categories are one branch per category,
+    // with the columns of the code order only.
+    static QString keySelect(const std::optional<QList<int>>& catalogIds = std::nullopt,
+                             Engine engine = Engine::SQLite);
 
     // Reopens the list with the instruments of the categories (all when the
     // list is empty), ordered by code; keepKey stays current when listed.

@@ -49,6 +49,8 @@ private slots:
     void findWrapsAround_data();
     void findWrapsAround();
     void rootListsEveryInstrumentUnfiltered();
+    void categoryWithSubcategoriesPagesInCodeOrder_data();
+    void categoryWithSubcategoriesPagesInCodeOrder();
 
 private:
     QSqlDatabase db() const { return m_db; }
@@ -342,6 +344,45 @@ void TestPaging::rootListsEveryInstrumentUnfiltered()
     // The rows carry the list's joined columns.
     QVERIFY(l.rs.locate(QStringLiteral("BianHao"), 1));
     QCOMPARE(l.rs.value(QStringLiteral("Lookup_YiQiType")).toString(), QStringLiteral("乙类"));
+}
+
+
+void TestPaging::categoryWithSubcategoriesPagesInCodeOrder_data()
+{
+    QTest::addColumn<int>("farRow"); // past the middle its page is read from the end
+    QTest::newRow("near the start") << 300;
+    QTest::newRow("near the end") << 1700;
+}
+
+void TestPaging::categoryWithSubcategoriesPagesInCodeOrder()
+{
+    QFETCH(int, farRow);
+    // Category 3 under 1, holding every third odd key: category 1 then lists
+    // the even keys and those, their codes interleaved.
+    QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name, YeZi) VALUES (3, 1, '甲一', 1)")));
+    QVERIFY(ExecOk(db(),
+                   QStringLiteral("UPDATE D_YiQiSheBei SET CatalogID = 3 WHERE CatalogID = 2 AND BianHao % 3 = 0")));
+    QList<int> expected; // keys in code order: the greatest key first
+    for (int key = kRows; key >= 1; --key)
+        if ((key % 2 == 0 && key % kOrphanEvery != 0) || (key % 2 == 1 && key % 3 == 0))
+            expected << key;
+    PagedList l(db(), 40);
+    QVERIFY2(l.openLedger(1), qPrintable(l.rs.lastError()));
+    QCOMPARE(l.rs.count(), int(expected.size()));
+    QVERIFY(l.rs.setCurrentRow(farRow));
+    QCOMPARE(l.rs.currentKey().toInt(), expected[farRow]);
+    QCOMPARE(l.rs.value(QStringLiteral("SheBeiBianHao")).toString(), codeOf(expected[farRow]));
+    QCOMPARE(l.rs.value(QStringLiteral("Lookup_YiQiType")).toString(),
+             expected[farRow] % 2 == 0 ? QStringLiteral("甲类") : QStringLiteral("甲一"));
+    // Moving there read the rows around it, not its whole page.
+    QVERIFY(l.rs.heldRows() < 40);
+    QVERIFY(l.rs.last());
+    QCOMPARE(l.rs.currentKey().toInt(), expected.last());
+    QList<int> listed;
+    for (int row = 0; row < l.rs.count(); ++row)
+        listed << l.rs.keyAt(row).toInt();
+    QCOMPARE(listed, expected);
+    QCOMPARE(l.rs.rowOfKey(expected[farRow + 1]), farRow + 1);
 }
 
 QTEST_GUILESS_MAIN(TestPaging)
