@@ -285,7 +285,8 @@ std::vector<TableDef> buildTables()
                       // Code then key: the ledger's order, so that a page of keys far down is read from the index.
                       // The columns after them make it cover the counts, totals and key pages of the ledger and
                       // the query for a category, a name or a state, read without touching the wide rows.
-                      {ix({"CatalogID"}),
+                      // A category's rows in code order, read per category: its codes need not lie together.
+                      {ix({"CatalogID", "SheBeiBianHao", "BianHao"}),
                        ix({"SheBeiBianHao", "BianHao", "SheBeiMingCheng", "SheBeiZhuangTai", "CatalogID", "DanJia"}),
                        ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
                        ix({"GuZiBianHao"}),
