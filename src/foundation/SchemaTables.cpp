@@ -282,11 +282,11 @@ std::vector<TableDef> buildTables()
                           {"DueHeChaRiQi", D},
                       },
                       {"BianHao"},
-                      // Code then key: the ledger's order, so that a page of keys far down is read from the index.
-                      // The columns after them make it cover the counts, totals and key pages of the ledger and
-                      // the query for a category, a name or a state, read without touching the wide rows.
                       // A category's rows in code order, read per category: its codes need not lie together.
-                      {ix({"CatalogID", "SheBeiBianHao", "BianHao"}),
+                      // Code then key: the ledger's order, so that a page of keys far down is read from the index
+                      // (an offset reads every entry it skips: kept narrow). The wider one covers the query's
+                      // counts and totals for a name, a state or a category without reading the wide rows.
+                      {ix({"CatalogID", "SheBeiBianHao", "BianHao"}), ix({"SheBeiBianHao", "BianHao"}),
                        ix({"SheBeiBianHao", "BianHao", "SheBeiMingCheng", "SheBeiZhuangTai", "CatalogID", "DanJia"}),
                        ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
                        ix({"GuZiBianHao"}),

@@ -375,18 +375,20 @@ void TestSchema::olderVersionUpgraded_data()
         << (pg ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_sys_users_userzhanghao'"
                : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_Sys_Users_UserZhangHao'")
         << 1;
-    // The code index of earlier builds gave way to a wider one: the old ones go, the new one comes.
+    // The code index of earlier builds gave way to a code-and-key one and a wider one: the
+    // old one goes (10 while it stays), the two come (1 and 100).
     const QString wide = QStringLiteral("ix_D_YiQiSheBei_SheBeiBianHao_BianHao_SheBeiMingCheng_SheBeiZhu");
+    const QString narrow = QStringLiteral("ix_D_YiQiSheBei_SheBeiBianHao_BianHao");
     QTest::newRow("code index widened, version set back")
-        << QStringList{"DROP INDEX " + wide,
+        << QStringList{"DROP INDEX " + wide, "DROP INDEX " + narrow,
                        "CREATE INDEX ix_D_YiQiSheBei_SheBeiBianHao ON D_YiQiSheBei (SheBeiBianHao)",
-                       "CREATE INDEX ix_D_YiQiSheBei_SheBeiBianHao_BianHao ON D_YiQiSheBei (SheBeiBianHao, BianHao)",
                        "UPDATE Sys_SchemaVersion SET Version = 1"}
-        << (pg ? "SELECT SUM(CASE WHEN indexname = '" + wide.toLower() + "' THEN 1 ELSE 10 END) FROM pg_indexes "
-                 "WHERE indexname LIKE 'ix_d_yiqishebei_shebeibianhao%'"
-               : "SELECT SUM(CASE WHEN name = '" + wide + "' THEN 1 ELSE 10 END) FROM sqlite_master "
-                 "WHERE type = 'index' AND name LIKE 'ix_D_YiQiSheBei_SheBeiBianHao%'")
-        << 1;
+        << (pg ? "SELECT SUM(CASE indexname WHEN '" + wide.toLower() + "' THEN 1 WHEN '" + narrow.toLower() +
+                     "' THEN 100 ELSE 10 END) FROM pg_indexes WHERE indexname LIKE 'ix_d_yiqishebei_shebeibianhao%'"
+               : "SELECT SUM(CASE name WHEN '" + wide + "' THEN 1 WHEN '" + narrow +
+                     "' THEN 100 ELSE 10 END) FROM sqlite_master "
+                     "WHERE type = 'index' AND name LIKE 'ix_D_YiQiSheBei_SheBeiBianHao%'")
+        << 101;
     QTest::newRow("table missing, version set back")
         << QStringList{"DROP TABLE S_ZhengShuWakenConfig", "UPDATE Sys_SchemaVersion SET Version = 1"}
         << "SELECT WakeDays FROM S_ZhengShuWakenConfig WHERE ID = 1" << 30;
