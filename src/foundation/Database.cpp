@@ -10,11 +10,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
-#include <algorithm>
 #include <QSet>
 #include <QSqlDriver>
 #include <QStorageInfo>
 #include <QTimeZone>
+#include <algorithm>
 #include <cstdlib>
 
 namespace tarvex {
