@@ -28,6 +28,8 @@ private slots:
     void keepsARowAppendedSinceOpen();
 
 private:
+    // The whole list in small pages, two of them held.
+    void openPaged(LedgerListModel& rs, LedgerStore& store);
     // Keys in the order the database gives for the list's order (ties by key).
     QList<qlonglong> expectedKeys(const QString& orderBy) const;
     QSqlDatabase m_db;
@@ -71,6 +73,14 @@ void TestResortedLists::keepsItsRowInTheNewOrder_data()
     QTest::newRow("model descending, the first row") << "XingHaoGuiGe" << 2 << 0 << "XingHaoGuiGe DESC, BianHao";
 }
 
+void TestResortedLists::openPaged(LedgerListModel& rs, LedgerStore& store)
+{
+    rs.setPageSize(kPage);
+    rs.setHeldPages(2);
+    rs.setTable(QStringLiteral("D_YiQiSheBei"), QStringLiteral("BianHao"), RecordSet::KeyMode::NextNumber);
+    QVERIFY2(store.showCatalogs(rs, {}), qPrintable(rs.lastError()));
+}
+
 void TestResortedLists::keepsItsRowInTheNewOrder()
 {
     QFETCH(QString, field);
@@ -78,11 +88,10 @@ void TestResortedLists::keepsItsRowInTheNewOrder()
     QFETCH(int, row);
     QFETCH(QString, orderBy);
     LedgerListModel rs(m_db);
-    rs.setPageSize(kPage);
-    rs.setHeldPages(2);
-    rs.setTable(QStringLiteral("D_YiQiSheBei"), QStringLiteral("BianHao"), RecordSet::KeyMode::NextNumber);
     LedgerStore store(m_db);
-    QVERIFY2(store.showCatalogs(rs, {}), qPrintable(rs.lastError()));
+    openPaged(rs, store);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(rs.setCurrentRow(row));
     const QVariant key = rs.currentKey();
 
@@ -108,11 +117,10 @@ void TestResortedLists::keepsItsRowInTheNewOrder()
 void TestResortedLists::keepsARowAppendedSinceOpen()
 {
     LedgerListModel rs(m_db);
-    rs.setPageSize(kPage);
-    rs.setHeldPages(2);
-    rs.setTable(QStringLiteral("D_YiQiSheBei"), QStringLiteral("BianHao"), RecordSet::KeyMode::NextNumber);
     LedgerStore store(m_db);
-    QVERIFY2(store.showCatalogs(rs, {}), qPrintable(rs.lastError()));
+    openPaged(rs, store);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(rs.append());
     rs.setValue(QStringLiteral("SheBeiBianHao"), QStringLiteral("SB0000"));
     rs.setValue(QStringLiteral("SheBeiMingCheng"), QStringLiteral("name0"));
