@@ -88,6 +88,9 @@ bool Bench::fresh(bool listOpen)
         return fail(QStringLiteral("category tree"), m_w->tree.resultText());
     if (listOpen && !openRoot())
         return fail(QStringLiteral("list"), m_w->rs.lastError());
+    // As the window's grid does once the first screen shows.
+    if (listOpen && !m_w->rs.readAnchors())
+        return fail(QStringLiteral("anchors"), m_w->rs.lastError());
     return true;
 }
 
@@ -140,6 +143,15 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
             return done(false);
     if (m_w->rs.isEmpty())
         return done(fail(QStringLiteral("list"), QStringLiteral("the database holds no instruments")));
+    // What the grid reads once the first screen shows (a long list only), so
+    // that a far move reads a page rather than every row above it.
+    BenchTiming anchors{QStringLiteral("list, root selected: far rows' places, read after the first screen"), {}, 0};
+    for (int i = 0; i < m_opt.runs; ++i) {
+        if (i > 0 && !openRoot())
+            return done(fail(QStringLiteral("list"), m_w->rs.lastError()));
+        if (!time(anchors, [&] { return m_w->rs.readAnchors() || fail(QStringLiteral("anchors"), m_w->rs.lastError()); }))
+            return done(false);
+    }
 
     BenchTiming category{QStringLiteral("select a category: reopen + first screen"), {}, 1000};
     if (!fresh(false))
@@ -208,7 +220,7 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
             }))
             return done(false);
     }
-    *out = {list, category, move, moveShown, save, remove};
+    *out = {list, anchors, category, move, moveShown, save, remove};
     close();
     return done(true);
 }

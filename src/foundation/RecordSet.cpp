@@ -8,10 +8,17 @@
 #include <QMetaMethod>
 
 #include <QLocale>
+#include <limits>
 
 namespace tarvex {
 
-RecordSet::RecordSet(QSqlDatabase db, QObject* parent) : QAbstractTableModel(parent), m_db(std::move(db)) {}
+RecordSet::RecordSet(QSqlDatabase db, QObject* parent) : QAbstractTableModel(parent), m_db(std::move(db))
+{
+    // SQLite skips the entries of an index far faster than it numbers them (a
+    // million: 15 ms against 700 ms), so there an offset is always the cheaper read.
+    if (EngineOf(m_db) != Engine::PostgreSQL)
+        m_anchoredFrom = std::numeric_limits<int>::max();
+}
 
 void RecordSet::setTable(const QString& table, const QString& keyColumn, KeyMode mode)
 {
@@ -106,6 +113,8 @@ bool RecordSet::open(const QVariant& keyToKeep)
     const int hint = sameList && keyToKeep.isValid() && !keyToKeep.isNull() ? heldRowOfKey(keyToKeep) : -1;
     beginResetModel();
     m_pages.clear();
+    m_anchors.clear();
+    m_anchorsRead = false;
     m_tail.clear();
     m_dbCount = 0;
     m_openPageSize = m_pageSize;
@@ -169,6 +178,8 @@ void RecordSet::close()
 {
     beginResetModel();
     m_pages.clear();
+    m_anchors.clear();
+    m_anchorsRead = false;
     m_tail.clear();
     m_dbCount = 0;
     m_current = -1;
@@ -573,8 +584,7 @@ bool RecordSet::removeCurrent()
     if (row >= m_dbCount) {
         m_tail.removeAt(row - m_dbCount);
     } else {
-        // The stored rows after it move up a place: their pages are read again.
-        dropPagesFrom(row);
+        storedRowRemoved(row);
         --m_dbCount;
     }
     endRemoveRows();

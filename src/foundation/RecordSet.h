@@ -161,6 +161,19 @@ public:
     void setHeldPages(int pages) { m_maxRowPages = std::max(2, pages); }
     // Rows whose values are held now (what memory the list costs).
     int heldRows() const;
+    // Reads where every so many rows of a long list stand in its order, so that
+    // a page far from those held is read from the nearest of them rather than
+    // by an offset, which costs every row it skips. Once per open, and only for
+    // a long list whose order can be sought by its values (plain columns, one
+    // direction); otherwise it does nothing. False with lastError() on failure.
+    bool readAnchors() const;
+    bool hasAnchors() const { return !m_anchors.isEmpty(); }
+    // Lists at least `rows` long read an anchor every `spacing` rows (tests use short lists).
+    void setAnchoring(int rows, int spacing)
+    {
+        m_anchoredFrom = std::max(1, rows);
+        m_anchorSpacing = std::max(1, spacing);
+    }
 
     // Text of a value as grids show it.
     static QString displayText(const QVariant& value, GridColumn::Kind kind);
@@ -188,21 +201,44 @@ private:
         QVector<QVariant> keys;
         QVector<QVector<QVariant>> values; // a row empty until its block is read
         quint64 used = 0;                  // when last asked for
+        // The order's values of the first and last row, when the order can be sought.
+        QVariantList firstOrder, lastOrder;
     };
+    // A row whose place in the order is known: a page near it is read from it.
+    struct Anchor {
+        int row = 0;
+        QVariantList order;
+    };
+    // The order as plain columns of one direction, with the key last; empty when it cannot be sought.
+    struct SeekOrder {
+        QStringList columns;
+        bool descending = false;
+    };
+    // A read that starts at a row of known order values instead of the list's end.
+    struct Seek {
+        QVariantList order;
+        bool inclusive = false;
+    };
+    SeekOrder seekOrder() const;
+    QString seekCondition(const Seek& seek, bool backwards, QList<Binding>* params) const;
+    bool readPageFrom(const Seek& seek, int skip, int size, bool backwards, Page* p) const; // true when whole
+    bool seekPage(int number, int from, int size, Page* p) const; // from a neighbour or an anchor
+    int rowOfKeyByCount(const QVariant& key, bool* decided) const;
     Page* page(int number) const;          // with its keys, read when missing
     Row* tailRow(int row) const;           // a row appended since open, else null
     const QVector<QVariant>* rowValues(int row) const; // read when missing
     void storeRow(int row, const QVariant& key, const QVector<QVariant>& values);
     void letGo() const;
-    void dropPagesFrom(int row);
+    void storedRowRemoved(int row); // a stored row was deleted: what follows it moves up
     QString keySource() const;
     QList<Binding> keyParams() const;
     QString tailFilter(QList<Binding>* params) const; // leaves out rows appended since open
     QString reversedOrder() const;         // empty when the order cannot be reversed
     QString totalOrder() const;            // the order, made unique with the key
     bool scanKeys(const std::function<bool(int row, const QVariant& key)>& visit) const;
-    // Keys in list order from offset (counted from the end when fromEnd), up to limit.
-    bool readKeys(int offset, int limit, bool fromEnd, QVector<QVariant>* keys) const;
+    // Keys in list order from offset (counted from the end when fromEnd), up to
+    // limit; with a seek, counted from that row instead of the end.
+    bool readKeys(int offset, int limit, bool fromEnd, Page* into, const Seek* seek = nullptr) const;
     bool countRows();                      // m_dbCount, with the first page when short
     int heldRowOfKey(const QVariant& key) const; // among the rows held, else -1
     static bool sameKey(const QVariant& a, const QVariant& b);
@@ -242,6 +278,11 @@ private:
     QStringList m_tableColumns; // columns that belong to m_table and are written
 
     mutable std::map<int, Page> m_pages; // by page number
+    mutable QVector<Anchor> m_anchors;   // by row, read at most once per open
+    mutable bool m_anchorsRead = false;
+    // Shorter lists are read by offset alone: there it costs little, and anchors would cost more.
+    int m_anchoredFrom = 200000;
+    int m_anchorSpacing = 1024;
     mutable quint64 m_clock = 0;
     int m_dbCount = 0;        // stored rows listed at open, less those deleted since
     mutable QVector<Row> m_tail; // rows appended since open, kept whole

@@ -2,6 +2,7 @@
 // when far from what was last asked for, rows appended since open kept apart.
 #include "foundation/RecordSet.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -99,7 +100,10 @@ QString RecordSet::totalOrder() const
             term.compare(QStringLiteral("sub.") + m_keyColumn, Qt::CaseInsensitive) == 0)
             return m_orderBy;
     }
-    return m_orderBy + QStringLiteral(", ") + m_keyColumn;
+    // The tie-break runs the way the last term does, so that an order of one direction can be sought.
+    const QStringList terms = orderTerms(m_orderBy);
+    const bool descending = !terms.isEmpty() && endsWithWord(terms.last(), QLatin1StringView("DESC"));
+    return m_orderBy + QStringLiteral(", ") + m_keyColumn + (descending ? QStringLiteral(" DESC") : QString());
 }
 
 QString RecordSet::reversedOrder() const
@@ -118,13 +122,46 @@ QString RecordSet::reversedOrder() const
     return out.join(QStringLiteral(", "));
 }
 
-bool RecordSet::readKeys(int offset, int limit, bool fromEnd, QVector<QVariant>* keys) const
+RecordSet::SeekOrder RecordSet::seekOrder() const
+{
+    // A column, or SQLite's unary plus on one (which only keeps an index from being chosen).
+    static const QRegularExpression plain(
+        QStringLiteral("^(\\+?)(?:sub\\.)?([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(ASC|DESC))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    SeekOrder out;
+    for (const QString& term : orderTerms(totalOrder())) {
+        const QRegularExpressionMatch m = plain.match(term);
+        if (!m.hasMatch())
+            return {};
+        const bool descending = m.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        if (!out.columns.isEmpty() && descending != out.descending)
+            return {};
+        out.descending = descending;
+        out.columns << m.captured(1) + QStringLiteral("sub.") + m.captured(2);
+    }
+    return out;
+}
+
+bool RecordSet::readKeys(int offset, int limit, bool fromEnd, Page* into, const Seek* seek) const
 {
     QList<Binding> params = keyParams();
-    const QString filter = tailFilter(&params);
-    QString sql = QStringLiteral("SELECT sub.%1 FROM (%2) sub").arg(m_keyColumn, keySource());
-    if (!filter.isEmpty())
-        sql += QStringLiteral(" WHERE ") + filter;
+    QStringList where;
+    if (const QString filter = tailFilter(&params); !filter.isEmpty())
+        where << filter;
+    if (seek) {
+        const QString condition = seekCondition(*seek, fromEnd, &params);
+        if (condition.isEmpty())
+            return false;
+        where << condition;
+    }
+    // The order's values come along, so that the pages next to this one can be sought from it.
+    const QStringList orderColumns = seekOrder().columns;
+    QString columns = QStringLiteral("sub.") + m_keyColumn;
+    for (const QString& c : orderColumns)
+        columns += QStringLiteral(", ") + c;
+    QString sql = QStringLiteral("SELECT %1 FROM (%2) sub").arg(columns, keySource());
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     const QString order = fromEnd ? reversedOrder() : totalOrder();
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order;
@@ -134,12 +171,25 @@ bool RecordSet::readKeys(int offset, int limit, bool fromEnd, QVector<QVariant>*
         m_error = ErrorText(q.lastError());
         return false;
     }
-    keys->clear();
-    keys->reserve(limit);
-    while (q.next())
-        keys->append(q.value(0));
-    if (fromEnd)
-        std::reverse(keys->begin(), keys->end());
+    into->keys.clear();
+    into->keys.reserve(limit);
+    into->firstOrder.clear();
+    into->lastOrder.clear();
+    while (q.next()) {
+        into->keys.append(q.value(0));
+        if (orderColumns.isEmpty())
+            continue;
+        QVariantList& values = into->keys.size() == 1 ? into->firstOrder : into->lastOrder;
+        values.clear();
+        for (int i = 1; i <= orderColumns.size(); ++i)
+            values << q.value(i);
+    }
+    if (into->keys.size() == 1)
+        into->lastOrder = into->firstOrder;
+    if (fromEnd) {
+        std::reverse(into->keys.begin(), into->keys.end());
+        std::swap(into->firstOrder, into->lastOrder);
+    }
     return true;
 }
 
@@ -156,13 +206,13 @@ bool RecordSet::countRows()
             m_countValues << q.value(i);
     }
     // A short list is counted by reading its first page.
-    QVector<QVariant> first;
+    Page first;
     if (!readKeys(0, m_openPageSize, false, &first))
         return false;
     if (!m_countValues.isEmpty()) {
         m_dbCount = m_countValues.first().toInt();
-    } else if (first.size() < m_openPageSize) {
-        m_dbCount = int(first.size());
+    } else if (first.keys.size() < m_openPageSize) {
+        m_dbCount = int(first.keys.size());
     } else {
         QSqlQuery q = Exec(m_db, QStringLiteral("SELECT COUNT(*) FROM (%1) sub").arg(keySource()), keyParams());
         if (q.lastError().isValid() || !q.next()) {
@@ -172,8 +222,12 @@ bool RecordSet::countRows()
         m_dbCount = q.value(0).toInt();
     }
     if (m_dbCount > 0) {
-        first.resize(std::min<int>(m_dbCount, m_openPageSize));
-        m_pages[0] = Page{first, {}, ++m_clock};
+        const int size = std::min<int>(m_dbCount, m_openPageSize);
+        if (first.keys.size() != size)
+            first.lastOrder.clear(); // not the page's last row
+        first.keys.resize(size);
+        first.used = ++m_clock;
+        m_pages[0] = std::move(first);
     }
     return true;
 }
@@ -189,12 +243,18 @@ RecordSet::Page* RecordSet::page(int number) const
     if (number < 0 || from >= m_dbCount)
         return nullptr;
     const int to = std::min(from + m_openPageSize, m_dbCount);
-    // Far down a long list the page is read from the end: an offset costs the rows it skips.
-    const bool fromEnd = m_dbCount - to < from && !reversedOrder().isEmpty();
     Page p;
-    if (!readKeys(fromEnd ? m_dbCount - to : from, to - from, fromEnd, &p.keys))
-        return nullptr;
-    p.keys.resize(to - from); // rows deleted elsewhere since open show empty
+    if (!seekPage(number, from, to - from, &p)) {
+        // Far down a long list the page is read from the end: an offset costs the rows it skips.
+        const bool fromEnd = m_dbCount - to < from && !reversedOrder().isEmpty();
+        if (!readKeys(fromEnd ? m_dbCount - to : from, to - from, fromEnd, &p))
+            return nullptr;
+        if (p.keys.size() != to - from) {
+            p.firstOrder.clear();
+            p.lastOrder.clear();
+            p.keys.resize(to - from); // rows deleted elsewhere since open show empty
+        }
+    }
     p.used = ++m_clock;
     Page* out = &m_pages.emplace(number, std::move(p)).first->second;
     letGo();
@@ -301,9 +361,15 @@ void RecordSet::letGo() const
         m_pages.erase(it);
 }
 
-void RecordSet::dropPagesFrom(int row)
+void RecordSet::storedRowRemoved(int row)
 {
+    // The rows after it move up a place: their pages are read again, their anchors move with them.
     m_pages.erase(m_pages.lower_bound(row / m_openPageSize), m_pages.end());
+    m_anchors.erase(std::remove_if(m_anchors.begin(), m_anchors.end(), [row](const Anchor& a) { return a.row == row; }),
+                    m_anchors.end());
+    for (Anchor& a : m_anchors)
+        if (a.row > row)
+            --a.row;
 }
 
 int RecordSet::heldRows() const
@@ -395,6 +461,9 @@ int RecordSet::rowOfKey(const QVariant& key) const
                 return row;
         return -1;
     }
+    bool decided = false;
+    if (const int counted = rowOfKeyByCount(key, &decided); decided)
+        return counted;
     int found = -1;
     scanKeys([&](int row, const QVariant& k) {
         if (!sameKey(k, key))

@@ -51,6 +51,8 @@ private slots:
     void rootListsEveryInstrumentUnfiltered();
     void categoryWithSubcategoriesPagesInCodeOrder_data();
     void categoryWithSubcategoriesPagesInCodeOrder();
+    void seeksPagesInAnyOrder_data();
+    void seeksPagesInAnyOrder();
 
 private:
     QSqlDatabase db() const { return m_db; }
@@ -387,3 +389,73 @@ void TestPaging::categoryWithSubcategoriesPagesInCodeOrder()
 
 QTEST_GUILESS_MAIN(TestPaging)
 #include "tst_paging.moc"
+
+void TestPaging::seeksPagesInAnyOrder_data()
+{
+    // Names repeat (seven of them) and a model is set on some rows only, so
+    // that pages start and end inside runs of equal values and among empty ones.
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<bool>("anchored"); // the order can be sought: anchors are read
+    QTest::newRow("repeated names") << QStringLiteral("SheBeiMingCheng") << true;
+    QTest::newRow("repeated names, descending") << QStringLiteral("SheBeiMingCheng DESC") << true;
+    QTest::newRow("two columns") << QStringLiteral("SheBeiMingCheng, SheBeiBianHao") << true;
+    QTest::newRow("empty values among them") << QStringLiteral("XingHaoGuiGe") << true;
+    QTest::newRow("empty values, descending") << QStringLiteral("XingHaoGuiGe DESC, BianHao DESC") << true;
+    QTest::newRow("directions mixed: by offset") << QStringLiteral("SheBeiMingCheng, SheBeiBianHao DESC") << false;
+}
+
+void TestPaging::seeksPagesInAnyOrder()
+{
+    QFETCH(QString, orderBy);
+    QFETCH(bool, anchored);
+    QVERIFY(ExecOk(db(), QStringLiteral("UPDATE D_YiQiSheBei SET XingHaoGuiGe = 'M' || (BianHao % 5) WHERE BianHao % 3 <> 0")));
+    const QString select = QStringLiteral("SELECT BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe FROM D_YiQiSheBei");
+    // Ties go by key, the way the last term runs.
+    const QString order = orderBy.contains(QLatin1String("BianHao DESC")) ? orderBy
+                          : orderBy.endsWith(QLatin1String("DESC"))       ? orderBy + QStringLiteral(", BianHao DESC")
+                                                                          : orderBy + QStringLiteral(", BianHao");
+    QList<int> expected; // as the engine orders the whole list
+    QSqlQuery all = Exec(db(), select + QStringLiteral(" ORDER BY ") + order);
+    while (all.next())
+        expected << all.value(0).toInt();
+    QCOMPARE(expected.size(), kRows);
+
+    RecordSet rs(db());
+    rs.setTable(QStringLiteral("D_YiQiSheBei"), QStringLiteral("BianHao"), RecordSet::KeyMode::NextNumber);
+    rs.setPageSize(50);
+    rs.setHeldPages(2);
+    rs.setAnchoring(1000, 64);
+    rs.setQuery(select);
+    rs.setOrderBy(orderBy);
+    const auto listed = [&](int row) { return rs.keyAt(row).toInt(); };
+
+    // Down and up again, as a grid reads its rows.
+    QVERIFY2(rs.open(), qPrintable(rs.lastError()));
+    for (int row = 0; row < kRows; ++row)
+        QCOMPARE(listed(row), expected[row]);
+    for (int row = kRows - 1; row >= 0; --row)
+        QCOMPARE(listed(row), expected[row]);
+    // Jumps far away, with the anchors read (where the order allows them).
+    QVERIFY2(rs.open(), qPrintable(rs.lastError()));
+    for (int i = 1; i < 40; ++i) {
+        const int row = i * 1543 % kRows;
+        QCOMPARE(listed(row), expected[row]);
+        QCOMPARE(listed(std::max(0, row - 1)), expected[std::max(0, row - 1)]);
+    }
+    QCOMPARE(rs.hasAnchors(), anchored);
+    // A row found by its key, far from what is held.
+    for (const int row : {2999, 1234, 0, 1777}) {
+        QVERIFY2(rs.open(), qPrintable(rs.lastError()));
+        QCOMPARE(rs.rowOfKey(expected[row]), row);
+        QCOMPARE(listed(row + (row < kRows - 1 ? 1 : -1)), expected[row + (row < kRows - 1 ? 1 : -1)]);
+    }
+    // A row deleted in the middle: the rows and anchors after it move up a place.
+    QVERIFY(rs.open());
+    QCOMPARE(listed(2600), expected[2600]);
+    QVERIFY(rs.setCurrentRow(1500));
+    QVERIFY2(rs.removeCurrent(), qPrintable(rs.lastError()));
+    expected.removeAt(1500);
+    for (const int row : {1500, 2777, 1499, 2950, 1501})
+        QCOMPARE(listed(row), expected[row]);
+    QCOMPARE(rs.count(), kRows - 1);
+}

@@ -3,6 +3,7 @@
 #include "foundation/ui/SchemaTextDelegate.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <typeinfo>
 
 namespace tarvex {
@@ -43,6 +44,14 @@ void DataGrid::setRecordSet(RecordSet* rs)
     }
     connect(rs, &RecordSet::currentRowChanged, this, &DataGrid::syncFromRecordSet);
     connect(rs, &RecordSet::modelReset, this, &DataGrid::syncFromRecordSet);
+    // Once the first screen shows, a long list learns where its far rows stand,
+    // so that dragging the scroll bar far down reads a page, not every row above it.
+    connect(rs, &RecordSet::modelReset, this, [this] {
+        QTimer::singleShot(300, this, [this] {
+            if (m_rs && m_rs->isOpen() && isVisible())
+                (void)m_rs->readAnchors();
+        });
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (m_syncing || !m_rs || !current.isValid() || current.row() == m_rs->currentRow())

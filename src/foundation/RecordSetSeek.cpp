@@ -1,0 +1,204 @@
+// Seeking in RecordSet: a page of a long list read from a row whose values in
+// the list's order are known (the page next to it, an anchor, a row found by
+// its key) rather than by an offset, which costs every row it skips.
+#include "foundation/RecordSet.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+// Values that come back from either engine exactly as stored, so that a
+// comparison with them finds the row they were read from.
+bool exactValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::QDate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString RecordSet::seekCondition(const Seek& seek, bool backwards, QList<Binding>* params) const
+{
+    const SeekOrder order = seekOrder();
+    if (order.columns.isEmpty() || seek.order.size() != order.columns.size() ||
+        !std::all_of(seek.order.cbegin(), seek.order.cend(), exactValue))
+        return {};
+    QStringList columns;
+    QStringList marks;
+    for (int i = 0; i < order.columns.size(); ++i) {
+        columns << order.columns[i];
+        marks << QStringLiteral(":rs_s%1").arg(i);
+        *params << Binding{marks.last(), seek.order[i]};
+    }
+    // Rows after the sought one in the list's order (before it when reading backwards).
+    QString op = order.descending == backwards ? QStringLiteral(">") : QStringLiteral("<");
+    if (seek.inclusive)
+        op += QLatin1Char('=');
+    return QStringLiteral("(%1) %2 (%3)").arg(columns.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+}
+
+bool RecordSet::readPageFrom(const Seek& seek, int skip, int size, bool backwards, Page* p) const
+{
+    // A short read means rows without a value in the order (they compare with
+    // nothing) or rows gone since open: the caller reads by offset then.
+    const QString error = m_error;
+    if (!readKeys(skip, size, backwards, p, &seek) || p->keys.size() != size) {
+        m_error = error;
+        return false;
+    }
+    return true;
+}
+
+bool RecordSet::seekPage(int number, int from, int size, Page* p) const
+{
+    if (seekOrder().columns.isEmpty())
+        return false;
+    // Scrolling reads the page after (or before) one that is held.
+    if (const auto before = m_pages.find(number - 1);
+        before != m_pages.end() && !before->second.lastOrder.isEmpty() &&
+        readPageFrom(Seek{before->second.lastOrder, false}, 0, size, false, p))
+        return true;
+    if (const auto after = m_pages.find(number + 1);
+        after != m_pages.end() && !after->second.firstOrder.isEmpty() &&
+        readPageFrom(Seek{after->second.firstOrder, false}, 0, size, true, p))
+        return true;
+    // A page this far from both ends reads the anchors first, unless the window did already.
+    const int skip = std::min(from, m_dbCount - from - size);
+    if (skip > m_anchoredFrom / 4 && !readAnchors())
+        return false;
+    const auto next = std::upper_bound(m_anchors.cbegin(), m_anchors.cend(), from,
+                                       [](int row, const Anchor& a) { return row < a.row; });
+    if (next == m_anchors.cbegin())
+        return false;
+    const Anchor& anchor = *std::prev(next);
+    return from - anchor.row < skip && readPageFrom(Seek{anchor.order, true}, from - anchor.row, size, false, p);
+}
+
+bool RecordSet::readAnchors() const
+{
+    if (m_anchorsRead || !m_open || m_dbCount < m_anchoredFrom)
+        return true;
+    const SeekOrder order = seekOrder();
+    if (order.columns.isEmpty())
+        return true;
+    m_anchorsRead = true;
+    QList<Binding> params = keyParams();
+    const QString filter = tailFilter(&params);
+    QStringList columns;
+    QStringList picked;
+    for (int i = 0; i < order.columns.size(); ++i) {
+        columns << QStringLiteral("%1 AS rs_o%2").arg(order.columns[i]).arg(i);
+        picked << QStringLiteral("a.rs_o%1").arg(i);
+    }
+    QString inner = QStringLiteral("SELECT %1, ROW_NUMBER() OVER (ORDER BY %2) AS rs_n FROM (%3) sub")
+                        .arg(columns.join(QStringLiteral(", ")), totalOrder(), keySource());
+    if (!filter.isEmpty())
+        inner += QStringLiteral(" WHERE ") + filter;
+    const QString sql = QStringLiteral("SELECT a.rs_n, %1 FROM (%2) a WHERE (a.rs_n - 1) % %3 = 0 ORDER BY a.rs_n")
+                            .arg(picked.join(QStringLiteral(", ")), inner, QString::number(m_anchorSpacing));
+    QSqlQuery q = Exec(m_db, sql, params);
+    if (q.lastError().isValid()) {
+        m_error = ErrorText(q.lastError());
+        return false;
+    }
+    QVector<Anchor> anchors;
+    while (q.next()) {
+        Anchor a{q.value(0).toInt() - 1, {}};
+        for (int i = 1; i <= order.columns.size(); ++i)
+            a.order << q.value(i);
+        if (a.row < m_dbCount && std::all_of(a.order.cbegin(), a.order.cend(), exactValue))
+            anchors << std::move(a);
+    }
+    m_anchors = std::move(anchors);
+    return true;
+}
+
+int RecordSet::rowOfKeyByCount(const QVariant& key, bool* decided) const
+{
+    // The row's place is the number of rows before it in the order; its page is
+    // then read from it both ways. Anything unexpected leaves it to a scan.
+    *decided = false;
+    const SeekOrder order = seekOrder();
+    if (order.columns.isEmpty())
+        return -1;
+    const QString error = m_error;
+    const auto undecided = [&] {
+        m_error = error;
+        return -1;
+    };
+    const QStringList& columns = order.columns;
+    QList<Binding> params = keyParams();
+    params << Binding{QStringLiteral(":rs_key"), key};
+    QString sql = QStringLiteral("SELECT %1 FROM (%2) sub WHERE sub.%3 = :rs_key")
+                      .arg(columns.join(QStringLiteral(", ")), keySource(), m_keyColumn);
+    if (const QString filter = tailFilter(&params); !filter.isEmpty())
+        sql += QStringLiteral(" AND ") + filter;
+    QSqlQuery q = Exec(m_db, sql, params);
+    if (q.lastError().isValid())
+        return undecided();
+    if (!q.next()) {
+        *decided = true; // not listed
+        return -1;
+    }
+    Seek at{{}, true};
+    for (int i = 0; i < columns.size(); ++i)
+        at.order << q.value(i);
+    // Rows without a value in the order compare with nothing: the rows before
+    // and after it then fall short of the list, and the count means nothing.
+    int counts[2] = {0, 0};
+    for (const bool backwards : {true, false}) {
+        params = keyParams();
+        const QString condition = seekCondition(Seek{at.order, false}, backwards, &params);
+        if (condition.isEmpty())
+            return undecided();
+        sql = QStringLiteral("SELECT COUNT(*) FROM (%1) sub WHERE %2").arg(keySource(), condition);
+        if (const QString filter = tailFilter(&params); !filter.isEmpty())
+            sql += QStringLiteral(" AND ") + filter;
+        q = Exec(m_db, sql, params);
+        if (q.lastError().isValid() || !q.next())
+            return undecided();
+        counts[backwards ? 0 : 1] = q.value(0).toInt();
+    }
+    const int row = counts[0];
+    if (counts[0] + counts[1] + 1 != m_dbCount)
+        return undecided();
+    const int number = row / m_openPageSize;
+    if (const auto held = m_pages.find(number); held != m_pages.end()) {
+        if (!sameKey(held->second.keys.value(row % m_openPageSize), key))
+            return undecided();
+        *decided = true;
+        return row;
+    }
+    const int from = number * m_openPageSize;
+    const int size = std::min(m_openPageSize, m_dbCount - from);
+    Page head;
+    Page tail;
+    if (row > from && !readPageFrom(Seek{at.order, false}, 0, row - from, true, &head))
+        return undecided();
+    if (!readPageFrom(at, 0, from + size - row, false, &tail) || !sameKey(tail.keys.value(0), key))
+        return undecided();
+    Page p;
+    p.keys = head.keys + tail.keys;
+    p.firstOrder = row > from ? head.firstOrder : tail.firstOrder;
+    p.lastOrder = tail.lastOrder;
+    p.used = ++m_clock;
+    m_pages.emplace(number, std::move(p));
+    letGo();
+    *decided = true;
+    return row;
+}
+
+} // namespace tarvex
