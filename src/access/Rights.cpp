@@ -19,6 +19,19 @@ bool HasRight(const QSqlDatabase& db, const QString& account, int right)
     return v.isValid() && !v.isNull();
 }
 
+QSet<int> AccountRights(const QSqlDatabase& db, const QString& account)
+{
+    QSet<int> out;
+    QSqlQuery q = Exec(db,
+                       QStringLiteral("SELECT PRIVILEGE_ID FROM Staff_Privilege WHERE PARTY_ROLE_ID = (%1)")
+                           .arg(SelectUserByAccount(QStringLiteral("UserID"))),
+                       {AccountBinding(account), AccountExactBinding(account)});
+    while (q.next())
+        if (!q.value(0).isNull())
+            out.insert(q.value(0).toInt());
+    return out;
+}
+
 bool HasRight(int right)
 {
     return HasRight(MainDatabase(), CurrentSession().CurrentAccount, right);

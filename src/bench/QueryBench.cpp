@@ -1,6 +1,7 @@
 #include "bench/QueryBench.h"
 
 #include "bench/MemoryBench.h"
+#include "bench/StartupBench.h"
 
 #include "foundation/Spreadsheet.h"
 #include "ledger/InstrumentQuery.h"
@@ -238,6 +239,12 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
         return ok;
     };
 
+    // The program's start-up around the login dialog, each run on a new connection.
+    BenchTiming startup{QStringLiteral("login: database opened, main window settings, accounts, account, rights"), {},
+                        300};
+    if (!RunStartupBench(m_db, m_opt.runs, &startup, &m_error))
+        return done(false);
+
     // Each operation's runs on a connection of their own, so that the first
     // run is what a user opening the window waits for.
     BenchTiming login{QStringLiteral("login reminder check, rows due: instrument, certificate, standard"), {}, 300};
@@ -284,7 +291,7 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
         queries << whole << totals;
     }
 
-    *out = {login, loginNone, reminderTab};
+    *out = {startup, login, loginNone, reminderTab};
     *out << queries;
     if (m_opt.exportRuns == 0)
         return done(true);

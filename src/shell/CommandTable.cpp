@@ -3,6 +3,9 @@
 #include "access/Rights.h"
 #include "foundation/Privileges.h"
 
+#include <memory>
+#include <optional>
+
 namespace tarvex {
 
 namespace {
@@ -130,6 +133,25 @@ const std::vector<ToolButtonDef>& ToolBarTable()
         {QStringLiteral("ToolBt_Empty"), QString(), QString(), false},
     };
     return table;
+}
+
+GateFacts AccountGateFacts(const QSqlDatabase& db, const QString& account)
+{
+    GateFacts facts;
+    facts.account = account;
+    auto rights = std::make_shared<std::optional<QSet<int>>>();
+    facts.hasRight = [db, account, rights](int right) {
+        if (!*rights)
+            *rights = AccountRights(db, account);
+        return (*rights)->contains(right);
+    };
+    auto mayChange = std::make_shared<std::optional<bool>>();
+    facts.mayChangePassword = [db, account, mayChange] {
+        if (!*mayChange)
+            *mayChange = MayChangePassword(db, account);
+        return **mayChange;
+    };
+    return facts;
 }
 
 bool IsPermitted(const CommandDef& def, const GateFacts& facts)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -44,6 +45,11 @@ struct GateFacts {
     std::function<bool(int right)> hasRight;
     std::function<bool()> mayChangePassword;
 };
+
+// The facts of the account on db, each read once, when an entry first needs it:
+// the rights in one statement rather than one per entry. Nobody logged in (an
+// empty account) reads nothing.
+GateFacts AccountGateFacts(const QSqlDatabase& db, const QString& account);
 
 // Whether the entry may be used. Nobody logged in (an empty account) may use only
 // the entries that need nothing.

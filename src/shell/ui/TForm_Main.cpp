@@ -1,6 +1,5 @@
 #include "shell/ui/TForm_Main.h"
 
-#include "access/Rights.h"
 #include "access/Session.h"
 #include "foundation/Database.h"
 #include "foundation/ui/TBase_Form.h"
@@ -264,11 +263,7 @@ void TForm_Main::updateCommandState(Command& command)
 
 void TForm_Main::ApplyCommandGating()
 {
-    const QString account = CurrentSession().CurrentAccount;
-    GateFacts facts;
-    facts.account = account;
-    facts.hasRight = [&account](int right) { return HasRight(MainDatabase(), account, right); };
-    facts.mayChangePassword = [&account] { return MayChangePassword(MainDatabase(), account); };
+    const GateFacts facts = AccountGateFacts(MainDatabase(), CurrentSession().CurrentAccount);
     for (Command& command : m_commands) {
         command.permitted = IsPermitted(*command.def, facts);
         updateCommandState(command);
