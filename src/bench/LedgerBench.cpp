@@ -184,6 +184,26 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
             return done(false);
     }
 
+    // A column title clicked with the current row far down the list: the list
+    // re-sorted by name, the row kept, its screen shown; then back by code.
+    if (!fresh(true))
+        return done(false);
+    BenchTiming resort{QStringLiteral("re-sort the list by name, keeping a row far down: reopen + its screen"), {}, 1000};
+    for (int i = 0; i < m_opt.runs; ++i) {
+        if (!m_w->rs.setCurrentRow(randomRow()))
+            return done(fail(QStringLiteral("move"), m_w->rs.lastError()));
+        if (!time(resort, [&] {
+                LedgerSortMarks& marks = m_w->rs.sortMarks();
+                marks.click(i % 2 == 0 ? QStringLiteral("SheBeiMingCheng") : QStringLiteral("SheBeiBianHao"), false);
+                if (!m_w->store.showSorted(m_w->rs, marks, m_w->rs.currentKey()))
+                    return fail(QStringLiteral("re-sort"), m_w->rs.lastError());
+                for (int row = m_w->rs.currentRow(); row < m_w->rs.currentRow() + m_opt.screenRows; ++row)
+                    (void)m_w->rs.value(row, QStringLiteral("SheBeiMingCheng"));
+                return true;
+            }))
+            return done(false);
+    }
+
     // Saves alternate between a changed code and the original one, so that the
     // database ends as it was; both run the duplicate query.
     if (!fresh(true))
@@ -220,7 +240,7 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
             }))
             return done(false);
     }
-    *out = {list, anchors, category, move, moveShown, save, remove};
+    *out = {list, anchors, category, move, moveShown, resort, save, remove};
     close();
     return done(true);
 }

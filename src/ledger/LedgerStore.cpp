@@ -202,9 +202,11 @@ bool LedgerStore::showCategory(RecordSet& rs, const CatalogTree& tree, int catal
 bool LedgerStore::showSorted(RecordSet& rs, const LedgerSortMarks& marks, const QVariant& keepKey)
 {
     // Sorting lists every instrument, whatever category the tree shows.
+    // Ties go by key the way the last mark runs: an order of one direction pages by its values.
     const QString order = marks.orderBy();
-    return reopen(rs, std::nullopt, order.isEmpty() ? QStringLiteral("BianHao") : order + QStringLiteral(", BianHao"),
-                  keepKey);
+    const QString key = order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(", BianHao DESC")
+                                                               : QStringLiteral(", BianHao");
+    return reopen(rs, std::nullopt, order.isEmpty() ? QStringLiteral("BianHao") : order + key, keepKey);
 }
 
 QSet<qlonglong> LedgerStore::matchingKeys(const QString& text, QString* error) const

@@ -39,7 +39,7 @@ void TestResortedLists::init()
 {
     TARVEX_SHARED_TEST_DB(t);
     m_db = t.db();
-    // Names repeat and prices tie, so that the key decides among equals.
+    // Names repeat and prices tie, so that the key decides among equals (the way the last mark runs).
     QString error;
     QVERIFY2(ExecOk(m_db,
                     QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe, "
@@ -68,9 +68,9 @@ void TestResortedLists::keepsItsRowInTheNewOrder_data()
     QTest::addColumn<QString>("orderBy");
     QTest::newRow("name, a row near the top") << "SheBeiMingCheng" << 1 << 5 << "SheBeiMingCheng, BianHao";
     QTest::newRow("name, a row deep down") << "SheBeiMingCheng" << 1 << 777 << "SheBeiMingCheng, BianHao";
-    QTest::newRow("price descending") << "DanJia" << 2 << 400 << "DanJia DESC, BianHao";
+    QTest::newRow("price descending") << "DanJia" << 2 << 400 << "DanJia DESC, BianHao DESC";
     QTest::newRow("model, the last row") << "XingHaoGuiGe" << 1 << kRows - 1 << "XingHaoGuiGe, BianHao";
-    QTest::newRow("model descending, the first row") << "XingHaoGuiGe" << 2 << 0 << "XingHaoGuiGe DESC, BianHao";
+    QTest::newRow("model descending, the first row") << "XingHaoGuiGe" << 2 << 0 << "XingHaoGuiGe DESC, BianHao DESC";
 }
 
 void TestResortedLists::openPaged(LedgerListModel& rs, LedgerStore& store)
