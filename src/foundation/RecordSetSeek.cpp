@@ -158,20 +158,25 @@ int RecordSet::rowOfKeyByCount(const QVariant& key, bool* decided) const
         at.order << q.value(i);
     // Rows without a value in the order compare with nothing: the rows before
     // and after it then fall short of the list, and the count means nothing.
-    int counts[2] = {0, 0};
-    for (const bool backwards : {true, false}) {
-        params = keyParams();
-        const QString condition = seekCondition(Seek{at.order, false}, backwards, &params);
-        if (condition.isEmpty())
-            return undecided();
-        sql = QStringLiteral("SELECT COUNT(*) FROM (%1) sub WHERE %2").arg(keySource(), condition);
-        if (const QString filter = tailFilter(&params); !filter.isEmpty())
-            sql += QStringLiteral(" AND ") + filter;
-        q = Exec(m_db, sql, params);
-        if (q.lastError().isValid() || !q.next())
-            return undecided();
-        counts[backwards ? 0 : 1] = q.value(0).toInt();
-    }
+    // Both are counted in one reading (an order without an index reads every row).
+    params = keyParams();
+    const QString before = seekCondition(Seek{at.order, false}, true, &params);
+    QList<Binding> afterParams;
+    QString after = seekCondition(Seek{at.order, false}, false, &afterParams);
+    if (before.isEmpty() || after.isEmpty())
+        return undecided();
+    after.replace(QLatin1String(":rs_s"), QLatin1String(":rs_a")); // each mark once in a statement
+    for (Binding& b : afterParams)
+        b.first.replace(QLatin1String(":rs_s"), QLatin1String(":rs_a"));
+    params += afterParams;
+    sql = QStringLiteral("SELECT SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %2 THEN 1 ELSE 0 END) FROM (%3) sub")
+              .arg(before, after, keySource());
+    if (const QString filter = tailFilter(&params); !filter.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filter;
+    q = Exec(m_db, sql, params);
+    if (q.lastError().isValid() || !q.next())
+        return undecided();
+    const int counts[2] = {q.value(0).toInt(), q.value(1).toInt()};
     const int row = counts[0];
     if (counts[0] + counts[1] + 1 != m_dbCount)
         return undecided();

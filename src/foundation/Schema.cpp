@@ -102,7 +102,8 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine, int fromVer
     QStringList out;
     // Indexes a later declaration widened: the wider one serves every use of the old.
     for (const char* superseded : {"ix_D_YiQiSheBei_SheBeiBianHao", "ix_D_YiQiSheBei_CatalogID",
-                                   "ix_D_YiQiSheBei_DueJianDingRiQi", "ix_D_YiQiSheBei_DueHeChaRiQi"})
+                                   "ix_D_YiQiSheBei_DueJianDingRiQi", "ix_D_YiQiSheBei_DueHeChaRiQi",
+                                   "ix_D_YiQiSheBei_SheBeiMingCheng"})
         out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(superseded));
     QStringList views = ViewNames();
     std::reverse(views.begin(), views.end()); // the later ones read the earlier ones

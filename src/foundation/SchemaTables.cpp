@@ -288,7 +288,8 @@ std::vector<TableDef> buildTables()
                       // counts and totals for a name, a state or a category without reading the wide rows.
                       {ix({"CatalogID", "SheBeiBianHao", "BianHao"}), ix({"SheBeiBianHao", "BianHao"}),
                        ix({"SheBeiBianHao", "BianHao", "SheBeiMingCheng", "SheBeiZhuangTai", "CatalogID", "DanJia"}),
-                       ix({"SheBeiMingCheng"}), ix({"ChuChangBianHao"}),
+                       // Name then key: the list sorted by name pages from it, a row's place in it is counted.
+                       ix({"SheBeiMingCheng", "BianHao"}), ix({"ChuChangBianHao"}),
                        ix({"GuZiBianHao"}),
                        // The reminder lists count and page their keys from these alone.
                        ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao"}),

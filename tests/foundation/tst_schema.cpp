@@ -389,15 +389,21 @@ void TestSchema::olderVersionUpgraded_data()
                      "' THEN 100 ELSE 10 END) FROM sqlite_master "
                      "WHERE type = 'index' AND name LIKE 'ix_D_YiQiSheBei_SheBeiBianHao%'")
         << 101;
-    // So did the due-date indexes of version 5: the covering ones lead with the same column.
-    QTest::newRow("due-date indexes widened, version set back")
+    // So did the due-date indexes of version 5 and the name index of version 6:
+    // the old ones go (10 each while they stay), name and key comes (1).
+    QTest::newRow("due-date and name indexes widened, version set back")
         << QStringList{"CREATE INDEX ix_D_YiQiSheBei_DueJianDingRiQi ON D_YiQiSheBei (DueJianDingRiQi)",
                        "CREATE INDEX ix_D_YiQiSheBei_DueHeChaRiQi ON D_YiQiSheBei (DueHeChaRiQi)",
+                       "DROP INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao",
+                       "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng ON D_YiQiSheBei (SheBeiMingCheng)",
                        "UPDATE Sys_SchemaVersion SET Version = 1"}
-        << (pg ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ")
-               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) IN ")) +
-               QStringLiteral("('ix_d_yiqishebei_duejiandingriqi', 'ix_d_yiqishebei_duehechariqi')")
-        << 0;
+        << (pg ? QStringLiteral("SELECT SUM(CASE WHEN indexname LIKE '%bianhao' THEN 1 ELSE 10 END) FROM pg_indexes "
+                                "WHERE indexname IN ")
+               : QStringLiteral("SELECT SUM(CASE WHEN lower(name) LIKE '%bianhao' THEN 1 ELSE 10 END) FROM "
+                                "sqlite_master WHERE type = 'index' AND lower(name) IN ")) +
+               QStringLiteral("('ix_d_yiqishebei_duejiandingriqi', 'ix_d_yiqishebei_duehechariqi', "
+                              "'ix_d_yiqishebei_shebeimingcheng', 'ix_d_yiqishebei_shebeimingcheng_bianhao')")
+        << 1;
     QTest::newRow("table missing, version set back")
         << QStringList{"DROP TABLE S_ZhengShuWakenConfig", "UPDATE Sys_SchemaVersion SET Version = 1"}
         << "SELECT WakeDays FROM S_ZhengShuWakenConfig WHERE ID = 1" << 30;
