@@ -47,7 +47,38 @@ QString RecordSet::seekCondition(const Seek& seek, bool backwards, QList<Binding
     QString op = order.descending == backwards ? QStringLiteral(">") : QStringLiteral("<");
     if (seek.inclusive)
         op += QLatin1Char('=');
-    return QStringLiteral("(%1) %2 (%3)").arg(columns.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+    const QString compared =
+        QStringLiteral("(%1) %2 (%3)").arg(columns.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
+    // A row empty in a later column compares with nothing. Those equal to the
+    // sought row up to that column stand where the engine puts empty values
+    // (PostgreSQL after the others, SQLite before), so they are named apart.
+    const bool emptyAfter = (EngineOf(m_db) == Engine::PostgreSQL) != order.descending;
+    if (emptyAfter == backwards)
+        return compared;
+    const auto isKey = [this](QString column) {
+        if (column.startsWith(QLatin1Char('+')))
+            column.remove(0, 1);
+        return column.compare(QStringLiteral("sub.") + m_keyColumn, Qt::CaseInsensitive) == 0;
+    };
+    QStringList alternatives{compared};
+    for (int i = 1; i < columns.size(); ++i) {
+        if (isKey(columns[i]))
+            continue; // never empty
+        QStringList terms;
+        for (int j = 0; j < i; ++j) {
+            const QString mark = QStringLiteral(":rs_s%1e%2").arg(i).arg(j); // each mark once in a statement
+            terms << QStringLiteral("%1 = %2").arg(columns[j], mark);
+            *params << Binding{mark, seek.order[j]};
+        }
+        terms << columns[i] + QStringLiteral(" IS NULL");
+        alternatives << QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" AND ")));
+    }
+    if (alternatives.size() == 1)
+        return compared;
+    // The first column's bound, which every alternative keeps, lets an index on it be read from there.
+    *params << Binding{QStringLiteral(":rs_sb"), seek.order[0]};
+    return QStringLiteral("(%1 %2= :rs_sb AND (%3))")
+        .arg(columns[0], op.left(1), alternatives.join(QStringLiteral(" OR ")));
 }
 
 bool RecordSet::readPageFrom(const Seek& seek, int skip, int size, bool backwards, Page* p) const
