@@ -3,6 +3,8 @@
 // its key) rather than by an offset, which costs every row it skips.
 #include "foundation/RecordSet.h"
 
+#include "foundation/SchemaModel.h"
+
 #include <algorithm>
 
 namespace tarvex {
@@ -26,6 +28,23 @@ bool exactValue(const QVariant& v)
     default:
         return false;
     }
+}
+
+// Whether the table's rows come in this column's order from an index (or the
+// key). Numbering the rows in any other order sorts the whole list first:
+// seconds at a million, which an offset, sorting too, costs no more.
+bool ledByAnIndex(const QString& table, const QString& keyColumn, QString column)
+{
+    if (column.startsWith(QLatin1Char('+')))
+        column.remove(0, 1);
+    if (column.startsWith(QLatin1String("sub."), Qt::CaseInsensitive))
+        column.remove(0, 4);
+    if (column.compare(keyColumn, Qt::CaseInsensitive) == 0)
+        return true;
+    const TableDef* def = findTable(table);
+    return def && std::any_of(def->indexes.cbegin(), def->indexes.cend(), [&](const IndexDef& ix) {
+               return !ix.columns.isEmpty() && ix.columns.first().compare(column, Qt::CaseInsensitive) == 0;
+           });
 }
 
 } // namespace
@@ -123,7 +142,7 @@ bool RecordSet::readAnchors() const
     if (m_anchorsRead || !m_open || m_dbCount < m_anchoredFrom)
         return true;
     const SeekOrder order = seekOrder();
-    if (order.columns.isEmpty())
+    if (order.columns.isEmpty() || !ledByAnIndex(m_table, m_keyColumn, order.columns.first()))
         return true;
     m_anchorsRead = true;
     QList<Binding> params = keyParams();

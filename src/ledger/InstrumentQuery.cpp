@@ -219,7 +219,9 @@ QString QueryOrderBy(const LedgerSortMarks& marks)
 
 QString QueryReadOrder(const LedgerSortMarks& marks)
 {
-    return QueryOrderBy(marks).trimmed() + QStringLiteral(", BianHao");
+    // Ties by key the way the last mark runs: an order of one direction pages by its values.
+    const QString order = QueryOrderBy(marks).trimmed();
+    return order + (order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(", BianHao DESC") : QStringLiteral(", BianHao"));
 }
 
 QString QueryReadOrder(const LedgerSortMarks& marks, const InstrumentQueryStatement& statement)

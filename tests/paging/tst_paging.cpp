@@ -399,8 +399,9 @@ void TestPaging::seeksPagesInAnyOrder_data()
     QTest::newRow("repeated names") << QStringLiteral("SheBeiMingCheng") << true;
     QTest::newRow("repeated names, descending") << QStringLiteral("SheBeiMingCheng DESC") << true;
     QTest::newRow("two columns") << QStringLiteral("SheBeiMingCheng, SheBeiBianHao") << true;
-    QTest::newRow("empty values among them") << QStringLiteral("XingHaoGuiGe") << true;
-    QTest::newRow("empty values, descending") << QStringLiteral("XingHaoGuiGe DESC, BianHao DESC") << true;
+    // No index leads with the model: numbering its rows would sort them all, so no anchors.
+    QTest::newRow("empty values among them") << QStringLiteral("XingHaoGuiGe") << false;
+    QTest::newRow("empty values, descending") << QStringLiteral("XingHaoGuiGe DESC, BianHao DESC") << false;
     QTest::newRow("directions mixed: by offset") << QStringLiteral("SheBeiMingCheng, SheBeiBianHao DESC") << false;
 }
 
