@@ -47,14 +47,68 @@ bool ledByAnIndex(const QString& table, const QString& keyColumn, QString column
            });
 }
 
+// Rows beyond a sought row some of whose order values are empty, in the
+// direction being read, spelt column by column: empty values compare with
+// nothing, so each column says on its own where they stand (`emptyAhead`: on
+// the side being read).
+QString conditionAcrossEmpty(const QStringList& columns, const QVariantList& values, bool greater, bool emptyAhead,
+                             bool inclusive, QList<Binding>* params)
+{
+    const auto same = [&](int column, int alternative) {
+        if (values[column].isNull())
+            return columns[column] + QStringLiteral(" IS NULL");
+        const QString mark = QStringLiteral(":rs_sn%1x%2").arg(alternative).arg(column); // once in a statement
+        *params << Binding{mark, values[column]};
+        return QStringLiteral("%1 = %2").arg(columns[column], mark);
+    };
+    QStringList alternatives;
+    for (int i = 0; i < columns.size(); ++i) {
+        QString beyond;
+        if (values[i].isNull()) {
+            if (emptyAhead)
+                continue; // the other empty ones tie with it; nothing lies beyond in this column
+            beyond = columns[i] + QStringLiteral(" IS NOT NULL");
+        } else {
+            const QString mark = QStringLiteral(":rs_sn%1x").arg(i);
+            *params << Binding{mark, values[i]};
+            beyond = QStringLiteral("%1 %2 %3").arg(columns[i], greater ? QStringLiteral(">") : QStringLiteral("<"), mark);
+            if (emptyAhead)
+                beyond = QStringLiteral("(%1 OR %2 IS NULL)").arg(beyond, columns[i]);
+        }
+        QStringList terms;
+        for (int j = 0; j < i; ++j)
+            terms << same(j, i);
+        terms << beyond;
+        alternatives << QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" AND ")));
+    }
+    if (inclusive) {
+        QStringList terms;
+        for (int j = 0; j < columns.size(); ++j)
+            terms << same(j, int(columns.size()));
+        alternatives << QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" AND ")));
+    }
+    return alternatives.isEmpty() ? QStringLiteral("1 = 0")
+                                  : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
+}
+
 } // namespace
 
 QString RecordSet::seekCondition(const Seek& seek, bool backwards, QList<Binding>* params) const
 {
     const SeekOrder order = seekOrder();
-    if (order.columns.isEmpty() || seek.order.size() != order.columns.size() ||
-        !std::all_of(seek.order.cbegin(), seek.order.cend(), exactValue))
+    if (order.columns.isEmpty() || seek.order.size() != order.columns.size())
         return {};
+    // Empty values lie after the others on PostgreSQL, before them on SQLite (in ascending order).
+    const bool emptyAfter = (EngineOf(m_db) == Engine::PostgreSQL) != order.descending;
+    if (!std::all_of(seek.order.cbegin(), seek.order.cend(), exactValue)) {
+        const bool emptyOrExact = std::all_of(seek.order.cbegin(), seek.order.cend(), [](const QVariant& v) {
+            return v.isValid() && (v.isNull() || exactValue(v));
+        });
+        if (!emptyOrExact)
+            return {};
+        return conditionAcrossEmpty(order.columns, seek.order, order.descending == backwards, emptyAfter != backwards,
+                                    seek.inclusive, params);
+    }
     QStringList columns;
     QStringList marks;
     for (int i = 0; i < order.columns.size(); ++i) {
@@ -69,9 +123,8 @@ QString RecordSet::seekCondition(const Seek& seek, bool backwards, QList<Binding
     const QString compared =
         QStringLiteral("(%1) %2 (%3)").arg(columns.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", ")));
     // A row empty in a later column compares with nothing. Those equal to the
-    // sought row up to that column stand where the engine puts empty values
-    // (PostgreSQL after the others, SQLite before), so they are named apart.
-    const bool emptyAfter = (EngineOf(m_db) == Engine::PostgreSQL) != order.descending;
+    // sought row up to that column stand where the engine puts empty values,
+    // so they are named apart.
     if (emptyAfter == backwards)
         return compared;
     const auto isKey = [this](QString column) {
