@@ -30,15 +30,22 @@ bool exactValue(const QVariant& v)
     }
 }
 
-// Whether the table's rows come in this column's order from an index (or the
-// key). Numbering the rows in any other order sorts the whole list first:
-// seconds at a million, which an offset, sorting too, costs no more.
-bool ledByAnIndex(const QString& table, const QString& keyColumn, QString column)
+// A column of the order as the table names it, without SQLite's unary plus and the list's "sub.".
+QString bareColumn(QString column)
 {
     if (column.startsWith(QLatin1Char('+')))
         column.remove(0, 1);
     if (column.startsWith(QLatin1String("sub."), Qt::CaseInsensitive))
         column.remove(0, 4);
+    return column;
+}
+
+// Whether the table's rows come in this column's order from an index (or the
+// key). Numbering the rows in any other order sorts the whole list first:
+// seconds at a million, which an offset, sorting too, costs no more.
+bool ledByAnIndex(const QString& table, const QString& keyColumn, const QString& orderColumn)
+{
+    const QString column = bareColumn(orderColumn);
     if (column.compare(keyColumn, Qt::CaseInsensitive) == 0)
         return true;
     const TableDef* def = findTable(table);
@@ -127,14 +134,9 @@ QString RecordSet::seekCondition(const Seek& seek, bool backwards, QList<Binding
     // so they are named apart.
     if (emptyAfter == backwards)
         return compared;
-    const auto isKey = [this](QString column) {
-        if (column.startsWith(QLatin1Char('+')))
-            column.remove(0, 1);
-        return column.compare(QStringLiteral("sub.") + m_keyColumn, Qt::CaseInsensitive) == 0;
-    };
     QStringList alternatives{compared};
     for (int i = 1; i < columns.size(); ++i) {
-        if (isKey(columns[i]))
+        if (bareColumn(columns[i]).compare(m_keyColumn, Qt::CaseInsensitive) == 0)
             continue; // never empty
         QStringList terms;
         for (int j = 0; j < i; ++j) {
