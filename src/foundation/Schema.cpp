@@ -103,8 +103,11 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine, int fromVer
     // Indexes a later declaration widened: the wider one serves every use of the old.
     for (const char* superseded : {"ix_D_YiQiSheBei_SheBeiBianHao", "ix_D_YiQiSheBei_CatalogID",
                                    "ix_D_YiQiSheBei_DueJianDingRiQi", "ix_D_YiQiSheBei_DueHeChaRiQi",
-                                   "ix_D_YiQiSheBei_SheBeiMingCheng"})
+                                   "ix_D_YiQiSheBei_SheBeiMingCheng", "ix_D_YiQiSheBei_SheBeiMingCheng_BianHao"})
         out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(superseded));
+    // Version 8 widened the covering index under the same name, cut at 63 characters.
+    if (fromVersion < 8)
+        out << QStringLiteral("DROP INDEX IF EXISTS ix_D_YiQiSheBei_SheBeiBianHao_BianHao_SheBeiMingCheng_SheBeiZhu");
     QStringList views = ViewNames();
     std::reverse(views.begin(), views.end()); // the later ones read the earlier ones
     for (const QString& view : views)

@@ -285,11 +285,15 @@ std::vector<TableDef> buildTables()
                       // A category's rows in code order, read per category: its codes need not lie together.
                       // Code then key: the ledger's order, so that a page of keys far down is read from the index
                       // (an offset reads every entry it skips: kept narrow). The wider one covers the query's
-                      // counts and totals for a name, a state or a category without reading the wide rows.
+                      // counts and totals for a name, a state or a category without reading the wide rows,
+                      // and a reminder list's first page in code order, due dates tested in the index.
                       {ix({"CatalogID", "SheBeiBianHao", "BianHao"}), ix({"SheBeiBianHao", "BianHao"}),
-                       ix({"SheBeiBianHao", "BianHao", "SheBeiMingCheng", "SheBeiZhuangTai", "CatalogID", "DanJia"}),
-                       // Name then key: the list sorted by name pages from it, a row's place in it is counted.
-                       ix({"SheBeiMingCheng", "BianHao"}), ix({"ChuChangBianHao"}),
+                       ix({"SheBeiBianHao", "BianHao", "SheBeiMingCheng", "SheBeiZhuangTai", "CatalogID", "DanJia",
+                           "DueJianDingRiQi", "DueHeChaRiQi"}),
+                       // Name then key: the list sorted by name pages from it, a row's place in it is counted;
+                       // with the price and the code, a name criterion counts, totals and pages its rows from
+                       // it alone.
+                       ix({"SheBeiMingCheng", "BianHao", "DanJia", "SheBeiBianHao"}), ix({"ChuChangBianHao"}),
                        ix({"GuZiBianHao"}),
                        // The reminder lists count and page their keys from these alone.
                        ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao"}),

@@ -134,6 +134,42 @@ QString instrumentColumnsSelect()
     return QStringLiteral("SELECT %1 FROM D_YiQiSheBei d").arg(columns.join(QStringLiteral(", ")));
 }
 
+// Instrument names are few beside the instruments: a few hundred kinds among
+// a million. A name criterion then tests each distinct name, found one index
+// probe at a time, and reads the matching rows from the name index; testing
+// every instrument's name reads the whole table or a whole index.
+constexpr int kFewNames = 2000;
+
+QString distinctNamesWalk(const QString& bound)
+{
+    return QStringLiteral("WITH RECURSIVE dn(v, i) AS (SELECT MIN(SheBeiMingCheng), 1 FROM D_YiQiSheBei UNION ALL "
+                          "SELECT (SELECT MIN(SheBeiMingCheng) FROM D_YiQiSheBei WHERE SheBeiMingCheng > dn.v), "
+                          "dn.i + 1 FROM dn WHERE dn.v IS NOT NULL%1) ")
+        .arg(bound);
+}
+
+bool fewDistinctNames(const QSqlDatabase& db)
+{
+    QString error;
+    const QVariant seen = ScalarValue(
+        db,
+        distinctNamesWalk(QStringLiteral(" AND dn.i <= %1").arg(kFewNames)) +
+            QStringLiteral("SELECT COUNT(*) FROM dn WHERE v IS NOT NULL"),
+        {}, &error);
+    return error.isEmpty() && seen.isValid() && seen.toInt() <= kFewNames;
+}
+
+// The names matching the pattern, read afresh by every statement that holds it,
+// so that a name added since the query ran is found as a row with it would be.
+QString nameAmongMatchingNames(const Dialect& dialect, Engine engine, const QString& mark, const QString& value)
+{
+    const QString names = distinctNamesWalk(QString()) + QStringLiteral("SELECT v FROM dn WHERE ") +
+                          dialect.containsCondition(QStringLiteral("v"), mark, value);
+    // PostgreSQL seeks an index for "= ANY" of an array, not for IN of a sub-select.
+    return engine == Engine::PostgreSQL ? QStringLiteral("SheBeiMingCheng = ANY(ARRAY(%1))").arg(names)
+                                        : QStringLiteral("SheBeiMingCheng IN (%1)").arg(names);
+}
+
 } // namespace
 
 bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria& c, InstrumentQueryStatement* out,
@@ -178,7 +214,14 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
     dates(c.calibrated, "JianDingRiQi", "JianDingRiQi", true);
     dates(c.nextCalibration, "XiaCiJianDingRiQi", "XiaCiJianDingRiQi", true);
     text(c.brand, "SheBeiPinPai", "Str_SheBeiPinPai");
-    text(c.name, "SheBeiMingCheng", "Str_SheBeiMingCheng");
+    if (IsCriterionFilled(c.name) && fewDistinctNames(db)) {
+        const QString mark = QStringLiteral(":Str_SheBeiMingCheng");
+        lines << QStringLiteral(" and (%1)").arg(nameAmongMatchingNames(dialect, EngineOf(db), mark, c.name));
+        params << Binding{mark, ContainsPattern(c.name)};
+        out->scansEveryRow = true; // the matches are still better sorted than sought along the codes
+    } else {
+        text(c.name, "SheBeiMingCheng", "Str_SheBeiMingCheng");
+    }
     text(c.grade, "SheBeiDengJi", "SheBeiDengJi");
     text(c.serialNumber, "ChuChangBianHao", "ChuChangBianHao");
     text(c.code, "SheBeiBianHao", "SheBeiBianHao");

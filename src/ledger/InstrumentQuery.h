@@ -45,7 +45,7 @@ struct InstrumentQueryStatement
     // column the view looks up in the latest records (使用单位, 检定日期).
     QString keyText;
     QList<Binding> params;
-    bool scansEveryRow = false; // a text or date condition: every instrument is read to test it
+    bool scansEveryRow = false; // a text or date condition: the matches are sorted, not sought along the codes
 
     // The text as first run: in code order.
     QString text() const { return keptText + QStringLiteral(" ORDER BY SheBeiBianHao"); }

@@ -389,20 +389,34 @@ void TestSchema::olderVersionUpgraded_data()
                      "' THEN 100 ELSE 10 END) FROM sqlite_master "
                      "WHERE type = 'index' AND name LIKE 'ix_D_YiQiSheBei_SheBeiBianHao%'")
         << 101;
-    // So did the due-date indexes of version 5 and the name index of version 6:
-    // the old ones go (10 each while they stay), name and key comes (1).
+    // So did the due-date indexes of version 5 and the name indexes of versions 6 and 7:
+    // the old ones go (10 each while they stay), name, key, price and code comes (1).
     QTest::newRow("due-date and name indexes widened, version set back")
         << QStringList{"CREATE INDEX ix_D_YiQiSheBei_DueJianDingRiQi ON D_YiQiSheBei (DueJianDingRiQi)",
                        "CREATE INDEX ix_D_YiQiSheBei_DueHeChaRiQi ON D_YiQiSheBei (DueHeChaRiQi)",
-                       "DROP INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao",
+                       "DROP INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao_DanJia_SheBeiBianHao",
                        "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng ON D_YiQiSheBei (SheBeiMingCheng)",
+                       "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao ON D_YiQiSheBei (SheBeiMingCheng, BianHao)",
                        "UPDATE Sys_SchemaVersion SET Version = 1"}
-        << (pg ? QStringLiteral("SELECT SUM(CASE WHEN indexname LIKE '%bianhao' THEN 1 ELSE 10 END) FROM pg_indexes "
+        << (pg ? QStringLiteral("SELECT SUM(CASE WHEN indexname LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM pg_indexes "
                                 "WHERE indexname IN ")
-               : QStringLiteral("SELECT SUM(CASE WHEN lower(name) LIKE '%bianhao' THEN 1 ELSE 10 END) FROM "
+               : QStringLiteral("SELECT SUM(CASE WHEN lower(name) LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM "
                                 "sqlite_master WHERE type = 'index' AND lower(name) IN ")) +
                QStringLiteral("('ix_d_yiqishebei_duejiandingriqi', 'ix_d_yiqishebei_duehechariqi', "
-                              "'ix_d_yiqishebei_shebeimingcheng', 'ix_d_yiqishebei_shebeimingcheng_bianhao')")
+                              "'ix_d_yiqishebei_shebeimingcheng', 'ix_d_yiqishebei_shebeimingcheng_bianhao', "
+                              "'ix_d_yiqishebei_shebeimingcheng_bianhao_danjia_shebeibianhao')")
+        << 1;
+    // The covering index of version 7 kept its name, cut at 63 characters, when
+    // version 8 added the due dates: the upgrade remakes it with them.
+    QTest::newRow("covering index widened under its name, version set back")
+        << QStringList{"DROP INDEX " + wide,
+                       "CREATE INDEX " + wide + " ON D_YiQiSheBei (SheBeiBianHao, BianHao, SheBeiMingCheng, "
+                                                "SheBeiZhuangTai, CatalogID, DanJia)",
+                       "UPDATE Sys_SchemaVersion SET Version = 1"}
+        << (pg ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = '" + wide.toLower() +
+                     "' AND indexdef LIKE '%duehechariqi)'"
+               : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '" + wide +
+                     "' AND sql LIKE '%DueHeChaRiQi)'")
         << 1;
     QTest::newRow("table missing, version set back")
         << QStringList{"DROP TABLE S_ZhengShuWakenConfig", "UPDATE Sys_SchemaVersion SET Version = 1"}

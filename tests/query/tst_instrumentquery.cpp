@@ -5,6 +5,7 @@
 #include "foundation/XlsxReader.h"
 #include "ledger/InstrumentQuery.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -61,6 +62,8 @@ private slots:
     void conditions();
     void statementBindsOutsideText();
     void categorySubtree();
+    void nameCriterionFindsNewNames_data();
+    void nameCriterionFindsNewNames();
     void formats_data();
     void formats();
     void resortByMarks();
@@ -236,6 +239,65 @@ void TestInstrumentQuery::categorySubtree()
     QVERIFY(!list.run(c));
     QCOMPARE(list.count(), 0);
     QVERIFY(list.queryError().contains(QStringLiteral("99")));
+}
+
+void TestInstrumentQuery::nameCriterionFindsNewNames_data()
+{
+    QTest::addColumn<int>("otherNames"); // distinct names stored before the query is built
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("namesWalked"); // the few names are matched, not every row
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<double>("sum");
+
+    QTest::newRow("few names") << 0 << "水准" << true << QStringList{"A-020", "ya1c"} << 210.0;
+    QTest::newRow("few names, any case") << 0 << "dl" << true << QStringList{"L-021"} << 0.0;
+    QTest::newRow("too many names to walk") << 2001 << "水准" << false << QStringList{"A-020", "ya1c"} << 210.0;
+}
+
+// A name criterion matched against the distinct names finds what matching every
+// row finds, names stored after the query was built included.
+void TestInstrumentQuery::nameCriterionFindsNewNames()
+{
+    QFETCH(int, otherNames);
+    QFETCH(QString, typed);
+    QFETCH(bool, namesWalked);
+    QFETCH(QStringList, codes);
+    QFETCH(double, sum);
+
+    const auto cleanup = qScopeGuard([] { run(QStringLiteral("DELETE FROM D_YiQiSheBei WHERE BianHao >= 20")); });
+    {
+        Transaction t(db());
+        for (int i = 0; i < otherNames; ++i)
+            run(QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, JianDingZhouQi) "
+                               "VALUES (:b, :c, :n, 12)"),
+                {{QStringLiteral(":b"), 100 + i},
+                 {QStringLiteral(":c"), QStringLiteral("M-%1").arg(i)},
+                 {QStringLiteral(":n"), QStringLiteral("器具 %1").arg(i)}});
+        // Without a name: the walk passes over it.
+        run(QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao) VALUES (22, 'N-022')"));
+        QVERIFY(t.commit());
+    }
+    InstrumentQueryCriteria c;
+    c.name = typed;
+    InstrumentQueryStatement st;
+    QString error;
+    QVERIFY2(BuildInstrumentQuery(db(), c, &st, &error), qPrintable(error));
+    QCOMPARE(st.keptText.contains(QStringLiteral("WITH RECURSIVE")), namesWalked);
+    QVERIFY(!st.keptText.contains(QLatin1Char('\'')));
+
+    addInstrument(20, "A-020", "数字水准仪", 0, "一级", "在用", QDate(2024, 5, 1), 10.0, "", "SN-20", "M3");
+    addInstrument(21, "L-021", "Level DL-07", 0, "一级", "在用", QDate(2024, 5, 1), kNone, "", "SN-21", "M3");
+    QSqlQuery rows;
+    QVERIFY2(OpenQueryRows(db(), st, QueryReadOrder({}, st), &rows, &error, {QStringLiteral("SheBeiBianHao")}),
+             qPrintable(error));
+    QStringList found;
+    while (rows.next())
+        found << rows.value(0).toString();
+    QCOMPARE(found, codes);
+    QueryTotals totals;
+    QVERIFY2(ReadQueryTotals(db(), st, &totals, &error), qPrintable(error));
+    QCOMPARE(totals.count, qint64(codes.size()));
+    QCOMPARE(totals.sum, sum);
 }
 
 void TestInstrumentQuery::formats_data()
