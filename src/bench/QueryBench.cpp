@@ -62,7 +62,7 @@ public:
 private:
 
     bool loginCheck(const QSqlDatabase& db, const QDate& today, bool expectDue);
-    bool reminderWindowFirstTab(const QSqlDatabase& db);
+    bool reminderWindowTab(const QSqlDatabase& db, ReminderKind kind);
     bool openAllRows(const QSqlDatabase& db, QSqlQuery* rows);
     bool exportXlsx(const QSqlDatabase& db, const QString& path);
     bool exportCsv(const QSqlDatabase& db, const QString& path);
@@ -110,17 +110,17 @@ bool QueryBench::loginCheck(const QSqlDatabase& db, const QDate& today, bool exp
     return true;
 }
 
-// As the reminder window's first page opens: the horizon read from the
-// settings, the calibration list for it in the window's order, the first
-// screen of rows and the count for the footer.
-bool QueryBench::reminderWindowFirstTab(const QSqlDatabase& db)
+// As a page of the reminder window opens: the horizon read from the
+// settings, the list for it in the window's order, the first screen of rows
+// and the count for the footer.
+bool QueryBench::reminderWindowTab(const QSqlDatabase& db, ReminderKind kind)
 {
     QString error;
     const std::optional<int> wakeDays = ReadWakeDays(db, kInstrumentWakeTable, &error);
     if (!error.isEmpty())
         return fail(QStringLiteral("reminder settings"), error);
     RecordSet rs(db);
-    if (!OpenBenchReminderList(rs, ReminderListOf(ReminderKind::Calibration), wakeDays.value_or(0), &error))
+    if (!OpenBenchReminderList(rs, ReminderListOf(kind), wakeDays.value_or(0), &error))
         return fail(QStringLiteral("reminder list"), error);
     ReadBenchScreen(rs, m_opt.screenRows);
     (void)rs.count();
@@ -257,7 +257,13 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
         return done(false);
 
     BenchTiming reminderTab{QStringLiteral("reminder window, first tab: query + first screen"), {}, 300};
-    if (!series(reminderTab, m_opt.runs, [&](const QSqlDatabase& db) { return reminderWindowFirstTab(db); }))
+    if (!series(reminderTab, m_opt.runs,
+                [&](const QSqlDatabase& db) { return reminderWindowTab(db, ReminderKind::Calibration); }))
+        return done(false);
+    // The accessories' page: each due accessory with its instrument's code and state.
+    BenchTiming accessoryTab{QStringLiteral("reminder window, accessory tab: query + first screen"), {}, 0};
+    if (!series(accessoryTab, m_opt.runs,
+                [&](const QSqlDatabase& db) { return reminderWindowTab(db, ReminderKind::Accessory); }))
         return done(false);
 
     // The query window's "执行查询": the list in code order with its first
@@ -291,7 +297,7 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
         queries << whole << totals;
     }
 
-    *out = {startup, login, loginNone, reminderTab};
+    *out = {startup, login, loginNone, reminderTab, accessoryTab};
     *out << queries;
     if (m_opt.exportRuns == 0)
         return done(true);

@@ -103,7 +103,8 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine, int fromVer
     // Indexes a later declaration widened: the wider one serves every use of the old.
     for (const char* superseded : {"ix_D_YiQiSheBei_SheBeiBianHao", "ix_D_YiQiSheBei_CatalogID",
                                    "ix_D_YiQiSheBei_DueJianDingRiQi", "ix_D_YiQiSheBei_DueHeChaRiQi",
-                                   "ix_D_YiQiSheBei_SheBeiMingCheng", "ix_D_YiQiSheBei_SheBeiMingCheng_BianHao"})
+                                   "ix_D_YiQiSheBei_SheBeiMingCheng", "ix_D_YiQiSheBei_SheBeiMingCheng_BianHao",
+                                   "ix_C_FuJian_DueJianDingRiQi"})
         out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(superseded));
     // Version 8 widened the covering index under the same name, cut at 63 characters.
     if (fromVersion < 8)

@@ -571,7 +571,8 @@ std::vector<TableDef> buildTables()
                           {"DueJianDingRiQi", D},
                       },
                       {"BianHao"},
-                      {ix({"SBBH", "BianHao"}), ix({"DueJianDingRiQi"})}});
+                      // Due ones in a range with their instrument and place: the reminder list reads no row.
+                      {ix({"SBBH", "BianHao"}), ix({"DueJianDingRiQi", "SBBH", "XuHao"})}});
 
     // Accompanying documents of an instrument.
     tables.push_back({"C_SuiJiZiLiao",

@@ -389,7 +389,7 @@ void TestSchema::olderVersionUpgraded_data()
                      "' THEN 100 ELSE 10 END) FROM sqlite_master "
                      "WHERE type = 'index' AND name LIKE 'ix_D_YiQiSheBei_SheBeiBianHao%'")
         << 101;
-    // So did the due-date indexes of version 5 and the name indexes of versions 6 and 7:
+    // So did the due-date indexes of version 5 and 8 and the name indexes of versions 6 and 7:
     // the old ones go (10 each while they stay), name, key, price and code comes (1).
     QTest::newRow("due-date and name indexes widened, version set back")
         << QStringList{"CREATE INDEX ix_D_YiQiSheBei_DueJianDingRiQi ON D_YiQiSheBei (DueJianDingRiQi)",
@@ -397,6 +397,8 @@ void TestSchema::olderVersionUpgraded_data()
                        "DROP INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao_DanJia_SheBeiBianHao",
                        "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng ON D_YiQiSheBei (SheBeiMingCheng)",
                        "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao ON D_YiQiSheBei (SheBeiMingCheng, BianHao)",
+                       "DROP INDEX ix_C_FuJian_DueJianDingRiQi_SBBH_XuHao",
+                       "CREATE INDEX ix_C_FuJian_DueJianDingRiQi ON C_FuJian (DueJianDingRiQi)",
                        "UPDATE Sys_SchemaVersion SET Version = 1"}
         << (pg ? QStringLiteral("SELECT SUM(CASE WHEN indexname LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM pg_indexes "
                                 "WHERE indexname IN ")
@@ -404,7 +406,8 @@ void TestSchema::olderVersionUpgraded_data()
                                 "sqlite_master WHERE type = 'index' AND lower(name) IN ")) +
                QStringLiteral("('ix_d_yiqishebei_duejiandingriqi', 'ix_d_yiqishebei_duehechariqi', "
                               "'ix_d_yiqishebei_shebeimingcheng', 'ix_d_yiqishebei_shebeimingcheng_bianhao', "
-                              "'ix_d_yiqishebei_shebeimingcheng_bianhao_danjia_shebeibianhao')")
+                              "'ix_d_yiqishebei_shebeimingcheng_bianhao_danjia_shebeibianhao', "
+                              "'ix_c_fujian_duejiandingriqi')")
         << 1;
     // The covering index of version 7 kept its name, cut at 63 characters, when
     // version 8 added the due dates: the upgrade remakes it with them.
