@@ -293,7 +293,10 @@ std::vector<TableDef> buildTables()
                        // Name then key: the list sorted by name pages from it, a row's place in it is counted;
                        // with the price and the code, a name criterion counts, totals and pages its rows from
                        // it alone.
-                       ix({"SheBeiMingCheng", "BianHao", "DanJia", "SheBeiBianHao"}), ix({"ChuChangBianHao"}),
+                       ix({"SheBeiMingCheng", "BianHao", "DanJia", "SheBeiBianHao"}),
+                       // So do brand and grade criteria from theirs.
+                       ix({"SheBeiPinPai", "BianHao", "DanJia", "SheBeiBianHao"}),
+                       ix({"SheBeiDengJi", "BianHao", "DanJia", "SheBeiBianHao"}), ix({"ChuChangBianHao"}),
                        ix({"GuZiBianHao"}),
                        // The reminder lists count and page their keys from these alone.
                        ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao"}),

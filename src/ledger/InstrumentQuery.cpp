@@ -134,40 +134,48 @@ QString instrumentColumnsSelect()
     return QStringLiteral("SELECT %1 FROM D_YiQiSheBei d").arg(columns.join(QStringLiteral(", ")));
 }
 
-// Instrument names are few beside the instruments: a few hundred kinds among
-// a million. A name criterion then tests each distinct name, found one index
-// probe at a time, and reads the matching rows from the name index; testing
-// every instrument's name reads the whole table or a whole index.
-constexpr int kFewNames = 2000;
+// Names, brands and grades are few beside the instruments: a few hundred kinds
+// among a million. A criterion on one of them tests each distinct value, found
+// one index probe at a time, and reads the matching rows from that column's
+// index (with key, price and code: counted, totalled and paged from it alone);
+// testing every instrument's value reads the whole table or a whole index.
+constexpr int kFewValues = 2000;
 
-QString distinctNamesWalk(const QString& bound)
+bool walksDistinctValues(const QString& column)
 {
-    return QStringLiteral("WITH RECURSIVE dn(v, i) AS (SELECT MIN(SheBeiMingCheng), 1 FROM D_YiQiSheBei UNION ALL "
-                          "SELECT (SELECT MIN(SheBeiMingCheng) FROM D_YiQiSheBei WHERE SheBeiMingCheng > dn.v), "
-                          "dn.i + 1 FROM dn WHERE dn.v IS NOT NULL%1) ")
-        .arg(bound);
+    static const QStringList columns = {latin("SheBeiMingCheng"), latin("SheBeiPinPai"), latin("SheBeiDengJi")};
+    return columns.contains(column);
 }
 
-bool fewDistinctNames(const QSqlDatabase& db)
+// Column names come from the list above, never from typed text.
+QString distinctValuesWalk(const QString& column, const QString& bound)
+{
+    return QStringLiteral("WITH RECURSIVE dv(v, i) AS (SELECT MIN(%1), 1 FROM D_YiQiSheBei UNION ALL "
+                          "SELECT (SELECT MIN(%1) FROM D_YiQiSheBei WHERE %1 > dv.v), "
+                          "dv.i + 1 FROM dv WHERE dv.v IS NOT NULL%2) ")
+        .arg(column, bound);
+}
+
+bool fewDistinctValues(const QSqlDatabase& db, const QString& column)
 {
     QString error;
-    const QVariant seen = ScalarValue(
-        db,
-        distinctNamesWalk(QStringLiteral(" AND dn.i <= %1").arg(kFewNames)) +
-            QStringLiteral("SELECT COUNT(*) FROM dn WHERE v IS NOT NULL"),
-        {}, &error);
-    return error.isEmpty() && seen.isValid() && seen.toInt() <= kFewNames;
+    const QVariant seen = ScalarValue(db,
+                                      distinctValuesWalk(column, QStringLiteral(" AND dv.i <= %1").arg(kFewValues)) +
+                                          QStringLiteral("SELECT COUNT(*) FROM dv WHERE v IS NOT NULL"),
+                                      {}, &error);
+    return error.isEmpty() && seen.isValid() && seen.toInt() <= kFewValues;
 }
 
-// The names matching the pattern, read afresh by every statement that holds it,
-// so that a name added since the query ran is found as a row with it would be.
-QString nameAmongMatchingNames(const Dialect& dialect, Engine engine, const QString& mark, const QString& value)
+// The values matching the pattern, read afresh by every statement that holds
+// it, so that a value stored since the query ran is found as a row with it would be.
+QString amongMatchingValues(const Dialect& dialect, Engine engine, const QString& column, const QString& mark,
+                            const QString& value)
 {
-    const QString names = distinctNamesWalk(QString()) + QStringLiteral("SELECT v FROM dn WHERE ") +
-                          dialect.containsCondition(QStringLiteral("v"), mark, value);
+    const QString values = distinctValuesWalk(column, QString()) + QStringLiteral("SELECT v FROM dv WHERE ") +
+                           dialect.containsCondition(QStringLiteral("v"), mark, value);
     // PostgreSQL seeks an index for "= ANY" of an array, not for IN of a sub-select.
-    return engine == Engine::PostgreSQL ? QStringLiteral("SheBeiMingCheng = ANY(ARRAY(%1))").arg(names)
-                                        : QStringLiteral("SheBeiMingCheng IN (%1)").arg(names);
+    return engine == Engine::PostgreSQL ? QStringLiteral("%1 = ANY(ARRAY(%2))").arg(column, values)
+                                        : QStringLiteral("%1 IN (%2)").arg(column, values);
 }
 
 } // namespace
@@ -185,8 +193,13 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
         if (!IsCriterionFilled(value))
             return;
         const QString mark = QLatin1Char(':') + latin(parameter);
-        lines << QStringLiteral(" and (%1)").arg(dialect.containsCondition(latin(column), mark, value));
+        const QString name = latin(column);
+        lines << QStringLiteral(" and (%1)")
+                     .arg(walksDistinctValues(name) && fewDistinctValues(db, name)
+                              ? amongMatchingValues(dialect, EngineOf(db), name, mark, value)
+                              : dialect.containsCondition(name, mark, value));
         params << Binding{mark, ContainsPattern(value)};
+        // Matches are sorted rather than sought along the codes, found by an index or not.
         out->scansEveryRow = true;
     };
     const auto dates = [&](const QueryDateRange& range, const char* column, const char* parameter, bool wholeLastDay) {
@@ -214,14 +227,7 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
     dates(c.calibrated, "JianDingRiQi", "JianDingRiQi", true);
     dates(c.nextCalibration, "XiaCiJianDingRiQi", "XiaCiJianDingRiQi", true);
     text(c.brand, "SheBeiPinPai", "Str_SheBeiPinPai");
-    if (IsCriterionFilled(c.name) && fewDistinctNames(db)) {
-        const QString mark = QStringLiteral(":Str_SheBeiMingCheng");
-        lines << QStringLiteral(" and (%1)").arg(nameAmongMatchingNames(dialect, EngineOf(db), mark, c.name));
-        params << Binding{mark, ContainsPattern(c.name)};
-        out->scansEveryRow = true; // the matches are still better sorted than sought along the codes
-    } else {
-        text(c.name, "SheBeiMingCheng", "Str_SheBeiMingCheng");
-    }
+    text(c.name, "SheBeiMingCheng", "Str_SheBeiMingCheng");
     text(c.grade, "SheBeiDengJi", "SheBeiDengJi");
     text(c.serialNumber, "ChuChangBianHao", "ChuChangBianHao");
     text(c.code, "SheBeiBianHao", "SheBeiBianHao");

@@ -62,8 +62,8 @@ private slots:
     void conditions();
     void statementBindsOutsideText();
     void categorySubtree();
-    void nameCriterionFindsNewNames_data();
-    void nameCriterionFindsNewNames();
+    void fewValuedCriterionFindsNewValues_data();
+    void fewValuedCriterionFindsNewValues();
     void formats_data();
     void formats();
     void resortByMarks();
@@ -241,51 +241,56 @@ void TestInstrumentQuery::categorySubtree()
     QVERIFY(list.queryError().contains(QStringLiteral("99")));
 }
 
-void TestInstrumentQuery::nameCriterionFindsNewNames_data()
+void TestInstrumentQuery::fewValuedCriterionFindsNewValues_data()
 {
-    QTest::addColumn<int>("otherNames"); // distinct names stored before the query is built
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("namesWalked"); // the few names are matched, not every row
+    QTest::addColumn<int>("otherValues"); // distinct names and brands stored before the query is built
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("typedBrand");
+    QTest::addColumn<bool>("valuesWalked"); // the few values are matched, not every row
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<double>("sum");
 
-    QTest::newRow("few names") << 0 << "水准" << true << QStringList{"A-020", "ya1c"} << 210.0;
-    QTest::newRow("few names, any case") << 0 << "dl" << true << QStringList{"L-021"} << 0.0;
-    QTest::newRow("too many names to walk") << 2001 << "水准" << false << QStringList{"A-020", "ya1c"} << 210.0;
+    QTest::newRow("few names") << 0 << "水准" << "" << true << QStringList{"A-020", "ya1c"} << 210.0;
+    QTest::newRow("few names, any case") << 0 << "dl" << "" << true << QStringList{"L-021"} << 0.0;
+    QTest::newRow("few brands") << 0 << "" << "徕" << true << QStringList{"A-020", "XA1B"} << 1010.5;
+    QTest::newRow("name and brand") << 0 << "仪" << "徕" << true << QStringList{"A-020", "XA1B"} << 1010.5;
+    QTest::newRow("too many names to walk") << 2001 << "水准" << "" << false << QStringList{"A-020", "ya1c"} << 210.0;
 }
 
-// A name criterion matched against the distinct names finds what matching every
-// row finds, names stored after the query was built included.
-void TestInstrumentQuery::nameCriterionFindsNewNames()
+// A criterion matched against a column's distinct values finds what matching
+// every row finds, values stored after the query was built included.
+void TestInstrumentQuery::fewValuedCriterionFindsNewValues()
 {
-    QFETCH(int, otherNames);
-    QFETCH(QString, typed);
-    QFETCH(bool, namesWalked);
+    QFETCH(int, otherValues);
+    QFETCH(QString, typedName);
+    QFETCH(QString, typedBrand);
+    QFETCH(bool, valuesWalked);
     QFETCH(QStringList, codes);
     QFETCH(double, sum);
 
     const auto cleanup = qScopeGuard([] { run(QStringLiteral("DELETE FROM D_YiQiSheBei WHERE BianHao >= 20")); });
     {
         Transaction t(db());
-        for (int i = 0; i < otherNames; ++i)
-            run(QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, JianDingZhouQi) "
-                               "VALUES (:b, :c, :n, 12)"),
+        for (int i = 0; i < otherValues; ++i)
+            run(QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, SheBeiPinPai, "
+                               "JianDingZhouQi) VALUES (:b, :c, :n, :n, 12)"),
                 {{QStringLiteral(":b"), 100 + i},
                  {QStringLiteral(":c"), QStringLiteral("M-%1").arg(i)},
                  {QStringLiteral(":n"), QStringLiteral("器具 %1").arg(i)}});
-        // Without a name: the walk passes over it.
+        // Without a name or brand: the walk passes over it.
         run(QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao) VALUES (22, 'N-022')"));
         QVERIFY(t.commit());
     }
     InstrumentQueryCriteria c;
-    c.name = typed;
+    c.name = typedName;
+    c.brand = typedBrand;
     InstrumentQueryStatement st;
     QString error;
     QVERIFY2(BuildInstrumentQuery(db(), c, &st, &error), qPrintable(error));
-    QCOMPARE(st.keptText.contains(QStringLiteral("WITH RECURSIVE")), namesWalked);
+    QCOMPARE(st.keptText.contains(QStringLiteral("WITH RECURSIVE")), valuesWalked);
     QVERIFY(!st.keptText.contains(QLatin1Char('\'')));
 
-    addInstrument(20, "A-020", "数字水准仪", 0, "一级", "在用", QDate(2024, 5, 1), 10.0, "", "SN-20", "M3");
+    addInstrument(20, "A-020", "数字水准仪", 0, "一级", "在用", QDate(2024, 5, 1), 10.0, "徕卡", "SN-20", "M3");
     addInstrument(21, "L-021", "Level DL-07", 0, "一级", "在用", QDate(2024, 5, 1), kNone, "", "SN-21", "M3");
     QSqlQuery rows;
     QVERIFY2(OpenQueryRows(db(), st, QueryReadOrder({}, st), &rows, &error, {QStringLiteral("SheBeiBianHao")}),
