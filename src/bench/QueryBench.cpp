@@ -270,11 +270,19 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
     // screen and the count and total below it; the count and total alone too.
     // A criterion narrows the rows: 300 ms; every instrument: 1 s.
     QList<BenchTiming> queries;
+    // A name and a brand are among few distinct values, a serial number among
+    // nearly as many as there are instruments.
     InstrumentQueryCriteria byName;
     byName.name = m_opt.nameCriterion;
+    InstrumentQueryCriteria byBrand;
+    byBrand.brand = QStringLiteral("哈量");
+    InstrumentQueryCriteria bySerial;
+    bySerial.serialNumber = QStringLiteral("S2135");
     const QList<std::tuple<QString, InstrumentQueryCriteria, double>> criteria = {
         {QStringLiteral("no criterion"), InstrumentQueryCriteria(), 1000},
-        {QStringLiteral("仪器名称 ") + m_opt.nameCriterion, byName, 300}};
+        {QStringLiteral("仪器名称 ") + m_opt.nameCriterion, byName, 300},
+        {QStringLiteral("设备品牌 哈量"), byBrand, 300},
+        {QStringLiteral("出厂编号 S2135"), bySerial, 300}};
     for (const auto& [label, c, goal] : criteria) {
         BenchTiming whole{QStringLiteral("query window, %1: run + first screen").arg(label), {}, goal};
         std::optional<InstrumentQueryStatement> statement;

@@ -104,7 +104,8 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine, int fromVer
     for (const char* superseded : {"ix_D_YiQiSheBei_SheBeiBianHao", "ix_D_YiQiSheBei_CatalogID",
                                    "ix_D_YiQiSheBei_DueJianDingRiQi", "ix_D_YiQiSheBei_DueHeChaRiQi",
                                    "ix_D_YiQiSheBei_SheBeiMingCheng", "ix_D_YiQiSheBei_SheBeiMingCheng_BianHao",
-                                   "ix_C_FuJian_DueJianDingRiQi"})
+                                   "ix_C_FuJian_DueJianDingRiQi", "ix_D_YiQiSheBei_ChuChangBianHao",
+                                   "ix_D_YiQiSheBei_GuZiBianHao"})
         out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(superseded));
     // Version 8 widened the covering index under the same name, cut at 63 characters.
     if (fromVersion < 8)
@@ -144,6 +145,45 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine, int fromVer
     out << QStringLiteral("DELETE FROM Sys_SchemaVersion");
     out << QStringLiteral("INSERT INTO Sys_SchemaVersion (ID, Version) VALUES (1, %1)").arg(CurrentSchemaVersion);
     return out;
+}
+
+// PostgreSQL: a part of a code, serial or asset number is found through a
+// trigram index where the server offers pg_trgm; a contains-pattern over a
+// million such values otherwise reads a whole index. Without the extension,
+// or the right to add it to the database, they are read as on SQLite.
+bool addTrigramIndexes(const QSqlDatabase& db, QStringList* notes, QString* error)
+{
+    if (EngineOf(db) != Engine::PostgreSQL)
+        return true;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SAVEPOINT trigram_indexes"))) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    if (!q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))) {
+        const QString why = q.lastError().text();
+        if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT trigram_indexes"))) {
+            setError(error, q.lastError().text());
+            return false;
+        }
+        if (notes)
+            *notes << QStringLiteral("未能启用 pg_trgm (%1): 按编号、出厂编号、固资编号的部分查询将逐行比较。").arg(why);
+        return true;
+    }
+    for (const char* column : {"SheBeiBianHao", "ChuChangBianHao", "GuZiBianHao"}) {
+        const QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS tx_D_YiQiSheBei_%1 ON D_YiQiSheBei USING gin "
+                                           "(%1 gin_trgm_ops)")
+                                .arg(QLatin1String(column));
+        if (!q.exec(sql)) {
+            setError(error, q.lastError().text() + QStringLiteral("\n") + sql);
+            return false;
+        }
+    }
+    if (!q.exec(QStringLiteral("RELEASE SAVEPOINT trigram_indexes"))) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    return true;
 }
 
 // Version 3: values the windows check for uniqueness get unique indexes. A
@@ -204,7 +244,7 @@ bool CreateSchema(const QSqlDatabase& db, QString* error, NewDatabaseRights righ
     QStringList statements = SchemaStatements(engine) + InitialRowStatements(engine);
     if (rights == NewDatabaseRights::AdminHoldsAll)
         statements += AdminRightStatements();
-    if (!runAll(db, statements, error))
+    if (!runAll(db, statements, error) || !addTrigramIndexes(db, nullptr, error))
         return false;
     if (!tx.commit()) {
         setError(error, tx.errorText());
@@ -260,7 +300,7 @@ SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVer
     }
     if (!runAll(db, upgradeStatements(db, EngineOf(db), version), error))
         return SchemaUpgrade::Failed;
-    if (!upgradeUniqueValues(db, notes, error))
+    if (!upgradeUniqueValues(db, notes, error) || !addTrigramIndexes(db, notes, error))
         return SchemaUpgrade::Failed;
     if (!tx.commit()) {
         setError(error, tx.errorText());

@@ -294,10 +294,12 @@ std::vector<TableDef> buildTables()
                        // with the price and the code, a name criterion counts, totals and pages its rows from
                        // it alone.
                        ix({"SheBeiMingCheng", "BianHao", "DanJia", "SheBeiBianHao"}),
-                       // So do brand and grade criteria from theirs.
+                       // So do brand and grade criteria from theirs; serial and asset numbers, nearly all
+                       // distinct, are tested along theirs, a fraction of the table's size.
                        ix({"SheBeiPinPai", "BianHao", "DanJia", "SheBeiBianHao"}),
-                       ix({"SheBeiDengJi", "BianHao", "DanJia", "SheBeiBianHao"}), ix({"ChuChangBianHao"}),
-                       ix({"GuZiBianHao"}),
+                       ix({"SheBeiDengJi", "BianHao", "DanJia", "SheBeiBianHao"}),
+                       ix({"ChuChangBianHao", "BianHao", "DanJia", "SheBeiBianHao"}),
+                       ix({"GuZiBianHao", "BianHao", "DanJia", "SheBeiBianHao"}),
                        // The reminder lists count and page their keys from these alone.
                        ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao"}),
                        ix({"DueHeChaRiQi", "SheBeiZhuangTai", "SheBeiBianHao"})}});

@@ -232,6 +232,7 @@ bool BuildInstrumentQuery(const QSqlDatabase& db, const InstrumentQueryCriteria&
     text(c.serialNumber, "ChuChangBianHao", "ChuChangBianHao");
     text(c.code, "SheBeiBianHao", "SheBeiBianHao");
     text(c.assetNumber, "GuZiBianHao", "GuZiBianHao");
+    out->matchesFew = IsCriterionFilled(c.serialNumber) || IsCriterionFilled(c.assetNumber);
 
     out->whereText = lines.join(QLatin1Char('\n'));
     out->keptText = QStringLiteral("SELECT * FROM v_YiQiSheBei \n") + out->whereText + QLatin1Char(' ');
@@ -411,9 +412,10 @@ bool InstrumentQueryList::reopen(const QVariant& keepKey)
     if (m_statement.keyText.isEmpty()) {
         setOrderBy(QueryReadOrder(sortMarks(), m_statement));
     } else {
-        // Keys a page at a time from the table alone: the code index gives a first page at once.
+        // Keys a page at a time from the table alone: the code index gives a first page at once,
+        // unless the matches are few and far between along it.
         setKeyQuery(m_statement.keyText, m_statement.params);
-        setOrderBy(QueryReadOrder(sortMarks()));
+        setOrderBy(m_statement.matchesFew ? QueryReadOrder(sortMarks(), m_statement) : QueryReadOrder(sortMarks()));
     }
     // The count and total below the grid are the list's own count.
     setCountQuery(QueryTotalsSelect(m_statement), m_statement.params);

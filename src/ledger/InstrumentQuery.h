@@ -46,6 +46,9 @@ struct InstrumentQueryStatement
     QString keyText;
     QList<Binding> params;
     bool scansEveryRow = false; // a text or date condition: the matches are sorted, not sought along the codes
+    // A part of a serial or asset number, nearly all distinct, matches few rows:
+    // even the list's first page sorts them rather than walk the codes to find them.
+    bool matchesFew = false;
 
     // The text as first run: in code order.
     QString text() const { return keptText + QStringLiteral(" ORDER BY SheBeiBianHao"); }

@@ -29,6 +29,7 @@ private slots:
     void olderVersionUpgraded_data();
     void olderVersionUpgraded();
     void newerVersionRefused();
+    void trigramIndexesWhereOffered();
 
 private:
     void addInstrument(const QSqlDatabase& db, int id, const QVariant& period, const QString& name = QStringLiteral("仪器"));
@@ -399,6 +400,8 @@ void TestSchema::olderVersionUpgraded_data()
                        "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao ON D_YiQiSheBei (SheBeiMingCheng, BianHao)",
                        "DROP INDEX ix_C_FuJian_DueJianDingRiQi_SBBH_XuHao",
                        "CREATE INDEX ix_C_FuJian_DueJianDingRiQi ON C_FuJian (DueJianDingRiQi)",
+                       "DROP INDEX ix_D_YiQiSheBei_ChuChangBianHao_BianHao_DanJia_SheBeiBianHao",
+                       "CREATE INDEX ix_D_YiQiSheBei_ChuChangBianHao ON D_YiQiSheBei (ChuChangBianHao)",
                        "UPDATE Sys_SchemaVersion SET Version = 1"}
         << (pg ? QStringLiteral("SELECT SUM(CASE WHEN indexname LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM pg_indexes "
                                 "WHERE indexname IN ")
@@ -407,7 +410,7 @@ void TestSchema::olderVersionUpgraded_data()
                QStringLiteral("('ix_d_yiqishebei_duejiandingriqi', 'ix_d_yiqishebei_duehechariqi', "
                               "'ix_d_yiqishebei_shebeimingcheng', 'ix_d_yiqishebei_shebeimingcheng_bianhao', "
                               "'ix_d_yiqishebei_shebeimingcheng_bianhao_danjia_shebeibianhao', "
-                              "'ix_c_fujian_duejiandingriqi')")
+                              "'ix_c_fujian_duejiandingriqi', 'ix_d_yiqishebei_chuchangbianhao')")
         << 1;
     // The covering index of version 7 kept its name, cut at 63 characters, when
     // version 8 added the due dates: the upgrade remakes it with them.
@@ -460,6 +463,27 @@ void TestSchema::olderVersionUpgraded()
     QVERIFY2(PrepareSchema(t.db(), false, &error), qPrintable(error));
     QCOMPARE(rowCounts(t.db()), before);
     QCOMPARE(ScalarValue(t.db(), check).toInt(), expected);
+}
+
+// On PostgreSQL with pg_trgm, parts of codes, serial and asset numbers are
+// found by trigram indexes: a new database has them, an upgrade adds them.
+void TestSchema::trigramIndexesWhereOffered()
+{
+    if (test::TestEngine() != Engine::PostgreSQL)
+        QSKIP("PostgreSQL only");
+    TARVEX_OPEN_TEST_DB(t);
+    if (ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM pg_available_extensions WHERE name = 'pg_trgm'"))
+            .toInt() == 0)
+        QSKIP("the server offers no pg_trgm");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'd_yiqishebei' "
+                                         "AND indexdef LIKE '%gin_trgm_ops%'");
+    QCOMPARE(ScalarValue(t.db(), count).toInt(), 3);
+    QString error;
+    for (const char* sql : {"DROP INDEX tx_D_YiQiSheBei_ChuChangBianHao", "DROP INDEX tx_D_YiQiSheBei_GuZiBianHao",
+                            "UPDATE Sys_SchemaVersion SET Version = 7"})
+        QVERIFY2(runDdl(t.db(), QString::fromLatin1(sql), &error), qPrintable(error));
+    QCOMPARE(UpgradeSchema(t.db(), &error), SchemaUpgrade::Upgraded);
+    QCOMPARE(ScalarValue(t.db(), count).toInt(), 3);
 }
 
 void TestSchema::newerVersionRefused()
