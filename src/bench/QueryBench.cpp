@@ -281,7 +281,7 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
     const QList<std::tuple<QString, InstrumentQueryCriteria, double>> criteria = {
         {QStringLiteral("no criterion"), InstrumentQueryCriteria(), 1000},
         {QStringLiteral("仪器名称 ") + m_opt.nameCriterion, byName, 300},
-        {QStringLiteral("设备品牌 哈量"), byBrand, 300},
+        {QStringLiteral("仪器品牌 哈量"), byBrand, 300},
         {QStringLiteral("出厂编号 S2135"), bySerial, 300}};
     for (const auto& [label, c, goal] : criteria) {
         BenchTiming whole{QStringLiteral("query window, %1: run + first screen").arg(label), {}, goal};

@@ -105,7 +105,8 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine, int fromVer
                                    "ix_D_YiQiSheBei_DueJianDingRiQi", "ix_D_YiQiSheBei_DueHeChaRiQi",
                                    "ix_D_YiQiSheBei_SheBeiMingCheng", "ix_D_YiQiSheBei_SheBeiMingCheng_BianHao",
                                    "ix_C_FuJian_DueJianDingRiQi", "ix_D_YiQiSheBei_ChuChangBianHao",
-                                   "ix_D_YiQiSheBei_GuZiBianHao"})
+                                   "ix_D_YiQiSheBei_GuZiBianHao",
+                                   "ix_D_YiQiSheBei_DueJianDingRiQi_SheBeiZhuangTai_SheBeiBianHao"})
         out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(superseded));
     // Version 8 widened the covering index under the same name, cut at 63 characters.
     if (fromVersion < 8)

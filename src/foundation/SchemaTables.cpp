@@ -294,14 +294,18 @@ std::vector<TableDef> buildTables()
                        // with the price and the code, a name criterion counts, totals and pages its rows from
                        // it alone.
                        ix({"SheBeiMingCheng", "BianHao", "DanJia", "SheBeiBianHao"}),
-                       // So do brand and grade criteria from theirs; serial and asset numbers, nearly all
-                       // distinct, are tested along theirs, a fraction of the table's size.
+                       // So do brand, grade and state criteria from theirs; serial and asset numbers, nearly
+                       // all distinct, are tested along theirs, a fraction of the table's size.
                        ix({"SheBeiPinPai", "BianHao", "DanJia", "SheBeiBianHao"}),
+                       ix({"SheBeiZhuangTai", "BianHao", "DanJia", "SheBeiBianHao"}),
                        ix({"SheBeiDengJi", "BianHao", "DanJia", "SheBeiBianHao"}),
                        ix({"ChuChangBianHao", "BianHao", "DanJia", "SheBeiBianHao"}),
                        ix({"GuZiBianHao", "BianHao", "DanJia", "SheBeiBianHao"}),
-                       // The reminder lists count and page their keys from these alone.
-                       ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao"}),
+                       // A purchase-date range is read from this one.
+                       ix({"GouRuRiQi", "BianHao", "DanJia", "SheBeiBianHao"}),
+                       // The reminder lists count and page their keys from these alone; with key and price,
+                       // so does the query's 下次检定 criterion.
+                       ix({"DueJianDingRiQi", "SheBeiZhuangTai", "SheBeiBianHao", "BianHao", "DanJia"}),
                        ix({"DueHeChaRiQi", "SheBeiZhuangTai", "SheBeiBianHao"})}});
 
     // Tools (TaiZhangType 1) and fixtures (TaiZhangType 2).

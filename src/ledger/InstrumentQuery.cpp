@@ -134,16 +134,18 @@ QString instrumentColumnsSelect()
     return QStringLiteral("SELECT %1 FROM D_YiQiSheBei d").arg(columns.join(QStringLiteral(", ")));
 }
 
-// Names, brands and grades are few beside the instruments: a few hundred kinds
-// among a million. A criterion on one of them tests each distinct value, found
-// one index probe at a time, and reads the matching rows from that column's
-// index (with key, price and code: counted, totalled and paged from it alone);
-// testing every instrument's value reads the whole table or a whole index.
+// Names, brands, grades and states are few beside the instruments: a few
+// hundred kinds among a million. A criterion on one of them tests each
+// distinct value, found one index probe at a time, and reads the matching rows
+// from that column's index (with key, price and code: counted, totalled and
+// paged from it alone); testing every instrument's value reads the whole
+// table or a whole index.
 constexpr int kFewValues = 2000;
 
 bool walksDistinctValues(const QString& column)
 {
-    static const QStringList columns = {latin("SheBeiMingCheng"), latin("SheBeiPinPai"), latin("SheBeiDengJi")};
+    static const QStringList columns = {latin("SheBeiMingCheng"), latin("SheBeiPinPai"), latin("SheBeiDengJi"),
+                                        latin("SheBeiZhuangTai")};
     return columns.contains(column);
 }
 

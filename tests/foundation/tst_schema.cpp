@@ -402,6 +402,9 @@ void TestSchema::olderVersionUpgraded_data()
                        "CREATE INDEX ix_C_FuJian_DueJianDingRiQi ON C_FuJian (DueJianDingRiQi)",
                        "DROP INDEX ix_D_YiQiSheBei_ChuChangBianHao_BianHao_DanJia_SheBeiBianHao",
                        "CREATE INDEX ix_D_YiQiSheBei_ChuChangBianHao ON D_YiQiSheBei (ChuChangBianHao)",
+                       "DROP INDEX ix_D_YiQiSheBei_DueJianDingRiQi_SheBeiZhuangTai_SheBeiBianHao_B",
+                       "CREATE INDEX ix_D_YiQiSheBei_DueJianDingRiQi_SheBeiZhuangTai_SheBeiBianHao ON D_YiQiSheBei "
+                       "(DueJianDingRiQi, SheBeiZhuangTai, SheBeiBianHao)",
                        "UPDATE Sys_SchemaVersion SET Version = 1"}
         << (pg ? QStringLiteral("SELECT SUM(CASE WHEN indexname LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM pg_indexes "
                                 "WHERE indexname IN ")
@@ -410,7 +413,8 @@ void TestSchema::olderVersionUpgraded_data()
                QStringLiteral("('ix_d_yiqishebei_duejiandingriqi', 'ix_d_yiqishebei_duehechariqi', "
                               "'ix_d_yiqishebei_shebeimingcheng', 'ix_d_yiqishebei_shebeimingcheng_bianhao', "
                               "'ix_d_yiqishebei_shebeimingcheng_bianhao_danjia_shebeibianhao', "
-                              "'ix_c_fujian_duejiandingriqi', 'ix_d_yiqishebei_chuchangbianhao')")
+                              "'ix_c_fujian_duejiandingriqi', 'ix_d_yiqishebei_chuchangbianhao', "
+                              "'ix_d_yiqishebei_duejiandingriqi_shebeizhuangtai_shebeibianhao')")
         << 1;
     // The covering index of version 7 kept its name, cut at 63 characters, when
     // version 8 added the due dates: the upgrade remakes it with them.
