@@ -1,3 +1,4 @@
+#include "ListWalk.h"
 #include "TestDatabase.h"
 
 #include "documents/CatalogTree.h"
@@ -430,19 +431,10 @@ void TestPaging::seeksPagesInAnyOrder()
     rs.setOrderBy(orderBy);
     const auto listed = [&](int row) { return rs.keyAt(row).toInt(); };
 
-    // Down and up again, as a grid reads its rows.
-    QVERIFY2(rs.open(), qPrintable(rs.lastError()));
-    for (int row = 0; row < kRows; ++row)
-        QCOMPARE(listed(row), expected[row]);
-    for (int row = kRows - 1; row >= 0; --row)
-        QCOMPARE(listed(row), expected[row]);
-    // Jumps far away, with the anchors read (where the order allows them).
-    QVERIFY2(rs.open(), qPrintable(rs.lastError()));
-    for (int i = 1; i < 40; ++i) {
-        const int row = i * 1543 % kRows;
-        QCOMPARE(listed(row), expected[row]);
-        QCOMPARE(listed(std::max(0, row - 1)), expected[std::max(0, row - 1)]);
-    }
+    // Down and up again, then jumps far away, with the anchors read (where the order allows them).
+    test::walkList(rs, expected, 40, 1543);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rs.hasAnchors(), anchored);
     // A row found by its key, far from what is held.
     for (const int row : {2999, 1234, 0, 1777}) {

@@ -1,3 +1,4 @@
+#include "ListWalk.h"
 #include "TestDatabase.h"
 
 #include "foundation/RecordSet.h"
@@ -79,19 +80,11 @@ void TestSoughtPages::listsEveryRowOnce()
     rs.setOrderBy(orderBy);
     const auto listed = [&](int row) { return rs.keyAt(row).toInt(); };
 
-    // Scrolled down and up again, each page read from the one beside it.
-    QVERIFY2(rs.open(), qPrintable(rs.lastError()));
-    for (int row = 0; row < kRows; ++row)
-        QCOMPARE(listed(row), expected[row]);
-    for (int row = kRows - 1; row >= 0; --row)
-        QCOMPARE(listed(row), expected[row]);
-    // Jumps far away, read from the anchors.
-    QVERIFY2(rs.open(), qPrintable(rs.lastError()));
-    for (int i = 1; i < 30; ++i) {
-        const int row = i * 613 % kRows;
-        QCOMPARE(listed(row), expected[row]);
-        QCOMPARE(listed(std::max(0, row - 1)), expected[std::max(0, row - 1)]);
-    }
+    // Scrolled down and up again, each page read from the one beside it; then jumps far
+    // away, read from the anchors.
+    test::walkList(rs, expected, 30, 613);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(rs.hasAnchors());
     // Rows found by their key (with a model, so that their place is counted) and the rows around them.
     for (const int row : {1001, 333, 778, 1460}) {
