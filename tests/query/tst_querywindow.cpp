@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -162,6 +163,21 @@ void TestQueryWindow::dropDownsFollowTheDictionaries()
     QCOMPARE(brand->currentText(), QStringLiteral("徕"));
     QVERIFY(w->runQuery());
     QCOMPARE(shownCodes(*w), (QStringList{"XA1B"}));
+    // Typed text is searched as typed: a part of a value is not completed to the first whole one.
+    run(QStringLiteral("INSERT INTO J_SheBeiPinPai (SheBeiPinPai) VALUES ('Mitutoyo')"));
+    DataEvents::instance().notifyDictionaryChanged(QStringLiteral("J_SheBeiPinPai"));
+    brand->lineEdit()->clear();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    brand->setFocus();
+    QTest::keyClicks(brand->lineEdit(), QStringLiteral("Mit"));
+    QCOMPARE(brand->currentText(), QStringLiteral("Mit"));
+    // Enter with the suggestions showing runs the query on the text as typed.
+    QVERIFY(brand->completer()->popup()->isVisible());
+    QTest::keyClick(brand->completer()->popup(), Qt::Key_Return);
+    QCOMPARE(brand->currentText(), QStringLiteral("Mit"));
+    QCOMPARE(w->countText(), QStringLiteral("0"));
     run(QStringLiteral("DELETE FROM J_SheBeiPinPai"));
 }
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -144,6 +145,10 @@ void TYiQiSheBei_Query_Form::buildCriteria(QGridLayout* grid)
         c->setMaxVisibleItems(20);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(10);
+        // A criterion is searched as typed: suggestions pop up, nothing completes inline.
+        c->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        c->completer()->setFilterMode(Qt::MatchContains);
+        c->completer()->setCaseSensitivity(Qt::CaseInsensitive);
         connect(c->lineEdit(), &QLineEdit::returnPressed, this, &TYiQiSheBei_Query_Form::runQuery);
         m_combos.insert(latin(d.table), c);
         m_names.insert(latin(d.table), new NameDropDown(c, m_db, latin(d.table), latin(d.column), latin(d.orderBy)));
