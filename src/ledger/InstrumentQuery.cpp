@@ -142,6 +142,7 @@ QString instrumentColumnsSelect()
 // table or a whole index.
 constexpr int kFewValues = 2000;
 
+// Each has an index led by it, with key, price and code (D_YiQiSheBei's declaration).
 bool walksDistinctValues(const QString& column)
 {
     static const QStringList columns = {latin("SheBeiMingCheng"), latin("SheBeiPinPai"), latin("SheBeiDengJi"),

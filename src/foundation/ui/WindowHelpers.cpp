@@ -3,6 +3,8 @@
 #include "MessageBoxes.h"
 #include "foundation/AppPaths.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -93,6 +95,13 @@ bool OpenWithShell(const QString& path)
 void SetShellOpener(ShellOpener opener)
 {
     shellOpener() = std::move(opener);
+}
+
+void SuggestInPopup(QComboBox* combo)
+{
+    combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    combo->completer()->setFilterMode(Qt::MatchContains);
+    combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 QPushButton* MakeCommandButton(QWidget* parent, const QString& caption, const char* objectName)

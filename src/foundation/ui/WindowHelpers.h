@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+class QComboBox;
 class QPushButton;
 
 namespace tarvex {
@@ -53,6 +54,9 @@ QFont CjkFont(const QFont& base);
 void CenterOnScreen(QWidget* widget);
 // A command button of a window's button row: named, not taking Enter, of a usual width.
 QPushButton* MakeCommandButton(QWidget* parent, const QString& caption, const char* objectName);
+// An editable combo box keeps its text as typed: values containing it, in any
+// case, are suggested in a pop-up, nothing is completed inline.
+void SuggestInPopup(QComboBox* combo);
 
 // AppFolder() + "/" + name + "/", created when missing. Shows "建立文件夹失败！"
 // and returns an empty text when it cannot be created.

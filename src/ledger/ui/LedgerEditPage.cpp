@@ -8,10 +8,10 @@
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/NumberBinder.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "ledger/ui/LedgerCellDelegate.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,10 +191,7 @@ void LedgerEditPage::build()
             combo->setMaxVisibleItems(20);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(8);
-            // Typed text is kept as typed: suggestions pop up, nothing completes inline.
-            combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
-            combo->completer()->setFilterMode(Qt::MatchContains);
-            combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+            SuggestInPopup(combo);
             m_combos.insert(field.toLower(), combo);
             if (d.table) {
                 auto* names = new NameDropDown(combo, m_db, l1(d.table), l1(d.column), l1(d.orderBy));

@@ -10,6 +10,7 @@
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/GridFooter.h"
 #include "foundation/ui/GridFooterFrame.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reports/ui/BarcodeLabels.h"
 #include "access/Session.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,10 +145,7 @@ void TYiQiSheBei_Query_Form::buildCriteria(QGridLayout* grid)
         c->setMaxVisibleItems(20);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(10);
-        // A criterion is searched as typed: suggestions pop up, nothing completes inline.
-        c->completer()->setCompletionMode(QCompleter::PopupCompletion);
-        c->completer()->setFilterMode(Qt::MatchContains);
-        c->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+        SuggestInPopup(c); // a criterion is searched as typed
         connect(c->lineEdit(), &QLineEdit::returnPressed, this, &TYiQiSheBei_Query_Form::runQuery);
         m_combos.insert(latin(d.table), c);
         m_names.insert(latin(d.table), new NameDropDown(c, m_db, latin(d.table), latin(d.column), latin(d.orderBy)));
