@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-    libxlsxwriter-dev libfreexl-dev libzint-dev libzip-dev libsodium-dev
+    libxlsxwriter-dev libfreexl-dev libzint-dev libzip-dev libsodium-dev libsqlite3-dev
     postgresql postgresql-client
     fonts-noto-cjk qt6-translations-l10n
     openssl sqlite3 xvfb xauth

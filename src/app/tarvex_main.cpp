@@ -1,10 +1,12 @@
 #include "app/CommandOpeners.h"
+#include "foundation/DatabaseFiles.h"
 #include "foundation/LocalTimeZone.h"
 #include "foundation/PartialFiles.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -17,6 +19,10 @@ int main(int argc, char* argv[])
     tarvex::TForm_Main main;
     tarvex::RegisterCommandOpeners(main);
     main.ApplyInterfaceConfiguration();
+    // A log deleted under the embedded file is written back within seconds, before the next save would be refused.
+    QTimer logWatch;
+    QObject::connect(&logWatch, &QTimer::timeout, [] { tarvex::RecoverLostSqliteLogs(); });
+    logWatch.start(2000);
     // The login starts from the window's first show.
     main.showMaximized();
     return app.exec();

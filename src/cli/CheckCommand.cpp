@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "foundation/ConnectionSettings.h"
+#include "foundation/DatabaseFiles.h"
 #include "foundation/DueDates.h"
 #include "foundation/EngineRefusal.h"
 #include "foundation/IniFile.h"
@@ -194,6 +195,16 @@ int CheckCommand::run(const QCommandLineParser& parser, CliStreams& io) const
     QSqlDatabase db = QSqlDatabase::database(CliConnection(), false);
     io.out << "已连接: " << p.describe() << "\n";
     int rc = 0;
+    if (p.engine == Engine::SQLite) {
+        // Their changes since then lie only in the deleted log: no other program sees them, a crash loses them.
+        const QStringList holders = ProcessesHoldingDeletedLog(p.sqlitePath);
+        if (!holders.isEmpty()) {
+            io.out << "警告: 数据库的日志在以下程序打开期间被删除, 它们此后保存的内容不在数据库文件中: "
+                   << holders.join(QStringLiteral(", "))
+                   << "\n  Tarvex 会自行把日志写回; 其他程序请保存后正常退出, 不要强行结束。\n";
+            rc = 1;
+        }
+    }
     if (!SchemaInstalled(db)) {
         io.out << "数据库中没有本程序的数据表 (可用 tarvex-cli init 建立)。\n";
         rc = 1;

@@ -1,6 +1,7 @@
 #include "documents/StoredFiles.h"
 
 #include "foundation/Database.h"
+#include "foundation/DatabaseFiles.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NextNumber.h"
 
@@ -177,6 +178,11 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
     TFileData data;
     if (!validTable(table, error))
         return data;
+    const QString refusal = OpenDatabaseFileRefusal(sourcePath);
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
+        return data;
+    }
     QFile file(sourcePath);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("%1: %2").arg(sourcePath, file.errorString()));

@@ -1,6 +1,7 @@
 #include "foundation/Database.h"
 
 #include "foundation/EngineRefusal.h"
+#include "foundation/DatabaseFiles.h"
 #include "foundation/Log.h"
 #include "foundation/SchemaModel.h"
 
@@ -183,9 +184,11 @@ constexpr qint64 kSqliteJournalSizeLimit = 64 * 1024 * 1024;
 void applySqliteSettings(const QSqlDatabase& db, const QString& path)
 {
     QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(kSqliteCacheKiB));
     q.exec(QStringLiteral("PRAGMA journal_size_limit = %1").arg(kSqliteJournalSizeLimit));
     setJournalMode(db, path);
+    NoteSqliteConnection(db, path);
 }
 
 bool openSqlite(const ConnectionParams& params, const QString& name, QString* error, bool createIfMissing)
@@ -238,7 +241,7 @@ bool openSqlite(const ConnectionParams& params, const QString& name, QString* er
         db.close();
         return false;
     }
-    probe.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    probe.finish();
     applySqliteSettings(db, info.absoluteFilePath());
     return true;
 }
@@ -335,7 +338,21 @@ void CloseDatabase(const QString& connectionName)
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();
     }
+    ForgetSqliteConnection(connectionName);
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool ReopenSqliteConnection(QSqlDatabase db, QString* error)
+{
+    const QString path = db.databaseName();
+    ForgetSqliteConnection(db.connectionName());
+    db.close();
+    if (!db.open()) {
+        setError(error, db.lastError().text());
+        return false;
+    }
+    applySqliteSettings(db, path);
+    return true;
 }
 
 QSqlDatabase MainDatabase()
@@ -611,6 +628,8 @@ QString ErrorText(const QSqlError& error)
     // A damaged file is named as such wherever its error is shown; the engine's words follow.
     if (IsDamagedDatabase(error))
         return DamagedDatabaseText() + QStringLiteral("\n") + error.text();
+    if (IsLostLogRefusal(error))
+        return LostLogText();
     return error.text();
 }
 
@@ -647,6 +666,9 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
     const int depth = depthOf(m_db.connectionName());
     if (depth == 0) {
         if (EngineOf(m_db) == Engine::SQLite) {
+            // A write into a log deleted under the connection would be lost.
+            if (!RecoverSqliteLog(m_db, &m_error))
+                return;
             QSqlQuery q(m_db);
             m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
             if (!m_active)

@@ -54,6 +54,10 @@ inline constexpr const char* MainConnectionName = "ADOConnection_Main";
 bool OpenDatabase(const ConnectionParams& params, const QString& connectionName, QString* error,
                   bool createIfMissing = false);
 void CloseDatabase(const QString& connectionName);
+// Closes and opens a SQLite connection again on the same handle, so that every
+// copy of it sees the new one, with the program's settings. Statements
+// prepared before must be prepared again.
+bool ReopenSqliteConnection(QSqlDatabase db, QString* error);
 // The parameters of the last successful OpenDatabase under that name, while it
 // stays open; another thread opens its own connection with them. Thread-safe.
 bool ConnectionParamsOf(const QString& connectionName, ConnectionParams* out);

@@ -1,6 +1,7 @@
 #include "foundation/DatabaseBackup.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/DatabaseFiles.h"
 #include "foundation/DueDates.h"
 #include "foundation/PgTools.h"
 #include "foundation/Schema.h"
@@ -359,6 +360,11 @@ bool CheckBackupFile(const ConnectionParams& params, const QString& file, QStrin
     const QFileInfo info(file);
     if (!info.isFile()) {
         setError(error, QStringLiteral("文件不存在：%1").arg(native(file)));
+        return false;
+    }
+    // Read outside the engine, the open database's own files would lose their locks.
+    if (IsOpenDatabaseFile(file)) {
+        setError(error, QStringLiteral("所选文件就是正在使用的数据库或它的日志：%1").arg(native(info.absoluteFilePath())));
         return false;
     }
     return params.engine == Engine::SQLite ? checkSqliteFile(info.absoluteFilePath(), error)

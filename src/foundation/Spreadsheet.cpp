@@ -1,5 +1,6 @@
 #include "Spreadsheet.h"
 
+#include "foundation/DatabaseFiles.h"
 #include "foundation/PartialFiles.h"
 
 #include <QAbstractItemModel>
@@ -313,6 +314,10 @@ private:
         }
         m_units.fill(0, m_columnCount);
 
+        // Replacing the open database (or its log) would lose it.
+        m_result.error = OpenDatabaseFileRefusal(m_path);
+        if (!m_result.error.isEmpty())
+            return false;
         // A partial file of this name left by a killed export goes; one being written by a running program stays.
         if (!BeginPartialFile(m_path, &m_result.error))
             return false;

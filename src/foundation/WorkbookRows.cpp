@@ -1,5 +1,7 @@
 #include "foundation/WorkbookRows.h"
 
+#include "foundation/DatabaseFiles.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -17,6 +19,9 @@ bool WorkbookRows::open(const QString& path)
     m_format = Format::None;
     m_error.clear();
     m_sheetNames.clear();
+    m_error = OpenDatabaseFileRefusal(path);
+    if (!m_error.isEmpty())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("无法打开工作簿 %1：%2。").arg(path, file.errorString());

@@ -1,5 +1,7 @@
 #include "ledger/PictureStore.h"
 
+#include "foundation/DatabaseFiles.h"
+
 #include "documents/StoredFiles.h"
 #include "foundation/Database.h"
 
@@ -51,6 +53,11 @@ ShownPicture DecodeStoredPicture(const QByteArray& bytes, const QString& ext)
 ShownPicture LoadPictureFile(const QString& path, QString* error)
 {
     ShownPicture picture;
+    const QString refusal = OpenDatabaseFileRefusal(path);
+    if (!refusal.isEmpty()) {
+        setError(error, refusal);
+        return picture;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("无法读取文件：%1").arg(QFileInfo(path).fileName()));

@@ -58,6 +58,14 @@ foreach(file IN LISTS files)
         endif()
     endif()
 
+    # Qt's file dialog only through foundation/ui/FileDialogs: left to itself it reads
+    # every file it lists, the open database's too, and so drops the engine's locks.
+    if(NOT file MATCHES "^foundation/ui/FileDialogs\\.")
+        file(STRINGS "${SOURCE_DIR}/${file}" dialog_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<QFileDialog>")
+        if(dialog_includes)
+            list(APPEND problems "src/${file}: includes <QFileDialog>, but file dialogs go through foundation/ui/FileDialogs.h")
+        endif()
+    endif()
     file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/[^\"]*\"")
     foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" target "${line}")

@@ -5,13 +5,12 @@
 #include "foundation/DatabaseBackup.h"
 #include "foundation/Log.h"
 #include "foundation/ui/CommandHost.h"
-#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/FileDialogs.h"
 #include "foundation/ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QMdiArea>
 #include <QWidget>
 
@@ -46,22 +45,13 @@ QString askSaveName(QWidget* parent, BackupPurpose purpose)
     const QString folder = startFolder();
     const QString proposed = ProposedBackupName(purpose, QDateTime::currentDateTime());
     const QString start = folder.isEmpty() ? proposed : QDir(folder).filePath(proposed);
-    QString path;
-    if (!DialogHook::takeFileName(&path))
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存备份文件"), start, kFilter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    DialogHook::recordFile(DialogKind::SaveFile, QStringLiteral("保存备份文件"), start, kFilter, path);
-    return path;
+    return GetSaveFileName(parent, QStringLiteral("保存备份文件"), start, kFilter, false);
 }
 
 QString askOpenName(QWidget* parent)
 {
     const QString folder = startFolder();
-    QString path;
-    if (!DialogHook::takeFileName(&path))
-        path = QFileDialog::getOpenFileName(parent, QStringLiteral("选择备份文件"), folder, kFilter);
-    DialogHook::recordFile(DialogKind::OpenFile, QStringLiteral("选择备份文件"), folder, kFilter, path);
-    return path;
+    return GetOpenFileName(parent, QStringLiteral("选择备份文件"), folder, kFilter);
 }
 
 bool backupTo(const QString& path)
