@@ -26,7 +26,8 @@ namespace {
 
 // A file by its identity, which survives renames and tells a deleted and
 // re-created file from the one the engine holds.
-struct FileId {
+struct FileId
+{
     quint64 device = 0;
     quint64 inode = 0;
     bool exists = false;
@@ -51,10 +52,17 @@ FileId fileId(const QString& path)
     return id;
 }
 
-QString walPath(const QString& db) { return db + QStringLiteral("-wal"); }
-QString shmPath(const QString& db) { return db + QStringLiteral("-shm"); }
+QString walPath(const QString& db)
+{
+    return db + QStringLiteral("-wal");
+}
+QString shmPath(const QString& db)
+{
+    return db + QStringLiteral("-shm");
+}
 
-struct Connection {
+struct Connection
+{
     QString name;
     QString path; // absolute
     QThread* thread = nullptr;
@@ -89,7 +97,8 @@ void noteLost(Connection& c)
 {
     c.lost = true;
     if (!c.logged.exchange(true))
-        WriteLog(QStringLiteral("SQLite %1: 数据库的预写日志或其索引在程序打开期间被删除或替换；拒绝写入，直到重新打开数据库")
+        WriteLog(QStringLiteral(
+                     "SQLite %1: 数据库的预写日志或其索引在程序打开期间被删除或替换；拒绝写入，直到重新打开数据库")
                      .arg(QDir::toNativeSeparators(c.path)));
 }
 
@@ -114,7 +123,10 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-QString lower(const QString& text) { return text.toLower(); }
+QString lower(const QString& text)
+{
+    return text.toLower();
+}
 
 } // namespace
 
@@ -221,8 +233,8 @@ bool RecoverSqliteLog(QSqlDatabase db, QString* error)
     // file, through the descriptors the engine still has, before the log goes.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next())
-        return fail(QStringLiteral("无法把日志写回数据库 %1：%2")
-                        .arg(QDir::toNativeSeparators(c->path), q.lastError().text()));
+        return fail(
+            QStringLiteral("无法把日志写回数据库 %1：%2").arg(QDir::toNativeSeparators(c->path), q.lastError().text()));
     if (q.value(0).toInt() != 0)
         return fail(QStringLiteral("数据库 %1 正在被本程序读取，日志暂时无法写回，请稍后再保存。")
                         .arg(QDir::toNativeSeparators(c->path)));

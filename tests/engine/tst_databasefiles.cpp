@@ -36,7 +36,8 @@ void dropLocksAndLetTheLogGo(const QString& path)
             file.read(16);
     }
     QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")), {path, QStringLiteral("SELECT count(*) FROM sqlite_master;")});
+    p.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
+            {path, QStringLiteral("SELECT count(*) FROM sqlite_master;")});
     p.waitForFinished(30000);
 }
 
@@ -86,7 +87,10 @@ std::unique_ptr<QFileDialog> showDialogOn(DialogKind kind, const QString& folder
     return dialog;
 }
 
-bool lockedElsewhere() { return QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty(); }
+bool lockedElsewhere()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty();
+}
 
 // tarvex-cli as another program: run in-process it would share the engine's
 // locks with the program's own connection.
@@ -170,7 +174,8 @@ void TestDatabaseFiles::killedAfterSaveKeepsTheSave()
         QVERIFY(addInstrument(t.db(), 1));
         path = t.params().sqlitePath;
         // Keep the file past the fixture: copy it through the engine.
-        const QString kept = QDir(QDir::tempPath()).filePath(QStringLiteral("tarvex-kill-%1.db").arg(QCoreApplication::applicationPid()));
+        const QString kept = QDir(QDir::tempPath())
+                                 .filePath(QStringLiteral("tarvex-kill-%1.db").arg(QCoreApplication::applicationPid()));
         QFile::remove(kept);
         QVERIFY(ExecOk(t.db(), QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), kept}}));
         path = kept;
@@ -281,6 +286,9 @@ void TestDatabaseFiles::openDatabaseFilesRefused()
     DialogHook::setNextFileName(file);
     QCOMPARE(GetOpenFileName(nullptr, QStringLiteral("导入仪器")), QString());
     QCOMPARE(DialogHook::lastKind(), DialogKind::Warning);
+    // Picking the database to connect to is no reading of it.
+    DialogHook::setNextFileName(file);
+    QCOMPARE(GetDatabaseFileName(nullptr, QStringLiteral("选择数据库文件")), file);
 
     WorkbookRows workbook;
     QVERIFY(!workbook.open(file));

@@ -24,7 +24,8 @@ public:
         if (!info.isFile())
             return QFileIconProvider::icon(info.isRoot() ? Drive : Folder);
         const QMimeType mime = typeOf(info);
-        return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), QFileIconProvider::icon(File)));
+        return QIcon::fromTheme(mime.iconName(),
+                                QIcon::fromTheme(mime.genericIconName(), QFileIconProvider::icon(File)));
     }
 
     QString type(const QFileInfo& info) const override
@@ -48,8 +49,10 @@ QAbstractFileIconProvider* nameOnlyIcons()
     return &provider;
 }
 
+enum class Refusal { OpenDatabaseFiles, None };
+
 QString run(QWidget* parent, DialogKind kind, const QString& caption, const QString& dir, const QString& filter,
-            QFileDialog::Options options = {})
+            QFileDialog::Options options = {}, Refusal refusal = Refusal::OpenDatabaseFiles)
 {
     QString path;
     if (!DialogHook::takeFileName(&path)) {
@@ -59,10 +62,10 @@ QString run(QWidget* parent, DialogKind kind, const QString& caption, const QStr
             path = dialog->selectedFiles().value(0);
     }
     DialogHook::recordFile(kind, caption, dir, filter, path);
-    if (kind != DialogKind::Directory && !path.isEmpty()) {
-        const QString refusal = OpenDatabaseFileRefusal(path);
-        if (!refusal.isEmpty()) {
-            ShowWarning(refusal);
+    if (refusal == Refusal::OpenDatabaseFiles && kind != DialogKind::Directory && !path.isEmpty()) {
+        const QString why = OpenDatabaseFileRefusal(path);
+        if (!why.isEmpty()) {
+            ShowWarning(why);
             path.clear();
         }
     }
@@ -111,6 +114,11 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
     return run(parent, DialogKind::Directory, caption, dir, QString());
+}
+
+QString GetDatabaseFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return run(parent, DialogKind::OpenFile, caption, dir, filter, {}, Refusal::None);
 }
 
 } // namespace tarvex

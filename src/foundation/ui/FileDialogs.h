@@ -17,6 +17,10 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir = {}, const QString& filter = {},
                         bool confirmOverwrite = true);
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir = {});
+// The path of a database to connect to, which may well be the one in use: the
+// program opens it through the engine only, so it is not refused.
+QString GetDatabaseFileName(QWidget* parent, const QString& caption, const QString& dir = {},
+                            const QString& filter = {});
 
 // The dialog the wrappers show (kind OpenFile, SaveFile or Directory): Qt's own
 // dialog, never the desktop's, with file types and icons told by name alone.

@@ -185,8 +185,8 @@ void TConfigParam_Form::browsePath()
 {
     const QString data = AppFilePath(QStringLiteral("Data"));
     const QString path =
-        GetOpenFileName(this, QStringLiteral("选择数据库文件"), QFileInfo(data).isDir() ? data : QString(),
-                        QStringLiteral("数据库文件 (*.db *.sqlite *.sqlite3);;所有文件 (*)"));
+        GetDatabaseFileName(this, QStringLiteral("选择数据库文件"), QFileInfo(data).isDir() ? data : QString(),
+                            QStringLiteral("数据库文件 (*.db *.sqlite *.sqlite3);;所有文件 (*)"));
     if (!path.isEmpty())
         m_path->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
