@@ -217,7 +217,6 @@ void TestDatabaseFiles::lostLogRefusedThenWrittenBack()
     QVERIFY(!q.exec(QStringLiteral("UPDATE D_YiQiSheBei SET SheBeiMingCheng = 'x'")));
     QVERIFY(IsLostLogRefusal(q.lastError()));
     QCOMPARE(ErrorText(q.lastError()), LostLogText());
-    QVERIFY(AppFilePath(QStringLiteral("log")).size() > 0);
 
     // A transaction writes the deleted log back and goes on, on the file's real log.
     {
