@@ -3,6 +3,7 @@
 #include "foundation/Database.h"
 #include "foundation/Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -128,6 +129,59 @@ QString lower(const QString& text)
     return text.toLower();
 }
 
+// The processes with a descriptor on one of the targets (as /proc shows
+// them, deleted files with " (deleted)"): "PID (program)" each. Linux only.
+QStringList processesHolding(const QStringList& targets, bool skipSelf = false)
+{
+    QStringList holders;
+#ifdef Q_OS_LINUX
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        pid.toLongLong(&number);
+        if (!number || (skipSelf && pid == self))
+            continue;
+        const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
+        bool holds = false;
+        // Descriptors are links, most of them to files that are not there.
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            char target[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+            if (n > 0 && targets.contains(QFile::decodeName(QByteArray(target, int(n))))) {
+                holds = true;
+                break;
+            }
+        }
+        if (!holds)
+            continue;
+        // /proc/PID/comm names the program; a pseudo file, never the database's.
+        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
+        QString name;
+        if (comm.open(QIODevice::ReadOnly))
+            name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        holders << (name.isEmpty() ? pid : QStringLiteral("%1 (%2)").arg(pid, name));
+    }
+#else
+    Q_UNUSED(targets);
+    Q_UNUSED(skipSelf);
+#endif
+    return holders;
+}
+
+// A log another program left beside the file after only reading it: empty,
+// and held by nobody. Its history holds nothing to lose.
+bool emptyLeftOverLog(const QString& database)
+{
+#ifdef Q_OS_LINUX
+    const QString base = QFileInfo(database).canonicalFilePath();
+    return QFileInfo(walPath(base)).size() == 0 && processesHolding({walPath(base), shmPath(base)}, true).isEmpty();
+#else
+    Q_UNUSED(database);
+    return false;
+#endif
+}
+
 } // namespace
 
 QStringList SqliteCompanionPaths(const QString& databasePath)
@@ -225,7 +279,7 @@ bool RecoverSqliteLog(QSqlDatabase db, QString* error)
         return fail(LostLogText());
     const FileId wal = fileId(walPath(c->path));
     const FileId shm = fileId(shmPath(c->path));
-    if ((wal.exists && wal != c->wal) || (shm.exists && shm != c->shm))
+    if (((wal.exists && wal != c->wal) || (shm.exists && shm != c->shm)) && !emptyLeftOverLog(c->path))
         return fail(QStringLiteral("数据库 %1 的日志在本程序运行中被删除，另一个程序已开始了新的日志。"
                                    "为免损坏数据库，本程序暂不写入：请关闭其他使用该数据库的程序，然后再保存。")
                         .arg(QDir::toNativeSeparators(c->path)));
@@ -281,42 +335,10 @@ bool IsLostLogRefusal(const QSqlError& error)
 
 QStringList ProcessesHoldingDeletedLog(const QString& databasePath)
 {
-    QStringList holders;
-#ifdef Q_OS_LINUX
     const QFileInfo info(databasePath);
     const QString base = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QString suffix = QStringLiteral(" (deleted)");
-    const QStringList deleted = {walPath(base) + suffix, shmPath(base) + suffix};
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        pid.toLongLong(&number);
-        if (!number)
-            continue;
-        const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
-        bool holds = false;
-        // Descriptors are links, most of them to files that are not there.
-        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            char target[4096];
-            const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
-            if (n > 0 && deleted.contains(QFile::decodeName(QByteArray(target, int(n))))) {
-                holds = true;
-                break;
-            }
-        }
-        if (!holds)
-            continue;
-        // /proc/PID/comm names the program; read it whole (a pseudo file, not the database's).
-        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
-        QString name;
-        if (comm.open(QIODevice::ReadOnly))
-            name = QString::fromLocal8Bit(comm.readAll()).trimmed();
-        holders << (name.isEmpty() ? pid : QStringLiteral("%1 (%2)").arg(pid, name));
-    }
-#else
-    Q_UNUSED(databasePath);
-#endif
-    return holders;
+    const QString deleted = QStringLiteral(" (deleted)");
+    return processesHolding({walPath(base) + deleted, shmPath(base) + deleted});
 }
 
 } // namespace tarvex

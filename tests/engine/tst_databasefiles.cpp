@@ -137,6 +137,7 @@ private slots:
     void killedAfterSaveKeepsTheSave();
     void lostLogRefusedThenWrittenBack();
     void lostLogWaitsForTheOtherProgram();
+    void logDeletedByHandThenReadElsewhere();
     void openDatabaseFilesRefused_data();
     void openDatabaseFilesRefused();
 };
@@ -254,6 +255,24 @@ void TestDatabaseFiles::lostLogWaitsForTheOtherProgram()
     other.write(".quit\n");
     QVERIFY(other.waitForFinished(20000));
     // Once it has gone, what the deleted log holds is written back.
+    QVERIFY2(RecoverSqliteLog(t.db(), &error), qPrintable(error));
+    QVERIFY(addInstrument(t.db(), 2));
+    QCOMPARE(codesOnDisk(path), QStringLiteral("YQ-1,YQ-2"));
+}
+
+void TestDatabaseFiles::logDeletedByHandThenReadElsewhere()
+{
+    if (lockedElsewhere())
+        QSKIP("sqlite3 is not installed");
+    TARVEX_OPEN_TEST_DB(t);
+    const QString path = t.params().sqlitePath;
+    QVERIFY(addInstrument(t.db(), 1));
+    QVERIFY(QFile::remove(path + QStringLiteral("-wal")));
+    QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
+    // A reader that came and went leaves an empty log of its own: nothing in it to lose.
+    otherProgram(path, QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+    QString error;
     QVERIFY2(RecoverSqliteLog(t.db(), &error), qPrintable(error));
     QVERIFY(addInstrument(t.db(), 2));
     QCOMPARE(codesOnDisk(path), QStringLiteral("YQ-1,YQ-2"));
