@@ -660,8 +660,8 @@ QVariant RecordSet::data(const QModelIndex& idx, int role) const
 
 bool RecordSet::setData(const QModelIndex& idx, const QVariant& v, int role)
 {
-    if (!idx.isValid() || idx.column() >= m_columns.size() || (flags(idx) & Qt::ItemIsEditable) == 0 &&
-                                                                   (flags(idx) & Qt::ItemIsUserCheckable) == 0)
+    if (!idx.isValid() || idx.column() >= m_columns.size() ||
+        ((flags(idx) & Qt::ItemIsEditable) == 0 && (flags(idx) & Qt::ItemIsUserCheckable) == 0))
         return false;
     if (idx.row() != m_current && !setCurrentRow(idx.row()))
         return false;

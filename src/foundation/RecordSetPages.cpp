@@ -434,7 +434,7 @@ bool RecordSet::scanKeys(const std::function<bool(int row, const QVariant& key)>
                     pageKeys.append(q.value(0));
                 if (!m_pages.count(number)) {
                     pageKeys.resize(size); // rows deleted elsewhere since open show empty
-                    m_pages.emplace(number, Page{pageKeys, {}, ++m_clock});
+                    m_pages.emplace(number, Page{pageKeys, {}, ++m_clock, {}, {}});
                     letGo();
                 }
                 return true;

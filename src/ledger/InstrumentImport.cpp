@@ -27,15 +27,6 @@ struct FixedValue
     QVariant value;
 };
 
-QString insertStatement(const QString& table, const QStringList& fields)
-{
-    QStringList params;
-    for (const QString& f : fields)
-        params.append(QLatin1Char(':') + f);
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, fields.join(QStringLiteral(", ")),
-                                                                  params.join(QStringLiteral(", ")));
-}
-
 // The fields of a table that the columns fill, with the column index for each.
 QList<std::pair<QString, int>> targetsOf(ImportTable table)
 {

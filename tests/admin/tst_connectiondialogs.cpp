@@ -38,14 +38,6 @@ QString configFor(const ConnectionParams& p, const QString& extra = {})
         .arg(serverOf(p), p.database, p.user, EncipherText(QString(), configurationKey()), extra);
 }
 
-bool wasShown(const QString& start)
-{
-    for (const ShownDialog& d : DialogHook::shown())
-        if (d.text.startsWith(start))
-            return true;
-    return false;
-}
-
 template <class T> T* field(QWidget* w, const char* name)
 {
     return w->findChild<T*>(QString::fromLatin1(name));

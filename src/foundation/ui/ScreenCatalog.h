@@ -17,7 +17,7 @@ struct Screen {
     QString name;                          // file name without extension, e.g. "login"
     std::function<QWidget*()> make;        // the window, parentless; the tool deletes it
     QSize size = QSize(1024, 700);         // for windows without a natural size
-    std::function<void(QWidget*)> prepare; // after show: select a tab, type text...
+    std::function<void(QWidget*)> prepare = {}; // after show: select a tab, type text...
 };
 
 void AddScreen(const Screen& screen);
