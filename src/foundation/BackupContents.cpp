@@ -279,7 +279,7 @@ QString RestoreCheckStatement()
                           "SELECT pg_catalog.max(s.version) INTO version FROM public.sys_schemaversion s; "
                           "IF version IS NULL OR version > %2 THEN "
                           "RAISE EXCEPTION '%1备份的结构版本（%）无法读取或高于本程序支持的版本 %2', "
-                          "pg_catalog.coalesce(version::text, '空'); END IF; END IF; "
+                          "COALESCE(version::text, '空'); END IF; END IF; "
                           "SELECT pg_catalog.string_agg(f.object, '；') INTO foreign_objects FROM (%3) f "
                           "WHERE f.object NOT IN (SELECT b.object FROM pg_temp.tarvex_foreign_before b); "
                           "IF foreign_objects IS NOT NULL THEN "
