@@ -112,6 +112,20 @@ QString missingText(const QStringList& missing)
     return QStringLiteral("其中缺少本程序的数据表（%1）").arg(shown.join(QStringLiteral("、")));
 }
 
+// Nothing foreign, and every table of ours there.
+bool verdict(const QStringList& foreign, const QSet<QString>& tablesSeen, const QStringList& tables, QString* why)
+{
+    QStringList missing;
+    for (const QString& t : tables)
+        if (requiredTable(t) && !tablesSeen.contains(t))
+            missing << t;
+    if (foreign.isEmpty() && missing.isEmpty())
+        return true;
+    if (why)
+        *why = foreign.isEmpty() ? missingText(missing) : foreignText(foreign);
+    return false;
+}
+
 } // namespace
 
 bool CheckArchiveContents(const QByteArray& list, QByteArray* useList, QString* why)
@@ -159,20 +173,8 @@ bool CheckArchiveContents(const QByteArray& list, QByteArray* useList, QString* 
             tablesSeen << name;
         kept += raw + '\n';
     }
-    if (!foreign.isEmpty()) {
-        if (why)
-            *why = foreignText(foreign);
+    if (!verdict(foreign, tablesSeen, tables, why))
         return false;
-    }
-    QStringList missing;
-    for (const QString& t : tables)
-        if (requiredTable(t) && !tablesSeen.contains(t))
-            missing << t;
-    if (!missing.isEmpty()) {
-        if (why)
-            *why = missingText(missing);
-        return false;
-    }
     if (useList)
         *useList = kept;
     return true;
@@ -215,21 +217,7 @@ bool CheckSqliteContents(const QSqlDatabase& db, QString* why)
         if (!known)
             foreign << type + QLatin1Char(' ') + q.value(1).toString();
     }
-    if (!foreign.isEmpty()) {
-        if (why)
-            *why = foreignText(foreign);
-        return false;
-    }
-    QStringList missing;
-    for (const QString& t : tables)
-        if (requiredTable(t) && !tablesSeen.contains(t))
-            missing << t;
-    if (!missing.isEmpty()) {
-        if (why)
-            *why = missingText(missing);
-        return false;
-    }
-    return true;
+    return verdict(foreign, tablesSeen, tables, why);
 }
 
 namespace {

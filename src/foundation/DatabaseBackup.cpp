@@ -56,6 +56,7 @@ QString makePartFile(const QString& target, QString* error)
 void dropPartFile(const QString& target)
 {
     QFile::remove(PartialPath(target));
+    QFile::remove(PartialPath(target) + QStringLiteral("-journal"));
     EndPartialFile(target);
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 using namespace tarvex;
+using tarvex::test::CliDatabaseArgs;
 using tarvex::test::TestEngine;
 
 // A backup or restore of the real tarvex-cli, killed with SIGKILL half-way:
@@ -65,7 +66,7 @@ bool running(qint64 pid)
 QStringList partialFiles(const QString& folder)
 {
     QStringList out;
-    QDirIterator it(folder, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(folder, {QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         out << it.next();
     return out;
@@ -76,24 +77,16 @@ QStringList restoreScriptsInTmp()
     return QDir(QDir::tempPath()).entryList({QStringLiteral("tarvex-restore-*")}, QDir::Files | QDir::Hidden);
 }
 
-QStringList databaseArgs(const tarvex::test::TestDatabase& t)
-{
-    if (TestEngine() == Engine::SQLite)
-        return {QStringLiteral("--sqlite"), t.params().sqlitePath};
-    const ConnectionParams& p = t.params();
-    return {QStringLiteral("--pg"),
-            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
-}
-
 int instruments(const QSqlDatabase& db)
 {
     return ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt();
 }
 
+// An instrument of number `id`: one before the backup, one after, to tell them apart.
 bool addInstrument(const QSqlDatabase& db, int id)
 {
-    return ExecOk(db, QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiMingCheng) VALUES (:id, '水准仪')"),
-                  {{QStringLiteral(":id"), id}});
+    return ExecOk(db, QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao) VALUES (:id, :code)"),
+                  {{QStringLiteral(":id"), id}, {QStringLiteral(":code"), QStringLiteral("KB-%1").arg(id)}});
 }
 
 // Stored documents enough to keep SQLite busy copying for a while.
@@ -195,7 +188,7 @@ void TestKilledBackup::killedHalfWayLeavesNothing()
                                  : QStringList{QStringLiteral("restore"), chosen, QStringLiteral("--yes")};
     QProcess cli;
     cli.setProgram(QStringLiteral(TARVEX_CLI_PATH));
-    cli.setArguments(args + databaseArgs(t));
+    cli.setArguments(args + CliDatabaseArgs(t));
     cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     cli.start();
     QVERIFY(cli.waitForStarted());
@@ -246,11 +239,11 @@ void TestKilledBackup::killedHalfWayLeavesNothing()
     next.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     next.start(QStringLiteral(TARVEX_CLI_PATH), QStringList{QStringLiteral("backup"), QStringLiteral("--out"),
                                                             m_home->filePath(QStringLiteral("after.bak"))} +
-                                                    databaseArgs(t));
+                                                    CliDatabaseArgs(t));
     QVERIFY(next.waitForFinished(60000));
     QCOMPARE(next.exitCode(), 0);
-    QCOMPARE(partialFiles(m_home->path()), QStringList());
-    QCOMPARE(partialFiles(QFileInfo(t.params().sqlitePath).absolutePath()), QStringList());
+    const QStringList left = partialFiles(m_home->path()) + partialFiles(QFileInfo(t.params().sqlitePath).absolutePath());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
     QCOMPARE(restoreScriptsInTmp(), scriptsBefore);
     QVERIFY(QDir(m_home->filePath(QStringLiteral("Backup"))).entryList(QDir::Files | QDir::Hidden).size() <= 1);
     QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("out/night.bak"))));
