@@ -414,15 +414,19 @@ RestoreOutcome restorePostgres(const ConnectionParams& params, const QString& co
         while (out.bytesToWrite() > kBuffered && out.state() == QProcess::Running)
             out.waitForBytesWritten(200);
     }
-    const bool readAll = restore.finish(&why);
-    if (!readAll || out.state() != QProcess::Running) {
+    if (out.state() != QProcess::Running) {
+        // psql stopped at an error of the loading: nothing more to read.
+        restore.kill();
         QString said;
-        if (out.state() != QProcess::Running)
-            psql.finish(&said);
-        psql.kill(); // without COMMIT: the server rolls back
+        psql.finish(&said);
         bool refused = false;
-        const QString reason = readAll ? psqlReason(said, &refused) : why;
-        return failedAndReopened(params, connectionName, reason, error);
+        return failedAndReopened(params, connectionName, psqlReason(said, &refused), error);
+    }
+    if (!restore.finish(&why)) {
+        psql.kill(); // without COMMIT: the server rolls back
+        return failedAndReopened(params, connectionName,
+                                 QStringLiteral("无法读完备份文件 %1，它可能不完整或已损坏（%2）").arg(native(file), why),
+                                 error);
     }
     out.write(QStringLiteral("%1;\nCOMMIT;\n").arg(RestoreCheckStatement()).toUtf8());
     out.closeWriteChannel();

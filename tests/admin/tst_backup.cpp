@@ -73,6 +73,7 @@ private slots:
     void restoreRefusesForeignFiles();
     void restoreRefusesTamperedBackups_data();
     void restoreRefusesTamperedBackups();
+    void truncatedBackupChangesNothing();
     void archiveContents_data();
     void archiveContents();
     void backupWhileAnotherConnectionWrites();
@@ -292,6 +293,39 @@ void TestBackup::restoreRefusesTamperedBackups()
     else
         QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'audit'")).toInt(),
                  0);
+}
+
+// A backup cut off half-way (a full disk, a copy broken off): its contents read
+// well, its rows do not. The restore stops with the database as it was.
+void TestBackup::truncatedBackupChangesNothing()
+{
+    QString error;
+    const QString file = m_home->filePath(QStringLiteral("cut.bak"));
+    {
+        TARVEX_OPEN_TEST_DB(source, true, QStringLiteral("source"));
+        QVERIFY2(addInstrument(source.db(), 9, &error), qPrintable(error));
+        const QByteArray scan(1 << 20, 's');
+        for (int id = 1; id <= 4; ++id)
+            QVERIFY(ExecOk(source.db(),
+                           QStringLiteral("INSERT INTO JianDingRiQi_File (FileID, CatalogID, FileName, FileContent) "
+                                          "VALUES (:id, 1, 'scan', :content)"),
+                           {{QStringLiteral(":id"), id}, {QStringLiteral(":content"), scan}}));
+        QVERIFY2(BackupDatabase(source.connectionName(), file, &error), qPrintable(error));
+    }
+    QFile cut(file);
+    QVERIFY(cut.resize(cut.size() / 2));
+    TARVEX_OPEN_TEST_DB(t);
+    QVERIFY2(addInstrument(t.db(), 1, &error), qPrintable(error));
+
+    QVERIFY(RestoreDatabase(t.connectionName(), file, &error) != RestoreOutcome::Restored);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(t.db().isOpen());
+    QCOMPARE(instruments(t.db()), 1);
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM JianDingRiQi_File")).toInt(), 0);
+    QCOMPARE(DatabaseSchemaVersion(t.db()), CurrentSchemaVersion);
+    const QString dataFolder = QFileInfo(t.params().sqlitePath).absolutePath();
+    for (const QString& folder : {m_home->path(), dataFolder})
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // The table of contents as `pg_restore --list` prints it, read without a server.
