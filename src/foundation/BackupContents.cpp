@@ -166,7 +166,7 @@ bool CheckArchiveContents(const QByteArray& list, QByteArray* useList, QString* 
                            (ours.contains(key) || (desc == QLatin1String("INDEX") &&
                                                    rest[0] == QLatin1String("public") && ourIndex(name, tables)));
         if (!known) {
-            foreign << object;
+            foreign << key; // without its owner
             continue;
         }
         if (desc == QLatin1String("TABLE DATA"))
