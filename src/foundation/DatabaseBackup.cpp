@@ -499,7 +499,7 @@ bool BackupDatabase(const QString& connectionName, const QString& target, QStrin
     return claimTarget(path, error);
 }
 
-bool CheckBackupFile(const ConnectionParams& params, const QString& file, QString* error)
+bool CheckBackupFile(const ConnectionParams& params, const QString& file, QString* error, QByteArray* useList)
 {
     const QFileInfo info(file);
     if (!info.isFile()) {
@@ -507,7 +507,7 @@ bool CheckBackupFile(const ConnectionParams& params, const QString& file, QStrin
         return false;
     }
     return params.engine == Engine::SQLite ? checkSqliteFile(info.absoluteFilePath(), error)
-                                           : checkPostgresArchive(params, info.absoluteFilePath(), error);
+                                           : checkPostgresArchive(params, info.absoluteFilePath(), error, useList);
 }
 
 RestoreOutcome RestoreDatabase(const QString& connectionName, const QString& file, QString* error)
@@ -517,21 +517,12 @@ RestoreOutcome RestoreDatabase(const QString& connectionName, const QString& fil
         setError(error, QStringLiteral("数据库没有连接"));
         return RestoreOutcome::Failed;
     }
-    const QFileInfo info(file);
-    if (!info.isFile()) {
-        setError(error, QStringLiteral("文件不存在：%1").arg(native(file)));
-        return RestoreOutcome::Refused;
-    }
-    const QString path = info.absoluteFilePath();
-    if (params.engine == Engine::SQLite) {
-        if (!checkSqliteFile(path, error))
-            return RestoreOutcome::Refused;
-        return restoreSqlite(params, connectionName, path, error);
-    }
     QByteArray useList;
-    if (!checkPostgresArchive(params, path, error, &useList))
+    if (!CheckBackupFile(params, file, error, &useList))
         return RestoreOutcome::Refused;
-    return restorePostgres(params, connectionName, path, useList, error);
+    const QString path = QFileInfo(file).absoluteFilePath();
+    return params.engine == Engine::SQLite ? restoreSqlite(params, connectionName, path, error)
+                                           : restorePostgres(params, connectionName, path, useList, error);
 }
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 
 #include "foundation/Database.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -34,8 +35,10 @@ bool BackupDatabase(const QString& connectionName, const QString& target, QStrin
 // Whether file is a backup of this program's database for the engine of params:
 // a SQLite database or a pg_dump archive holding the program's tables (of this
 // or an older version), accounts, and nothing that is not ours (BackupContents.h).
-// error says why not, naming the engine of a backup of the other one.
-bool CheckBackupFile(const ConnectionParams& params, const QString& file, QString* error);
+// error says why not, naming the engine of a backup of the other one. For an
+// archive, useList gets the entries a restore hands to pg_restore.
+bool CheckBackupFile(const ConnectionParams& params, const QString& file, QString* error,
+                     QByteArray* useList = nullptr);
 
 enum class RestoreOutcome {
     Restored, // the database is the backup's; the connection is open on it (upgraded when older)
