@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "foundation/LocalTimeZone.h"
+#include "foundation/PartialFiles.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     tarvex::PinLocalTimeZone(); // before any thread: dates convert without a look at the zone file
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvex-cli"));
+    tarvex::RemoveStalePartialFiles(); // backups and exports killed half-way last time
     QTextStream out(stdout);
     QTextStream err(stderr);
     QTextStream in(stdin);

@@ -308,7 +308,7 @@ QString WriteFileInFolder(const QString& folder, const QString& name, const QStr
         return {};
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
+    if (!OpenPrivateFile(file, QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
         setError(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
         return {};
     }
@@ -321,6 +321,10 @@ QString WriteStoredFileForViewing(const QSqlDatabase& db, const StoredFileTable&
 {
     // Files still open in another program stay; that does not stop the view.
     DeleteTree(folder);
+    if (!MakePrivateFolder(folder)) {
+        setError(error, QStringLiteral("folder not made private: %1").arg(folder));
+        return {};
+    }
     bool found = false;
     QString name;
     QString ext;

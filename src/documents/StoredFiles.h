@@ -84,7 +84,8 @@ QString LowerExtension(const QString& path);
 QString SafeFileName(const QString& storedName, const QString& ext = {});
 
 // Writes content into folder under SafeFileName(name, ext), refusing any path
-// that would lie outside the folder. Returns the file's path, empty on failure.
+// that would lie outside the folder, readable by its owner only. Returns the
+// file's path, empty on failure.
 QString WriteFileInFolder(const QString& folder, const QString& name, const QString& ext, const QByteArray& content,
                           QString* error);
 

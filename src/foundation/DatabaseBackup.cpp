@@ -1,8 +1,10 @@
 #include "foundation/DatabaseBackup.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/BackupContents.h"
 #include "foundation/DatabaseFiles.h"
 #include "foundation/DueDates.h"
+#include "foundation/PartialFiles.h"
 #include "foundation/PgTools.h"
 #include "foundation/Schema.h"
 #include "foundation/SchemaModel.h"
@@ -10,8 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+
+#include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace tarvex {
 
@@ -29,26 +35,40 @@ QString native(const QString& path)
 
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// An empty file beside target, readable by its owner only, for the backup to be
-// written into before it takes target's name.
+// An empty file beside target (target + ".part"), readable by its owner only,
+// for the backup to be written into before it takes target's name. It is noted
+// as partial, so that a program killed while writing it has it removed at the
+// next start.
 QString makePartFile(const QString& target, QString* error)
 {
-    const QFileInfo info(target);
-    QTemporaryFile part(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    part.setAutoRemove(false);
-    if (!part.open()) {
-        setError(error, QStringLiteral("无法在 %1 中写入文件：%2").arg(native(info.absolutePath()), part.errorString()));
+    if (!BeginPartialFile(target, error))
+        return {};
+    const QString part = PartialPath(target);
+    QFile file(part);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+        setError(error, QStringLiteral("无法在 %1 中写入文件：%2")
+                            .arg(native(QFileInfo(target).absolutePath()), file.errorString()));
+        EndPartialFile(target);
         return {};
     }
-    part.close();
-    return part.fileName();
+    return part;
+}
+
+void dropPartFile(const QString& target)
+{
+    QFile::remove(PartialPath(target));
+    QFile::remove(PartialPath(target) + QStringLiteral("-journal"));
+    EndPartialFile(target);
 }
 
 // Gives the complete backup its name unless the name was taken meanwhile.
-bool claimTarget(const QString& part, const QString& target, QString* error)
+bool claimTarget(const QString& target, QString* error)
 {
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
+    const bool moved = QFile::rename(PartialPath(target), target);
+    if (!moved)
+        QFile::remove(PartialPath(target));
+    EndPartialFile(target);
+    if (!moved) {
         setError(error, QFileInfo::exists(target) ? QStringLiteral("文件已存在：%1").arg(native(target))
                                                   : QStringLiteral("无法写入文件：%1").arg(native(target)));
         return false;
@@ -83,10 +103,33 @@ bool backupPostgres(const ConnectionParams& params, const QString& part, QString
     return RunPgProgram(pgDump, {QStringLiteral("--format=custom"), QStringLiteral("--file=") + part}, params, error);
 }
 
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+const QByteArray kArchiveMagic("PGDMP");
+
+QByteArray fileStart(const QString& file, int size, QString* error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("无法读取 %1：%2").arg(native(file), f.errorString()));
+        return {};
+    }
+    const QByteArray start = f.read(size);
+    return start.isNull() ? QByteArray("") : start;
+}
+
 // Opens a SQLite file read-only under a connection of its own and tells whether
-// it holds the program's tables, of this version or an older one.
+// it holds the program's tables, of this version or an older one, and nothing else.
 bool checkSqliteFile(const QString& file, QString* error)
 {
+    const QByteArray start = fileStart(file, 16, error);
+    if (start.isNull())
+        return false;
+    if (start.startsWith(kArchiveMagic)) {
+        setError(error, QStringLiteral("%1 是 PostgreSQL 服务器数据库的备份（pg_dump 存档），当前使用的是 SQLite "
+                                       "数据库文件：请在连接 PostgreSQL 服务器时还原它")
+                            .arg(native(file)));
+        return false;
+    }
     // A file in WAL mode may hold committed rows in its log; a copy of the file
     // alone would lose them.
     const QString wal = file + QStringLiteral("-wal");
@@ -120,9 +163,15 @@ bool checkSqliteFile(const QString& file, QString* error)
             if (version == 0)
                 why = QStringLiteral("其中没有本程序的数据表");
             else if (version > CurrentSchemaVersion)
-                why = QStringLiteral("它的结构版本为 %1，高于本程序支持的版本 %2").arg(version).arg(CurrentSchemaVersion);
-            else if (version > 0)
-                ok = true;
+                why =
+                    QStringLiteral("它的结构版本为 %1，高于本程序支持的版本 %2").arg(version).arg(CurrentSchemaVersion);
+            else if (version > 0 && CheckSqliteContents(db, &why)) {
+                const int accounts =
+                    ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM Sys_Users"), {}, &why).toInt();
+                if (why.isEmpty() && accounts == 0)
+                    why = QStringLiteral("其中没有用户账号，还原后将无法登录");
+                ok = why.isEmpty();
+            }
         }
         db.close();
         if (!ok)
@@ -137,30 +186,33 @@ bool checkSqliteFile(const QString& file, QString* error)
     return ok;
 }
 
-bool checkPostgresArchive(const ConnectionParams& params, const QString& file, QString* error)
+// Checks the archive's table of contents; useList gets the entries to restore.
+bool checkPostgresArchive(const ConnectionParams& params, const QString& file, QString* error,
+                          QByteArray* useList = nullptr)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("无法读取 %1：%2").arg(native(file), f.errorString()));
+    const QByteArray start = fileStart(file, 16, error);
+    if (start.isNull())
+        return false;
+    if (start == kSqliteMagic) {
+        setError(error, QStringLiteral("%1 是 SQLite 数据库文件的备份，当前使用的是 PostgreSQL 服务器：请在使用 "
+                                       "SQLite 数据库文件时还原它")
+                            .arg(native(file)));
         return false;
     }
-    if (f.read(5) != "PGDMP") {
+    if (!start.startsWith(kArchiveMagic)) {
         setError(error, QStringLiteral("%1 不是本程序的数据库备份（不是 pg_dump 的存档）").arg(native(file)));
         return false;
     }
-    f.close();
     const QString pgRestore = FindPgProgram(QStringLiteral("pg_restore"), error);
     if (pgRestore.isEmpty())
         return false;
     QByteArray list;
     if (!RunPgProgram(pgRestore, {QStringLiteral("--list"), file}, params, error, &list))
         return false;
-    // The table of contents names each table as "TABLE public <name> <owner>".
-    for (const char* table : {"sys_users", "d_yiqishebei"}) {
-        if (!list.contains(QByteArray(" TABLE public ") + table + ' ')) {
-            setError(error, QStringLiteral("%1 不是本程序的数据库备份（其中没有本程序的数据表）").arg(native(file)));
-            return false;
-        }
+    QString why;
+    if (!CheckArchiveContents(list, useList, &why)) {
+        setError(error, QStringLiteral("%1 不是本程序的数据库备份：%2").arg(native(file), why));
+        return false;
     }
     return true;
 }
@@ -178,7 +230,7 @@ bool reopen(const ConnectionParams& params, const QString& connectionName, QStri
 }
 
 RestoreOutcome failedAndReopened(const ConnectionParams& params, const QString& connectionName, const QString& why,
-                                 QString* error)
+                                 QString* error, RestoreOutcome outcome = RestoreOutcome::Failed)
 {
     QString reopenError;
     if (!reopen(params, connectionName, &reopenError)) {
@@ -186,7 +238,43 @@ RestoreOutcome failedAndReopened(const ConnectionParams& params, const QString& 
         return RestoreOutcome::Closed;
     }
     setError(error, why);
-    return RestoreOutcome::Failed;
+    return outcome;
+}
+
+// Copies file to part completely, on disk before it returns.
+bool copyWhole(const QString& file, const QString& part, QString* error)
+{
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("无法读取 %1：%2").arg(native(file), source.errorString()));
+        return false;
+    }
+    QFile copy(part);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        setError(error, QStringLiteral("无法写入 %1：%2").arg(native(part), copy.errorString()));
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() && source.error() != QFileDevice::NoError)
+            break;
+        if (copy.write(block) != block.size())
+            break;
+    }
+    if (source.error() == QFileDevice::NoError && copy.error() == QFileDevice::NoError)
+        copy.flush();
+#ifdef Q_OS_UNIX
+    if (copy.error() == QFileDevice::NoError && ::fsync(copy.handle()) != 0) {
+        setError(error, QStringLiteral("复制备份文件失败：无法写入磁盘"));
+        return false;
+    }
+#endif
+    if (source.error() != QFileDevice::NoError || copy.error() != QFileDevice::NoError) {
+        const QString why = source.error() != QFileDevice::NoError ? source.errorString() : copy.errorString();
+        setError(error, QStringLiteral("复制备份文件失败：%1").arg(why));
+        return false;
+    }
+    return true;
 }
 
 RestoreOutcome restoreSqlite(const ConnectionParams& params, const QString& connectionName, const QString& file,
@@ -197,34 +285,25 @@ RestoreOutcome restoreSqlite(const ConnectionParams& params, const QString& conn
         setError(error, QStringLiteral("所选文件就是正在使用的数据库：%1").arg(native(file)));
         return RestoreOutcome::Refused;
     }
-    // The copy is written completely beside the database first; only the final
-    // rename replaces it, so a failure half-way leaves the old file as it was.
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("无法读取 %1：%2").arg(native(file), source.errorString()));
+    // The copy is written completely beside the database first (noted as
+    // partial, so that a killed restore leaves nothing) and checked again as
+    // the file that will be used; only the final rename replaces the database,
+    // so a failure half-way leaves the old file as it was.
+    const QString part = makePartFile(dbPath, error);
+    if (part.isEmpty())
+        return RestoreOutcome::Failed;
+    if (!copyWhole(file, part, error)) {
+        dropPartFile(dbPath);
         return RestoreOutcome::Failed;
     }
-    QSaveFile copy(dbPath);
-    copy.setDirectWriteFallback(false);
-    if (!copy.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("无法写入 %1：%2").arg(native(dbPath), copy.errorString()));
-        return RestoreOutcome::Failed;
-    }
-    while (!source.atEnd()) {
-        const QByteArray block = source.read(1 << 20);
-        if (block.isEmpty() && source.error() != QFileDevice::NoError)
-            break;
-        if (copy.write(block) != block.size())
-            break;
-    }
-    if (source.error() != QFileDevice::NoError || copy.error() != QFileDevice::NoError) {
-        const QString why = source.error() != QFileDevice::NoError ? source.errorString() : copy.errorString();
-        copy.cancelWriting();
-        setError(error, QStringLiteral("复制备份文件失败：%1").arg(why));
-        return RestoreOutcome::Failed;
+    QString why;
+    if (!checkSqliteFile(part, &why)) {
+        dropPartFile(dbPath);
+        setError(error, why.replace(native(part), native(file)));
+        return RestoreOutcome::Refused;
     }
     const QFileDevice::Permissions keep = QFile::permissions(dbPath);
-    copy.setPermissions(keep ? keep : kOwnerOnly);
+    QFile::setPermissions(part, keep ? keep : kOwnerOnly);
 
     CloseDatabase(connectionName);
     // A journal left by another program's unfinished write would be played into
@@ -233,18 +312,25 @@ RestoreOutcome restoreSqlite(const ConnectionParams& params, const QString& conn
     // that program's shared index would then describe another file.
     for (const char* suffix : {"-journal", "-wal"}) {
         if (QFileInfo::exists(dbPath + QLatin1String(suffix))) {
-            copy.cancelWriting();
-            const QString doing = QLatin1String(suffix) == QLatin1String("-wal") ? QStringLiteral("使用")
-                                                                                  : QStringLiteral("写入");
+            dropPartFile(dbPath);
+            const QString doing =
+                QLatin1String(suffix) == QLatin1String("-wal") ? QStringLiteral("使用") : QStringLiteral("写入");
             return failedAndReopened(params, connectionName,
                                      QStringLiteral("数据库正被其他程序%1（存在 %2），请关闭其他程序后再还原")
                                          .arg(doing, native(dbPath + QLatin1String(suffix))),
                                      error);
         }
     }
-    if (!copy.commit())
-        return failedAndReopened(params, connectionName,
-                                 QStringLiteral("替换数据库文件失败：%1").arg(copy.errorString()), error);
+    std::error_code renameError;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(dbPath).toStdString(),
+                            renameError);
+    if (renameError) {
+        dropPartFile(dbPath);
+        return failedAndReopened(
+            params, connectionName,
+            QStringLiteral("替换数据库文件失败：%1").arg(QString::fromLocal8Bit(renameError.message().c_str())), error);
+    }
+    EndPartialFile(dbPath);
     QString reopenError;
     if (!reopen(params, connectionName, &reopenError)) {
         setError(error, QStringLiteral("数据库已还原，但无法打开：") + reopenError);
@@ -266,35 +352,93 @@ QString dropStatement()
         .arg(views.join(QStringLiteral(", ")), tables.join(QStringLiteral(", ")), DropDueDateFunctionsStatement());
 }
 
+// What psql said, the check's own reason when it refused the loaded rows.
+QString psqlReason(const QString& said, bool* refused)
+{
+    const QString marker = QString::fromLatin1(RestoreCheckMarker);
+    const qsizetype at = said.indexOf(marker);
+    *refused = at >= 0;
+    if (!*refused)
+        return said;
+    QString reason = said.mid(at + marker.size());
+    reason = reason.left(reason.indexOf(QLatin1Char('\n')) >= 0 ? reason.indexOf(QLatin1Char('\n')) : reason.size());
+    return reason.trimmed();
+}
+
+// pg_restore turns the checked entries of the archive into SQL that goes
+// straight into psql, between our own statements: the old tables dropped
+// first, the loaded rows checked last, and COMMIT written only when pg_restore
+// ended well. No script is written anywhere; a kill at any moment takes both
+// programs with it and the server rolls the transaction back.
 RestoreOutcome restorePostgres(const ConnectionParams& params, const QString& connectionName, const QString& file,
-                               QString* error)
+                               const QByteArray& useList, QString* error)
 {
     const QString pgRestore = FindPgProgram(QStringLiteral("pg_restore"), error);
-    const QString psql = pgRestore.isEmpty() ? QString() : FindPgProgram(QStringLiteral("psql"), error);
-    if (psql.isEmpty())
-        return RestoreOutcome::Failed;
-    // The archive becomes a script first (private, removed afterwards); psql runs
-    // it with the old tables dropped, all in one transaction.
-    QTemporaryFile script(QDir::tempPath() + QStringLiteral("/tarvex-restore-XXXXXX.sql"));
-    if (!script.open()) {
-        setError(error, QStringLiteral("无法建立临时文件：%1").arg(script.errorString()));
-        return RestoreOutcome::Failed;
-    }
-    script.close();
-    if (!RunPgProgram(pgRestore,
-                      {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                       QStringLiteral("--file=") + script.fileName(), file},
-                      params, error))
+    const QString psqlProgram = pgRestore.isEmpty() ? QString() : FindPgProgram(QStringLiteral("psql"), error);
+    if (psqlProgram.isEmpty())
         return RestoreOutcome::Failed;
 
     CloseDatabase(connectionName);
+    PgChild psql(params);
+    psql.process().setStandardOutputFile(QProcess::nullDevice());
     QString why;
-    if (!RunPgProgram(psql,
-                      {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--single-transaction"),
-                       QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--command=") + dropStatement(),
-                       QStringLiteral("--file=") + script.fileName()},
-                      params, &why))
+    if (!psql.start(psqlProgram,
+                    {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"),
+                     QStringLiteral("--file=-")},
+                    &why))
         return failedAndReopened(params, connectionName, why, error);
+    PgChild restore(params);
+    if (!restore.start(pgRestore,
+                       {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                        QStringLiteral("--use-list=/dev/stdin"), QStringLiteral("--file=-"), file},
+                       &why))
+        return failedAndReopened(params, connectionName, why, error);
+    QProcess& in = restore.process();
+    QProcess& out = psql.process();
+    in.write(useList);
+    in.closeWriteChannel();
+    out.write(QStringLiteral("SET client_min_messages = warning;\nBEGIN;\n%1;\n%2\n")
+                  .arg(RememberForeignObjectsStatement(), dropStatement())
+                  .toUtf8());
+
+    in.setReadChannel(QProcess::StandardOutput);
+    const qint64 kBuffered = 4 << 20;
+    while (out.state() == QProcess::Running) {
+        if (in.bytesAvailable() == 0) {
+            if (in.state() == QProcess::NotRunning)
+                break;
+            in.waitForReadyRead(200);
+        }
+        const QByteArray chunk = in.read(1 << 20);
+        if (!chunk.isEmpty())
+            out.write(chunk);
+        while (out.bytesToWrite() > kBuffered && out.state() == QProcess::Running)
+            out.waitForBytesWritten(200);
+    }
+    if (out.state() != QProcess::Running) {
+        // psql stopped at an error of the loading: nothing more to read.
+        restore.kill();
+        QString said;
+        psql.finish(&said);
+        bool refused = false;
+        return failedAndReopened(params, connectionName, psqlReason(said, &refused), error);
+    }
+    if (!restore.finish(&why)) {
+        psql.kill(); // without COMMIT: the server rolls back
+        return failedAndReopened(params, connectionName,
+                                 QStringLiteral("无法读完备份文件 %1，它可能不完整或已损坏（%2）").arg(native(file), why),
+                                 error);
+    }
+    out.write(QStringLiteral("%1;\nCOMMIT;\n").arg(RestoreCheckStatement()).toUtf8());
+    out.closeWriteChannel();
+    if (!psql.finish(&why)) {
+        bool refused = false;
+        const QString reason = psqlReason(why, &refused);
+        return failedAndReopened(params, connectionName,
+                                 refused ? QStringLiteral("%1 不是本程序的数据库备份：%2").arg(native(file), reason)
+                                         : reason,
+                                 error, refused ? RestoreOutcome::Refused : RestoreOutcome::Failed);
+    }
     QString reopenError;
     if (!reopen(params, connectionName, &reopenError)) {
         setError(error, QStringLiteral("数据库已还原，但无法打开：") + reopenError);
@@ -342,20 +486,21 @@ bool BackupDatabase(const QString& connectionName, const QString& target, QStrin
         setError(error, QStringLiteral("备份文件不能是数据库文件本身"));
         return false;
     }
-    const QString part = makePartFile(info.absoluteFilePath(), error);
+    const QString path = info.absoluteFilePath();
+    const QString part = makePartFile(path, error);
     if (part.isEmpty())
         return false;
     const bool written = params.engine == Engine::SQLite ? backupSqlite(params, connectionName, part, error)
                                                          : backupPostgres(params, part, error);
     if (!written) {
-        QFile::remove(part);
+        dropPartFile(path);
         return false;
     }
     QFile::setPermissions(part, kOwnerOnly);
-    return claimTarget(part, info.absoluteFilePath(), error);
+    return claimTarget(path, error);
 }
 
-bool CheckBackupFile(const ConnectionParams& params, const QString& file, QString* error)
+bool CheckBackupFile(const ConnectionParams& params, const QString& file, QString* error, QByteArray* useList)
 {
     const QFileInfo info(file);
     if (!info.isFile()) {
@@ -368,7 +513,7 @@ bool CheckBackupFile(const ConnectionParams& params, const QString& file, QStrin
         return false;
     }
     return params.engine == Engine::SQLite ? checkSqliteFile(info.absoluteFilePath(), error)
-                                           : checkPostgresArchive(params, info.absoluteFilePath(), error);
+                                           : checkPostgresArchive(params, info.absoluteFilePath(), error, useList);
 }
 
 RestoreOutcome RestoreDatabase(const QString& connectionName, const QString& file, QString* error)
@@ -378,11 +523,12 @@ RestoreOutcome RestoreDatabase(const QString& connectionName, const QString& fil
         setError(error, QStringLiteral("数据库没有连接"));
         return RestoreOutcome::Failed;
     }
-    if (!CheckBackupFile(params, file, error))
+    QByteArray useList;
+    if (!CheckBackupFile(params, file, error, &useList))
         return RestoreOutcome::Refused;
     const QString path = QFileInfo(file).absoluteFilePath();
     return params.engine == Engine::SQLite ? restoreSqlite(params, connectionName, path, error)
-                                           : restorePostgres(params, connectionName, path, error);
+                                           : restorePostgres(params, connectionName, path, useList, error);
 }
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 
 #include "foundation/Database.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -25,15 +26,19 @@ bool EnsureBackupFolder();
 QString ProposedBackupName(BackupPurpose purpose, const QDateTime& at);
 
 // Writes a backup of the database open under connectionName to target. An
-// existing target is never touched: the backup is written beside it under a
-// temporary name and moved to the name only when complete and when the name is
-// still free. The file is readable by its owner only.
+// existing target is never touched: the backup is written beside it as a
+// partial file (target + ".part", removed at the next start when the program
+// is killed meanwhile) and moved to the name only when complete and when the
+// name is still free. The file is readable by its owner only.
 bool BackupDatabase(const QString& connectionName, const QString& target, QString* error);
 
 // Whether file is a backup of this program's database for the engine of params:
-// a SQLite database holding the program's tables (of this or an older version),
-// or a pg_dump archive holding them. error says why not.
-bool CheckBackupFile(const ConnectionParams& params, const QString& file, QString* error);
+// a SQLite database or a pg_dump archive holding the program's tables (of this
+// or an older version), accounts, and nothing that is not ours (BackupContents.h).
+// error says why not, naming the engine of a backup of the other one. For an
+// archive, useList gets the entries a restore hands to pg_restore.
+bool CheckBackupFile(const ConnectionParams& params, const QString& file, QString* error,
+                     QByteArray* useList = nullptr);
 
 enum class RestoreOutcome {
     Restored, // the database is the backup's; the connection is open on it (upgraded when older)
@@ -44,8 +49,9 @@ enum class RestoreOutcome {
 
 // Replaces the database open under connectionName with the backup: the file is
 // checked first, the connection is closed, the database replaced as a whole (a
-// SQLite file by an atomic rename of a complete copy, PostgreSQL in one
-// transaction) and the connection opened again, which upgrades an older schema.
+// SQLite file by an atomic rename of a complete copy checked again, PostgreSQL
+// in one transaction that checks the loaded rows before it commits) and the
+// connection opened again, which upgrades an older schema.
 // The caller takes the safety copy before.
 RestoreOutcome RestoreDatabase(const QString& connectionName, const QString& file, QString* error);
 

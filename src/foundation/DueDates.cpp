@@ -194,6 +194,14 @@ QStringList DropDueDateTriggerStatements(Engine engine)
     return out;
 }
 
+QList<DueDateTrigger> DueDateTriggers()
+{
+    QList<DueDateTrigger> out;
+    for (const Trigger& t : triggers())
+        out << DueDateTrigger{t.name, t.table};
+    return out;
+}
+
 QString DropDueDateFunctionsStatement()
 {
     QStringList functions;

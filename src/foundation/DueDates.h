@@ -23,6 +23,13 @@ QStringList DropDueDateTriggerStatements(Engine engine);
 // PostgreSQL: drops the triggers' functions, and with them the triggers (a restore
 // empties the database before the backup's own schema comes in).
 QString DropDueDateFunctionsStatement();
+// The triggers' names (on PostgreSQL also their functions') with their tables.
+struct DueDateTrigger
+{
+    QString name;
+    QString table;
+};
+QList<DueDateTrigger> DueDateTriggers();
 // Recomputes every stored due date in a few set-based statements.
 QStringList FillDueDateStatements(Engine engine);
 

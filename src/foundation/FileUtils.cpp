@@ -64,4 +64,29 @@ void DeleteTree(const QString& folder, const std::function<void(const QString&)>
     deleteContents(root, 0, log);
 }
 
+const QFileDevice::Permissions kOwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool MakePrivateFolder(const QString& path)
+{
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+        return false;
+    const QFileDevice::Permissions owner = kOwnerReadWrite | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    return (now & ~(owner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)) == 0 ||
+           QFile::setPermissions(path, owner);
+}
+
+bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode)
+{
+    if (file.exists()) {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if ((file.permissions() & others) && !file.setPermissions(kOwnerReadWrite))
+            return false;
+        return file.open(mode);
+    }
+    return file.open(mode, kOwnerReadWrite);
+}
+
 } // namespace tarvex

@@ -1,6 +1,7 @@
 #include "foundation/Log.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/FileUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +35,13 @@ QString LogBaseName(const QDate& day)
 bool WriteLogFile(const QString& message, const QString& baseName, const QDateTime& when)
 {
     const QString folder = AppFilePath(QStringLiteral("log"));
-    if (!QDir().mkpath(folder)) {
+    // The log names accounts and what they did: for its owner's eyes only.
+    if (!MakePrivateFolder(folder)) {
         reportFailure(LogFailure::FolderNotCreated);
         return false;
     }
     QFile file(folder + QLatin1Char('/') + baseName + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!OpenPrivateFile(file, QIODevice::WriteOnly | QIODevice::Append)) {
         reportFailure(LogFailure::FileNotWritten);
         return false;
     }

@@ -56,6 +56,12 @@ bool writerGone(const Entry& e)
     return e.host == QSysInfo::machineHostName() && !processAlive(e.pid);
 }
 
+// SQLite writing a database into a partial file (a backup) keeps its journal beside it.
+void removeJournalOf(const QString& part)
+{
+    QFile::remove(part + QStringLiteral("-journal"));
+}
+
 QString samePath(const QString& path)
 {
     return QFileInfo(path).absoluteFilePath();
@@ -131,6 +137,7 @@ bool BeginPartialFile(const QString& path, QString* error)
                 return false;
             }
         entries.removeIf([&](const Entry& e) { return e.path == part; });
+        removeJournalOf(part);
         if (QFile::exists(part) && !QFile::remove(part)) {
             if (error)
                 *error = QStringLiteral("无法删除上次未完成的文件 %1。").arg(QDir::toNativeSeparators(part));
@@ -158,6 +165,7 @@ QStringList RemoveStalePartialFiles()
         const auto stale = [&](const Entry& e) {
             if (!writerGone(e))
                 return false;
+            removeJournalOf(e.path);
             // Kept in the journal while it cannot be removed (a file still open elsewhere).
             if (QFile::exists(e.path)) {
                 if (!QFile::remove(e.path))

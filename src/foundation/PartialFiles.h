@@ -10,7 +10,8 @@ namespace tarvex {
 // journal in the application folder (log/PartialExports.txt), so that a
 // partial file left by a program that was killed or crashed is removed on the
 // next start or the next write of the same name. A partial file of a program
-// still running is never touched.
+// still running is never touched. A journal SQLite kept beside a partial file
+// ("FILE.part-journal") goes with it.
 
 QString PartialPath(const QString& path);
 

@@ -9,6 +9,14 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
 namespace tarvex {
 
 namespace {
@@ -49,8 +57,7 @@ QString FindPgProgram(const QString& name, QString* error)
     return {};
 }
 
-bool RunPgProgram(const QString& program, const QStringList& arguments, const ConnectionParams& params,
-                  QString* error, QByteArray* stdoutData)
+PgChild::PgChild(const ConnectionParams& params)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const auto put = [&env](const QString& key, const QString& value) {
@@ -69,29 +76,77 @@ bool RunPgProgram(const QString& program, const QStringList& arguments, const Co
     // Another session holding a table must not make the restore wait for ever.
     env.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=15000"));
     env.insert(QStringLiteral("PGCLIENTENCODING"), QStringLiteral("UTF8"));
+    m_process.setProcessEnvironment(env);
+#ifdef Q_OS_UNIX
+    const pid_t parent = ::getpid();
+    // Runs in the child between fork and exec: async-signal-safe calls only.
+    m_process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent died before the signal was armed.
+        if (::getppid() != parent)
+            ::_exit(127);
+#endif
+    });
+#endif
+}
 
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProgram(program);
-    process.setArguments(QStringList{QStringLiteral("--no-password")} + arguments);
-    process.start();
-    if (!process.waitForStarted()) {
-        setError(error, QStringLiteral("无法启动 %1：%2").arg(QFileInfo(program).fileName(), process.errorString()));
-        return false;
-    }
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    const QByteArray out = process.readAllStandardOutput();
-    const QString err = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    if (stdoutData)
-        *stdoutData = out;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        setError(error, QStringLiteral("%1 失败：%2")
-                            .arg(QFileInfo(program).fileName(),
-                                 err.isEmpty() ? QStringLiteral("退出状态 %1").arg(process.exitCode()) : err));
+PgChild::~PgChild()
+{
+    kill();
+}
+
+bool PgChild::start(const QString& program, const QStringList& arguments, QString* error)
+{
+    m_name = QFileInfo(program).fileName();
+    m_process.setProgram(program);
+    m_process.setArguments(QStringList{QStringLiteral("--no-password")} + arguments);
+    m_process.start();
+    if (!m_process.waitForStarted()) {
+        setError(error, QStringLiteral("无法启动 %1：%2").arg(m_name, m_process.errorString()));
         return false;
     }
     return true;
+}
+
+void PgChild::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+#ifdef Q_OS_UNIX
+    const qint64 pid = m_process.processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+#endif
+    m_process.kill();
+    m_process.waitForFinished(-1);
+}
+
+bool PgChild::finish(QString* error)
+{
+    m_process.waitForFinished(-1);
+    const QString err = QString::fromUtf8(m_process.readAllStandardError()).trimmed();
+    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
+        setError(error,
+                 QStringLiteral("%1 失败：%2")
+                     .arg(m_name, err.isEmpty() ? QStringLiteral("退出状态 %1").arg(m_process.exitCode()) : err));
+        return false;
+    }
+    return true;
+}
+
+bool RunPgProgram(const QString& program, const QStringList& arguments, const ConnectionParams& params, QString* error,
+                  QByteArray* stdoutData)
+{
+    PgChild child(params);
+    if (!child.start(program, arguments, error))
+        return false;
+    child.process().closeWriteChannel();
+    child.process().waitForFinished(-1);
+    if (stdoutData)
+        *stdoutData = child.process().readAllStandardOutput();
+    return child.finish(error);
 }
 
 } // namespace tarvex

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::test::CliDatabaseArgs;
 using tarvex::test::TestEngine;
 
 namespace {
@@ -29,15 +30,6 @@ CliResult runCli(const QStringList& args)
     out.flush();
     err.flush();
     return r;
-}
-
-QStringList databaseArgs(const tarvex::test::TestDatabase& t)
-{
-    if (TestEngine() == Engine::SQLite)
-        return {QStringLiteral("--sqlite"), t.params().sqlitePath};
-    const ConnectionParams& p = t.params();
-    return {QStringLiteral("--pg"),
-            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
 }
 
 int instruments(const QSqlDatabase& db)
@@ -93,7 +85,7 @@ void TestAdminCli::backupAndRestore()
     TARVEX_OPEN_TEST_DB(t);
     QVERIFY(addInstrument(t.db(), 1));
     const QString file = m_home->filePath(QStringLiteral("nightly.bak"));
-    CliResult r = runCli(QStringList{QStringLiteral("backup"), QStringLiteral("--out"), file} + databaseArgs(t));
+    CliResult r = runCli(QStringList{QStringLiteral("backup"), QStringLiteral("--out"), file} + CliDatabaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     QVERIFY(r.out.contains(file));
     QVERIFY(addInstrument(t.db(), 2));
@@ -101,7 +93,7 @@ void TestAdminCli::backupAndRestore()
     // Everyone out of the program, as a restore asks: a SQLite file in WAL mode is
     // not replaced while another program has it open.
     CloseDatabase(t.connectionName());
-    r = runCli(QStringList{QStringLiteral("restore"), file, QStringLiteral("--yes")} + databaseArgs(t));
+    r = runCli(QStringList{QStringLiteral("restore"), file, QStringLiteral("--yes")} + CliDatabaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     // The connection of the test sees the restored rows (PostgreSQL) or must reopen the replaced file (SQLite).
     QVERIFY(OpenDatabase(t.params(), t.connectionName(), nullptr));
@@ -113,7 +105,7 @@ void TestAdminCli::backupAndRestore()
     CloseDatabase(t.connectionName());
     r = runCli(QStringList{QStringLiteral("restore"), m_home->filePath(QStringLiteral("Backup/") + safety.first()),
                            QStringLiteral("--yes")} +
-               databaseArgs(t));
+               CliDatabaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     QVERIFY(OpenDatabase(t.params(), t.connectionName(), nullptr));
     QCOMPARE(instruments(t.db()), 2);
@@ -150,7 +142,7 @@ void TestAdminCli::refusals()
         else if (a == QLatin1String("NEW"))
             a = m_home->filePath(QStringLiteral("new.bak"));
     }
-    const CliResult r = runCli(args + databaseArgs(t));
+    const CliResult r = runCli(args + CliDatabaseArgs(t));
     QCOMPARE(r.rc, rc);
     QVERIFY(!r.err.isEmpty());
     // Nothing changed: the file, the database, and no safety copy was taken.
@@ -165,7 +157,7 @@ void TestAdminCli::backupWithoutOutGoesToBackupFolder()
 {
     TARVEX_OPEN_TEST_DB(t);
     QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("Backup"))));
-    const CliResult r = runCli(QStringList{QStringLiteral("backup")} + databaseArgs(t));
+    const CliResult r = runCli(QStringList{QStringLiteral("backup")} + CliDatabaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     const QStringList files = QDir(m_home->filePath(QStringLiteral("Backup"))).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tarvex;
 
 namespace {
@@ -34,6 +36,8 @@ private slots:
     void failureReported_data();
     void failureReported();
     void failureWithoutHandler();
+    void privateWhateverTheUmask_data();
+    void privateWhateverTheUmask();
 
 private:
     QString logFile(const QDate& day) const
@@ -155,6 +159,39 @@ void TestLog::failureWithoutHandler()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QVERIFY(!WriteLog(QStringLiteral("nobody listens")));
+}
+
+void TestLog::privateWhateverTheUmask_data()
+{
+    QTest::addColumn<bool>("olderFiles");
+    QTest::newRow("new folder and file") << false;
+    // Written by an earlier build under umask 022.
+    QTest::newRow("folder and file readable by others") << true;
+}
+
+void TestLog::privateWhateverTheUmask()
+{
+    QFETCH(bool, olderFiles);
+    const QDateTime when(QDate(2026, 5, 6), QTime(9, 0));
+    const QString folder = m_home->filePath(QStringLiteral("log"));
+    const mode_t saved = ::umask(022);
+    if (olderFiles) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile old(logFile(when.date()));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("2026-05-06 08:00:00\t登录\r\n");
+        old.close();
+    }
+    const bool written = WriteLogFile(QStringLiteral("用户 Admin 登录"), LogBaseName(when.date()), when);
+    ::umask(saved);
+    QVERIFY(written);
+    const auto mode = [](const QString& path) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(logFile(when.date())), 0600);
+    QVERIFY(readBytes(logFile(when.date())).endsWith("用户 Admin 登录\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLog)

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tarvex;
 using namespace tarvex::test;
 
@@ -52,6 +54,7 @@ private slots:
     void listShowsOwnFilesOnly();
     void viewWritesIntoEmptiedTempFolder();
     void viewUsesEditedNameWithoutExtension();
+    void viewedFilePrivateWhateverTheUmask();
     void storedNameCannotEscapeTempFolder_data();
     void storedNameCannotEscapeTempFolder();
     void missingFileOpensNothing();
@@ -238,6 +241,26 @@ void TestCalibrationFiles::viewUsesEditedNameWithoutExtension()
     QVERIFY(QDir().mkpath(tempFolder()));
     const QString path = WriteStoredFileForViewing(db(), CalibrationFileTable(), id, tempFolder(), nullptr);
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("检定证书"));
+}
+
+// A certificate viewed is for the user's eyes only, in a folder others cannot list.
+void TestCalibrationFiles::viewedFilePrivateWhateverTheUmask()
+{
+    const int id = add(2, writeSource(QStringLiteral("cert.pdf"), "pdf"), QStringLiteral("证书.pdf"));
+    const mode_t saved = ::umask(022);
+    // The folder as an earlier build left it.
+    const bool made = QDir().mkpath(tempFolder());
+    const QString path =
+        made ? WriteStoredFileForViewing(db(), CalibrationFileTable(), id, tempFolder(), nullptr) : QString();
+    ::umask(saved);
+    QVERIFY(made);
+    QVERIFY(!path.isEmpty());
+    const auto mode = [](const QString& file) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QCOMPARE(mode(tempFolder()), 0700);
+    QCOMPARE(mode(path), 0600);
 }
 
 void TestCalibrationFiles::storedNameCannotEscapeTempFolder_data()

@@ -8,6 +8,7 @@
 
 using namespace tarvex;
 using namespace reminders_fixture;
+using tarvex::test::CliDatabaseArgs;
 using tarvex::test::TestEngine;
 
 namespace {
@@ -28,15 +29,6 @@ Result runReminders(const QStringList& args)
     out.flush();
     err.flush();
     return r;
-}
-
-QStringList databaseArgs(const test::TestDatabase& t)
-{
-    if (TestEngine() == Engine::SQLite)
-        return {QStringLiteral("--sqlite"), t.params().sqlitePath};
-    const ConnectionParams& p = t.params();
-    return {QStringLiteral("--pg"),
-            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
 }
 
 QString day(int fromToday)
@@ -121,7 +113,7 @@ void TestRemindersCli::exitStatus()
 
     setWakeDays(wakeDays);
     addDue(ReminderKind::Calibration, QStringLiteral("YQ-1"), QVariant(dayAt(dueIn)), state);
-    const Result r = runReminders(databaseArgs(*m_db) + args);
+    const Result r = runReminders(CliDatabaseArgs(*m_db) + args);
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     QCOMPARE(r.rc, rc);
     QCOMPARE(r.out.contains(QStringLiteral("YQ-1")), rc == RemindersSomethingDue);
@@ -134,7 +126,7 @@ void TestRemindersCli::textListsEverySection()
     addDue(ReminderKind::PeriodicCheck, QStringLiteral("YQ-3"), QVariant(dayAt(5)));
     addDue(ReminderKind::Accessory, QStringLiteral("YQ-4"), QVariant(dayAt(-5)));
 
-    const Result r = runReminders(databaseArgs(*m_db) + QStringList{"--days", "7"});
+    const Result r = runReminders(CliDatabaseArgs(*m_db) + QStringList{"--days", "7"});
     QCOMPARE(r.rc, int(RemindersSomethingDue));
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("日期: %1  提醒周期: 7 天").arg(day(0)));
@@ -167,7 +159,7 @@ void TestRemindersCli::csvOneTable()
         {{QStringLiteral(":w"), QStringLiteral("库房 \"A\", 2号柜")}, {QStringLiteral(":b"), first}});
     addDue(ReminderKind::Accessory, QStringLiteral("YQ-2"), QVariant(dayAt(2)));
 
-    const Result r = runReminders(databaseArgs(*m_db) + QStringList{"--format", "csv"});
+    const Result r = runReminders(CliDatabaseArgs(*m_db) + QStringList{"--format", "csv"});
     QCOMPARE(r.rc, int(RemindersSomethingDue));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString place = QStringLiteral("\"库房 \"\"A\"\", 2号柜\"");
@@ -211,7 +203,7 @@ void TestRemindersCli::unreachableDatabase()
 
     // A database without the program's tables.
     TARVEX_OPEN_TEST_DB(empty, false, QStringLiteral("empty"));
-    const Result bare = runReminders(databaseArgs(empty));
+    const Result bare = runReminders(CliDatabaseArgs(empty));
     QCOMPARE(bare.rc, int(RemindersError));
     QVERIFY(bare.out.isEmpty());
 }
