@@ -10,6 +10,7 @@
 #include "foundation/UniqueValues.h"
 #include "ledger/ImportRules.h"
 #include "ledger/InstrumentQuery.h"
+#include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
 #include "ledger/Registers.h"
 #include "movements/MovementRegisters.h"
@@ -21,6 +22,7 @@
 #include "tools/ToolKinds.h"
 #include "tools/ToolQuery.h"
 #include "tools/ToolRegisters.h"
+#include "tools/ToolRules.h"
 #include "tools/ToolStore.h"
 
 #include <QRegularExpression>
@@ -47,8 +49,8 @@ QStringList LookupProblems(const QSqlDatabase& db, const Lookup& l)
         return {QStringLiteral("%1: no statement: %2").arg(l.part, l.error)};
     const bool fromStatement = !l.statement.isEmpty();
     const QString where = fromStatement ? QStringLiteral("its statement") : l.source;
-    QSqlQuery q = Exec(db, fromStatement ? l.statement : QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(l.source),
-                       l.params);
+    QSqlQuery q =
+        Exec(db, fromStatement ? l.statement : QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(l.source), l.params);
     if (!q.isActive())
         return {QStringLiteral("%1: %2 cannot be read: %3").arg(l.part, where, ErrorText(q.lastError()))};
     const QSqlRecord record = q.record();
@@ -149,19 +151,19 @@ QList<Lookup> twinLookups(const TwinRegisterDef& def)
     QStringList record = QStringList{def.key, def.numberField, def.nameField} + def.recordColumns;
     for (const TwinField& f : def.dialogFields)
         record << f.field;
-    return {table(latin("record"), def.table, record),
-            table(latin("history"), def.historyTable, QStringList{def.historyKey} + def.historyColumns),
-            statement(latin("list"), TwinListQuery(def, latin("0")), {},
-                      QStringList{def.key} + fieldsOf(def.listColumns)),
-            table(latin("files"), def.files->table, storedFileColumns(def.files->hasAddTime))};
+    return {
+        table(latin("record"), def.table, record),
+        table(latin("history"), def.historyTable, QStringList{def.historyKey} + def.historyColumns),
+        statement(latin("list"), TwinListQuery(def, latin("0")), {}, QStringList{def.key} + fieldsOf(def.listColumns)),
+        table(latin("files"), def.files->table, storedFileColumns(def.files->hasAddTime))};
 }
 
 QList<Lookup> movementWindowLookups(const QSqlDatabase& db, const MovementWindowDescriptor& w)
 {
     RecordSet registrations(db);
     ConfigureRegistrations(registrations, w);
-    QStringList stored = QStringList{registrations.keyColumn(), w.secondField, w.deleteField} +
-                         fieldsOf(w.registrationColumns);
+    QStringList stored =
+        QStringList{registrations.keyColumn(), w.secondField, w.deleteField} + fieldsOf(w.registrationColumns);
     for (const RegistrationField& f : w.fields)
         stored << f.field;
     for (const PrintedField& f : w.print.header + w.print.footer)
@@ -176,8 +178,8 @@ QList<Lookup> movementWindowLookups(const QSqlDatabase& db, const MovementWindow
 
 QList<Lookup> dictionaryLookups(const DictionaryDescriptor& d)
 {
-    QList<Lookup> out = {
-        table(latin("entries"), d.table, QStringList{d.keyColumn, d.nameColumn, d.codeColumn} + fieldsOf(d.otherColumns))};
+    QList<Lookup> out = {table(latin("entries"), d.table,
+                               QStringList{d.keyColumn, d.nameColumn, d.codeColumn} + fieldsOf(d.otherColumns))};
     for (const DictionaryReference& r : d.references)
         out << table(latin("reference"), r.table, {r.column});
     return out;
@@ -190,9 +192,8 @@ QList<Lookup> pickerLookups(const QSqlDatabase& db, const PickerDescriptor& p)
     for (const PickerColumn& c : p.columns)
         shown << c.field;
     const PickerQuery initial = InitialPickerQuery(p);
-    const PickerQuery search = p.shape == PickerShape::TwoBox
-                                   ? TwoBoxPickerQuery(p, dialect, latin("a"), latin("b"))
-                                   : SearchPickerQuery(p, dialect, latin("a"));
+    const PickerQuery search = p.shape == PickerShape::TwoBox ? TwoBoxPickerQuery(p, dialect, latin("a"), latin("b"))
+                                                              : SearchPickerQuery(p, dialect, latin("a"));
     return {table(latin("entries"), p.table, shown),
             statement(latin("first list"), initial.select, initial.params, shown + orderColumns(initial.orderBy)),
             statement(latin("search"), search.select, search.params, shown + orderColumns(search.orderBy))};
@@ -235,6 +236,27 @@ QList<Lookup> reminderLookups(const ReminderListDef& list)
     return out;
 }
 
+// The columns typed into in a grid are written to the table its rules save to.
+Lookup savedTo(const RecordSet& rs, const QList<GridColumn>& shown)
+{
+    QStringList written = {rs.keyColumn()};
+    for (const GridColumn& c : shown)
+        if (!c.readOnly)
+            written << c.field;
+    return table(latin("saved to"), rs.table(), written);
+}
+
+QList<Lookup> ledgerListLookups(const QSqlDatabase& db)
+{
+    const LedgerStore store(db);
+    RecordSet rs(db);
+    InstrumentRules rules(db);
+    rules.configure(rs);
+    const QStringList shown = fieldsOf(LedgerListColumns());
+    return {statement(latin("every instrument"), store.listSelect(), {}, shown),
+            statement(latin("a category"), store.listSelect(QList{1, 2}), {}, shown), savedTo(rs, LedgerListColumns())};
+}
+
 QList<Lookup> instrumentQueryLookups(const QSqlDatabase& db)
 {
     // Without criteria, and with every criterion the window offers.
@@ -243,7 +265,7 @@ QList<Lookup> instrumentQueryLookups(const QSqlDatabase& db)
         latin("a");
     for (QueryDateRange* range : {&all.purchased, &all.calibrated, &all.nextCalibration})
         *range = {true, QDate(2026, 1, 1), QDate(2026, 12, 31)};
-    InstrumentQueryCriteria own = {};
+    InstrumentQueryCriteria own;
     own.code = own.name = latin("a");
     QList<Lookup> out;
     for (const auto& [part, criteria] : {std::pair{"no criteria", InstrumentQueryCriteria{}},
@@ -274,7 +296,11 @@ QList<Lookup> toolKindLookups(const QSqlDatabase& db, ToolType type)
     every.state = every.department = 1;
     every.calibrated = every.purchased = {true, QDate(2026, 1, 1), QDate(2026, 12, 31)};
     const ToolQueryStatement query = BuildToolQuery(db, type, every);
-    return {statement(latin("ledger list"), ToolStore(db, type).listSelect(),
+    RecordSet rs(db);
+    ToolRules rules(db, type);
+    rules.configure(rs);
+    return {savedTo(rs, ToolListColumns()),
+            statement(latin("ledger list"), ToolStore(db, type).listSelect(),
                       {{QStringLiteral(":TaiZhangType"), int(type)}}, fieldsOf(ToolListColumns())),
             statement(latin("query"), query.text, query.params, fieldsOf(ToolQueryColumns()))};
 }
@@ -291,10 +317,9 @@ QList<Lookup> importLookups()
 QList<Lookup> catalogLookups(const TCatalogInstance& c)
 {
     const TTreeFieldPack& f = c.Fields;
-    QList<Lookup> out = {
-        table(latin("tree"), c.CatalogTable,
-              {f.IDField, f.ParentField, f.NameField, f.coded() ? f.CodeField : latin("YeZi")}),
-        table(latin("records"), c.Child.ChildTable, {c.Child.ChildCatalogField})};
+    QList<Lookup> out = {table(latin("tree"), c.CatalogTable,
+                               {f.IDField, f.ParentField, f.NameField, f.coded() ? f.CodeField : latin("YeZi")}),
+                         table(latin("records"), c.Child.ChildTable, {c.Child.ChildCatalogField})};
     for (const TDependentTable& d : c.Child.Dependents)
         out << table(latin("dependent rows"), d.Table, {d.OwnerField})
             << table(latin("owner of dependent rows"), d.OwnerTable, {d.OwnerKey});
@@ -305,9 +330,8 @@ QList<Lookup> catalogLookups(const TCatalogInstance& c)
 
 QList<DescriptorCase> AllDescriptorCases()
 {
-    using Cases = QList<DescriptorCase>;
     using Db = const QSqlDatabase&;
-    Cases cases;
+    QList<DescriptorCase> cases;
 
     addRegisters(cases, "instruments", InstrumentRegisters());
     addRegisters(cases, "tools", ToolRegisters());
@@ -329,10 +353,10 @@ QList<DescriptorCase> AllDescriptorCases()
         cases << DescriptorCase{QStringLiteral("picker %1").arg(p.className),
                                 [&p](Db db) { return pickerLookups(db, p); }};
     for (const AddDialogDescriptor& d : AddDialogDescriptors())
-        cases << DescriptorCase{QStringLiteral("add dialog %1").arg(d.className), [&d](Db) {
-                                    return QList{table(latin("entries"), d.table,
-                                                       {d.keyColumn, d.nameColumn, d.codeColumn})};
-                                }};
+        cases << DescriptorCase{
+            QStringLiteral("add dialog %1").arg(d.className), [&d](Db) {
+                return QList{table(latin("entries"), d.table, {d.keyColumn, d.nameColumn, d.codeColumn})};
+            }};
     for (const SummaryDescriptor& d : SummaryDescriptors())
         cases << DescriptorCase{QStringLiteral("summary %1").arg(d.windowClass),
                                 [&d](Db db) { return summaryLookups(db, d); }};
@@ -340,10 +364,10 @@ QList<DescriptorCase> AllDescriptorCases()
     for (ReminderWindowKind kind :
          {ReminderWindowKind::Instruments, ReminderWindowKind::Certificates, ReminderWindowKind::Standards}) {
         const ReminderWindowDef& window = ReminderWindowOf(kind);
-        cases << DescriptorCase{QStringLiteral("reminder window %1").arg(window.windowClass), [&window](Db) {
-                                    return QList{table(latin("settings"), window.wakeTable,
-                                                       {latin("ID"), latin("WakeDays")})};
-                                }};
+        cases << DescriptorCase{
+            QStringLiteral("reminder window %1").arg(window.windowClass), [&window](Db) {
+                return QList{table(latin("settings"), window.wakeTable, {latin("ID"), latin("WakeDays")})};
+            }};
         for (ReminderKind page : window.pages) {
             const ReminderListDef& list = ReminderListOf(page);
             cases << DescriptorCase{QStringLiteral("reminder list %1").arg(list.id),
@@ -351,13 +375,7 @@ QList<DescriptorCase> AllDescriptorCases()
         }
     }
 
-    cases << DescriptorCase{latin("ledger list DBG_List"), [](Db db) {
-                                const LedgerStore store(db);
-                                const QStringList shown = fieldsOf(LedgerListColumns());
-                                return QList{statement(latin("every instrument"), store.listSelect(), {}, shown),
-                                             statement(latin("a category"), store.listSelect(QList{1, 2}), {},
-                                                       shown)};
-                            }};
+    cases << DescriptorCase{latin("ledger list DBG_List"), ledgerListLookups};
     cases << DescriptorCase{latin("instrument query DBGridEh_YQ_Query"), instrumentQueryLookups};
     for (ToolType type : {ToolType::Tool, ToolType::Fixture}) {
         const ToolKind& kind = ToolKindOf(type);
@@ -374,25 +392,23 @@ QList<DescriptorCase> AllDescriptorCases()
                             }};
     for (const StoredFileTable* files :
          {&CalibrationFileTable(), &CertificateFileTable(), &StandardFileTable(), &DocumentFileTable()})
-        cases << DescriptorCase{QStringLiteral("stored files %1").arg(files->table), [files](Db) {
-                                    return QList{table(latin("files"), files->table,
-                                                       storedFileColumns(files->hasAddTime))};
-                                }};
+        cases << DescriptorCase{
+            QStringLiteral("stored files %1").arg(files->table),
+            [files](Db) { return QList{table(latin("files"), files->table, storedFileColumns(files->hasAddTime))}; }};
     for (const TCatalogInstance* catalog :
          {&CatalogInstances::InstrumentCategories(), &CatalogInstances::NameCategories(),
           &CatalogInstances::DocumentCatalogs(), &CatalogInstances::StandardCategories(),
           &CatalogInstances::CertificateCategories()})
         cases << DescriptorCase{QStringLiteral("catalog tree %1").arg(catalog->CatalogTable),
                                 [catalog](Db) { return catalogLookups(*catalog); }};
-    cases << DescriptorCase{latin("rights tree"), [](Db) {
-                                const RightsTreeSource source;
-                                return QList{
-                                    table(latin("rights"), source.table, {source.parentColumn, source.orderColumn})};
-                            }};
-    cases << DescriptorCase{latin("instrument-name dictionary"), [](Db) {
-                                return QList{table(latin("names"), NameDictionary::table(),
-                                                   {NameDictionary::nameColumn()})};
-                            }};
+    cases << DescriptorCase{
+        latin("rights tree"), [](Db) {
+            const RightsTreeSource source;
+            return QList{table(latin("rights"), source.table, {source.parentColumn, source.orderColumn})};
+        }};
+    cases << DescriptorCase{
+        latin("instrument-name dictionary"),
+        [](Db) { return QList{table(latin("names"), NameDictionary::table(), {NameDictionary::nameColumn()})}; }};
     return cases;
 }
 

@@ -67,15 +67,15 @@ void TestDescriptors::lookupsFindWhatIsMissing_data()
     const QString code = QStringLiteral("SheBeiBianHao");
 
     QTest::newRow("every column found, without regard to case")
-        << table("D_YiQiSheBei", {code, QStringLiteral("shebeimingcheng"), QStringLiteral("BIANHAO")})
-        << QStringList{};
+        << table("D_YiQiSheBei", {code, QStringLiteral("shebeimingcheng"), QStringLiteral("BIANHAO")}) << QStringList{};
     QTest::newRow("a missing column named, the others not")
         << table("D_YiQiSheBei", {code, QStringLiteral("SheBeiBianHaoX"), QStringLiteral("XuHao")})
         << QStringList{QStringLiteral("D_YiQiSheBei has no column SheBeiBianHaoX"),
                        QStringLiteral("D_YiQiSheBei has no column XuHao")};
     QTest::newRow("a missing table") << table("D_YiQiSheBeiX", {code})
                                      << QStringList{QStringLiteral("columns: D_YiQiSheBeiX cannot be read")};
-    QTest::newRow("a view's column") << table("v_YiQiSheBei", {QStringLiteral("XiaCiJianDingRiQi"), QStringLiteral("Lk_X")})
+    QTest::newRow("a view's column") << table("v_YiQiSheBei",
+                                              {QStringLiteral("XiaCiJianDingRiQi"), QStringLiteral("Lk_X")})
                                      << QStringList{QStringLiteral("v_YiQiSheBei has no column Lk_X")};
     QTest::newRow("a statement's alias found")
         << statement("SELECT BianHao, SheBeiBianHao AS Cal_Code FROM D_YiQiSheBei", {QStringLiteral("Cal_Code")})
@@ -83,9 +83,8 @@ void TestDescriptors::lookupsFindWhatIsMissing_data()
     QTest::newRow("a statement's column missing")
         << statement("SELECT BianHao FROM D_YiQiSheBei", {QStringLiteral("BianHao"), code})
         << QStringList{QStringLiteral("list: its statement has no column SheBeiBianHao")};
-    QTest::newRow("a statement that does not run")
-        << statement("SELECT NoSuchColumn FROM D_YiQiSheBei", {code})
-        << QStringList{QStringLiteral("list: its statement cannot be read")};
+    QTest::newRow("a statement that does not run") << statement("SELECT NoSuchColumn FROM D_YiQiSheBei", {code})
+                                                   << QStringList{QStringLiteral("list: its statement cannot be read")};
     QTest::newRow("figures and running numbers are the program's")
         << table("D_YiQiSheBei", {QStringLiteral("CalJinZhi"), QStringLiteral("RowNo"), QString()}) << QStringList{};
     QTest::newRow("a Cal_ alias is looked for")
