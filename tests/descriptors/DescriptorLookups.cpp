@@ -407,8 +407,12 @@ QList<DescriptorCase> AllDescriptorCases()
             return QList{table(latin("rights"), source.table, {source.parentColumn, source.orderColumn})};
         }};
     cases << DescriptorCase{
-        latin("instrument-name dictionary"),
-        [](Db) { return QList{table(latin("names"), NameDictionary::table(), {NameDictionary::nameColumn()})}; }};
+        latin("instrument-name dictionary"), [](Db db) {
+            const NameDictionary names(db);
+            const RecordSet& list = names.list();
+            return QList{table(latin("names"), NameDictionary::table(), {NameDictionary::nameColumn()}),
+                         table(latin("list"), list.table(), QStringList{list.keyColumn()} + fieldsOf(list.columns()))};
+        }};
     return cases;
 }
 
