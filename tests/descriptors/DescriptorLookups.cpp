@@ -13,6 +13,7 @@
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
 #include "ledger/Registers.h"
+#include "ledger/ui/LedgerEditPage.h"
 #include "movements/MovementRegisters.h"
 #include "movements/MovementWindows.h"
 #include "reminders/ReminderQueries.h"
@@ -24,6 +25,7 @@
 #include "tools/ToolRegisters.h"
 #include "tools/ToolRules.h"
 #include "tools/ToolStore.h"
+#include "tools/ui/ToolEditPage.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -257,6 +259,24 @@ QList<Lookup> ledgerListLookups(const QSqlDatabase& db)
             statement(latin("a category"), store.listSelect(QList{1, 2}), {}, shown), savedTo(rs, LedgerListColumns())};
 }
 
+// An edit page's boxes are named by the field they edit (DBEdit_<field>, DBCB_<field>...):
+// every such field is in the table the page's rules save to; its drop-downs' tables exist.
+QList<Lookup> editPageLookups(const RecordSet& rs, const QWidget& page, const QStringList& dropDownTables)
+{
+    static const QRegularExpression box(QStringLiteral("^(?:DBEdit|DBCB|DBDate|DBMemo|DBCheck)_(\\w+)$"));
+    QStringList fields;
+    for (const QWidget* w : page.findChildren<QWidget*>())
+        if (const QRegularExpressionMatch m = box.match(w->objectName()); m.hasMatch())
+            fields << m.captured(1);
+    Lookup boxes = table(latin("boxes"), rs.table(), fields);
+    if (fields.isEmpty())
+        boxes.error = QStringLiteral("no box named by its field");
+    QList<Lookup> out = {boxes};
+    for (const QString& name : dropDownTables)
+        out << table(latin("drop-down"), name, {});
+    return out;
+}
+
 QList<Lookup> instrumentQueryLookups(const QSqlDatabase& db)
 {
     // Without criteria, and with every criterion the window offers.
@@ -376,11 +396,25 @@ QList<DescriptorCase> AllDescriptorCases()
     }
 
     cases << DescriptorCase{latin("ledger list DBG_List"), ledgerListLookups};
+    cases << DescriptorCase{latin("ledger edit page"), [](Db db) {
+                                RecordSet rs(db);
+                                InstrumentRules rules(db);
+                                rules.configure(rs);
+                                const LedgerEditPage page(&rs, db);
+                                return editPageLookups(rs, page, LedgerEditPage::DropDownTables());
+                            }};
     cases << DescriptorCase{latin("instrument query DBGridEh_YQ_Query"), instrumentQueryLookups};
     for (ToolType type : {ToolType::Tool, ToolType::Fixture}) {
         const ToolKind& kind = ToolKindOf(type);
         cases << DescriptorCase{QStringLiteral("tool kind %1").arg(kind.ledgerClass),
                                 [type](Db db) { return toolKindLookups(db, type); }};
+        cases << DescriptorCase{QStringLiteral("tool edit page of %1").arg(kind.ledgerClass), [type](Db db) {
+                                    RecordSet rs(db);
+                                    ToolRules rules(db, type);
+                                    rules.configure(rs);
+                                    const ToolEditPage page(&rs, db);
+                                    return editPageLookups(rs, page, ToolEditPage::DropDownTables());
+                                }};
     }
 
     cases << DescriptorCase{latin("import columns"), [](Db) { return importLookups(); }};

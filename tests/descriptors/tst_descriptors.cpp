@@ -103,6 +103,6 @@ void TestDescriptors::lookupsFindWhatIsMissing()
         QVERIFY2(problems[i].contains(expected[i]), qPrintable(problems[i]));
 }
 
-QTEST_GUILESS_MAIN(TestDescriptors)
+QTEST_MAIN(TestDescriptors)
 
 #include "tst_descriptors.moc"
