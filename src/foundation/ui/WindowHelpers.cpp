@@ -54,16 +54,58 @@ QFont CjkFont(const QFont& base)
     return font;
 }
 
+QScreen* ScreenOf(const QWidget* widget)
+{
+    if (const QWidget* parent = widget->parentWidget(); parent && parent->window()->screen())
+        return parent->window()->screen();
+    if (QScreen* own = widget->screen())
+        return own;
+    return QGuiApplication::primaryScreen();
+}
+
+QMargins FrameMargins(const QWidget* widget)
+{
+    const QRect frame = widget->frameGeometry();
+    const QRect inner = widget->geometry();
+    const QMargins known(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom());
+    if (widget->isVisible() && !known.isNull() && known.left() >= 0 && known.top() >= 0 && known.right() >= 0 &&
+        known.bottom() >= 0)
+        return known;
+    // Not yet known (or no frame at all): leave room for a usual one.
+    return {4, 30, 4, 4};
+}
+
+QRect FrameRect(const QWidget* widget)
+{
+    const QMargins m = FrameMargins(widget);
+    return {widget->pos(), widget->size().grownBy(m)};
+}
+
 void CenterOnScreen(QWidget* widget)
 {
-    QScreen* screen = widget->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(widget);
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize size = widget->frameGeometry().size();
-    widget->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    const QMargins m = FrameMargins(widget);
+    const QSize frame = widget->size().grownBy(m);
+    // move() places the frame's corner; the title bar never goes above the area.
+    const int x = area.x() + std::max(0, (area.width() - frame.width()) / 2);
+    const int y = area.y() + std::max(0, (area.height() - frame.height()) / 2);
+    widget->move(x, y);
+}
+
+void FitOnScreen(QWidget* widget, const QSize& wanted)
+{
+    const QScreen* screen = ScreenOf(widget);
+    if (!screen) {
+        widget->resize(wanted);
+        return;
+    }
+    const QSize room = screen->availableGeometry().size().shrunkBy(FrameMargins(widget));
+    widget->resize(wanted.boundedTo(room).expandedTo(widget->minimumSize()));
+    CenterOnScreen(widget);
 }
 
 QString AppSubFolder(const QString& name)
