@@ -1,6 +1,7 @@
 #include "WindowHelpers.h"
 
 #include "MessageBoxes.h"
+#include "foundation/ui/DataGrid.h"
 #include "foundation/AppPaths.h"
 
 #include <QComboBox>
@@ -37,11 +38,33 @@ void ActivateChildWindow(QMdiArea* area, QMdiSubWindow* sub)
     area->setActiveSubWindow(sub);
 }
 
+QSize ContentSize(const QWidget* widget, const QSize& room)
+{
+    QSize size = widget->sizeHint().expandedTo(widget->minimumSizeHint());
+    // A grid shows all its columns: the window is as much wider as the widest grid needs beyond its hint.
+    int extra = 0;
+    for (const DataGrid* grid : widget->findChildren<DataGrid*>())
+        if (!grid->isHidden())
+            extra = std::max(extra, grid->contentWidth() - grid->sizeHint().width());
+    size.rwidth() += extra;
+    // Lists want rows: a good part of the area's height.
+    size.setHeight(std::max(size.height(), room.height() * 3 / 4));
+    return size.boundedTo(room);
+}
+
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* widget)
 {
     QMdiSubWindow* sub = area->addSubWindow(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+    // Un-maximised (and when restored later) it shows its contents, within the area.
+    const QSize room = area->viewport()->size();
+    const QSize frame = sub->size() - widget->size();
+    if (room.width() > frame.width() && room.height() > frame.height()) {
+        const QSize size = (ContentSize(widget, room - frame) + frame).boundedTo(room);
+        sub->resize(size);
+        sub->move(std::clamp(sub->x(), 0, room.width() - size.width()), std::clamp(sub->y(), 0, room.height() - size.height()));
+    }
     area->setActiveSubWindow(sub);
     return sub;
 }

@@ -21,8 +21,12 @@ namespace tarvex {
 QMdiSubWindow* FindChildWindow(QMdiArea* area, const std::type_info& type);
 // Shows the sub-window (restored when minimised), brings it to the front and focuses it.
 void ActivateChildWindow(QMdiArea* area, QMdiSubWindow* sub);
-// Adds the widget as a sub-window that deletes itself and the widget when closed, and shows it.
+// Adds the widget as a sub-window that deletes itself and the widget when closed,
+// and shows it at the size its contents want (ContentSize) within the area.
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* widget);
+// The size a record window wants to show its contents, every column of its grids
+// included, and a good part of `room` in height; at most `room`.
+QSize ContentSize(const QWidget* widget, const QSize& room);
 
 // Opens a child window of class T only once: an open one is brought to the
 // front (false), otherwise a new one is made by `factory` (default: new T) and

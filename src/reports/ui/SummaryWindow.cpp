@@ -216,19 +216,7 @@ bool SummaryWindow::runQuery()
 
 void SummaryWindow::fitColumns()
 {
-    if (m_rs) {
-        m_grid->fitColumns();
-        return;
-    }
-    const QAbstractItemModel* model = m_dep;
-    const QFontMetrics metrics = m_grid->fontMetrics();
-    const int rows = std::min(model->rowCount(), 50);
-    for (int c = 0; c < model->columnCount(); ++c) {
-        int w = metrics.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 24;
-        for (int r = 0; r < rows; ++r)
-            w = std::max(w, metrics.horizontalAdvance(model->index(r, c).data().toString()) + 16);
-        m_grid->setColumnWidth(c, std::min(w, 320));
-    }
+    m_grid->fitColumns();
 }
 
 void SummaryWindow::updateFooter(const SummaryTotals& totals)
