@@ -49,23 +49,26 @@ void logInAsAdmin()
 }
 
 // The main window as the program shows it: every command registered.
+QWidget* makeMainWindow()
+{
+    logInAsAdmin();
+    auto* w = new TForm_Main;
+    RegisterCommandOpeners(*w);
+    w->setAutoLogin(false);
+    w->setLoginRunner([](QWidget*) {
+        logInAsAdmin();
+        return true;
+    });
+    w->ApplyInterfaceConfiguration();
+    return w;
+}
+
 void registerMainWindowScreens()
 {
     Screen main;
     main.name = QStringLiteral("main-window");
     main.size = QSize(1280, 800);
-    main.make = [] {
-        logInAsAdmin();
-        auto* w = new TForm_Main;
-        RegisterCommandOpeners(*w);
-        w->setAutoLogin(false);
-        w->setLoginRunner([](QWidget*) {
-            logInAsAdmin();
-            return true;
-        });
-        w->ApplyInterfaceConfiguration();
-        return w;
-    };
+    main.make = makeMainWindow;
     main.prepare = [](QWidget* w) {
         auto* form = static_cast<TForm_Main*>(w);
         form->relogin(); // shows the account and applies the rights
@@ -153,18 +156,7 @@ void registerWindowMenuScreens()
     };
     Screen base;
     base.size = QSize(1366, 768 - 30 - 40);
-    base.make = [] {
-        logInAsAdmin();
-        auto* w = new TForm_Main;
-        RegisterCommandOpeners(*w);
-        w->setAutoLogin(false);
-        w->setLoginRunner([](QWidget*) {
-            logInAsAdmin();
-            return true;
-        });
-        w->ApplyInterfaceConfiguration();
-        return w;
-    };
+    base.make = makeMainWindow;
     Screen windows = base;
     windows.name = QStringLiteral("main-1366-movement-windows");
     windows.prepare = [open](QWidget* w) { open(w, false); };
