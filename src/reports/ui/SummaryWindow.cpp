@@ -54,6 +54,7 @@ SummaryWindow::SummaryWindow(const SummaryDescriptor& descriptor, QSqlDatabase d
             auto* e = new NullableDateEdit(this);
             e->setObjectName(QString::fromLatin1(name));
             e->setDate(date);
+            e->setSizePolicy(QSizePolicy::Fixed, e->sizePolicy().verticalPolicy()); // a date's width, not the bar's
             return e;
         };
         m_from = dateEdit("DateEdit_Start", QDate(thisYear, 1, 1));
