@@ -577,13 +577,16 @@ void TestMainWindow::windowMenuFollowsWindows()
 void TestMainWindow::windowMenuCommands_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("active"); // index of the window active afterwards
+    QTest::addColumn<int>("active"); // index of the window active afterwards; -1: another than before
     QTest::addColumn<bool>("overlapping");
     // Opened maximised, the windows cover each other; arranged, they are all seen.
     QTest::newRow("层叠") << "Act_CengDie" << 2 << true;
     QTest::newRow("平铺") << "Act_PingPu" << 2 << false;
     QTest::newRow("下一个窗口 wraps to the first") << "Act_XiaYiGeChuangKou" << 0 << true;
     QTest::newRow("上一个窗口") << "Act_ShangYiGeChuangKou" << 1 << true;
+    // The keys the menu shows switch too (the area's own: to the window used last).
+    QTest::newRow("Ctrl+Tab") << "key:Ctrl+Tab" << -1 << true;
+    QTest::newRow("Ctrl+Shift+Tab") << "key:Ctrl+Shift+Tab" << -1 << true;
 }
 
 void TestMainWindow::windowMenuCommands()
@@ -596,9 +599,27 @@ void TestMainWindow::windowMenuCommands()
     for (QMdiSubWindow* sub : w.subs)
         sub->showMaximized();
     const bool arranges = command == QLatin1String("Act_CengDie") || command == QLatin1String("Act_PingPu");
-    QAction* action = w.main.findChild<QAction*>(command);
-    QVERIFY(action && action->isEnabled());
-    action->trigger();
+    if (command.startsWith(QLatin1String("key:"))) {
+        // As a keyboard sends them: Shift+Tab arrives as Backtab.
+        const bool back = command.contains(QLatin1String("Shift"));
+        QApplication::setActiveWindow(&w.main);
+        QVERIFY(QTest::qWaitForWindowActive(&w.main));
+        QWidget* target = w.main.mdiArea()->activeSubWindow()->widget();
+        QTest::keyPress(target, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QTest::keyRelease(target, Qt::Key_Control, Qt::NoModifier);
+        QApplication::processEvents();
+        QVERIFY(w.main.mdiArea()->activeSubWindow() != w.subs[2]);
+        // The menu follows: the one checked entry is the window now in front.
+        const QStringList checked = w.listed().filter(QStringLiteral("*"));
+        QCOMPARE(checked.size(), 1);
+        QVERIFY(checked[0].endsWith(w.main.mdiArea()->activeSubWindow()->windowTitle()));
+        return;
+    } else {
+        QAction* action = w.main.findChild<QAction*>(command);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+    }
     QApplication::processEvents();
 
     QCOMPARE(w.main.mdiArea()->activeSubWindow(), w.subs[active]);
