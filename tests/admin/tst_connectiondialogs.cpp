@@ -53,6 +53,11 @@ bool wasShown(const QString& start)
     return false;
 }
 
+template <class T> T* field(QWidget* w, const char* name)
+{
+    return w->findChild<T*>(QString::fromLatin1(name));
+}
+
 // A record window that may refuse to close, as one with unsaved changes whose user cancels.
 class RecordWindowStub : public TBase_Form
 {
@@ -63,11 +68,6 @@ public:
 protected:
     bool canClose() override { return allowClose; }
 };
-
-template <class T> T* field(QWidget* w, const char* name)
-{
-    return w->findChild<T*>(QString::fromLatin1(name));
-}
 } // namespace
 
 class TestConnectionDialogs : public QObject
