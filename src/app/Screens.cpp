@@ -29,6 +29,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -46,23 +49,26 @@ void logInAsAdmin()
 }
 
 // The main window as the program shows it: every command registered.
+QWidget* makeMainWindow()
+{
+    logInAsAdmin();
+    auto* w = new TForm_Main;
+    RegisterCommandOpeners(*w);
+    w->setAutoLogin(false);
+    w->setLoginRunner([](QWidget*) {
+        logInAsAdmin();
+        return true;
+    });
+    w->ApplyInterfaceConfiguration();
+    return w;
+}
+
 void registerMainWindowScreens()
 {
     Screen main;
     main.name = QStringLiteral("main-window");
     main.size = QSize(1280, 800);
-    main.make = [] {
-        logInAsAdmin();
-        auto* w = new TForm_Main;
-        RegisterCommandOpeners(*w);
-        w->setAutoLogin(false);
-        w->setLoginRunner([](QWidget*) {
-            logInAsAdmin();
-            return true;
-        });
-        w->ApplyInterfaceConfiguration();
-        return w;
-    };
+    main.make = makeMainWindow;
     main.prepare = [](QWidget* w) {
         auto* form = static_cast<TForm_Main*>(w);
         form->relogin(); // shows the account and applies the rights
@@ -121,9 +127,50 @@ void registerMainWindowScreens()
     }
 }
 
+// The main window at 1366×768 with record windows opened as the menu opens them,
+// un-maximised, and the 窗口 menu drawn where it pops up.
+void registerWindowMenuScreens()
+{
+    const auto open = [](QWidget* w, bool withMenu) {
+        auto* form = static_cast<TForm_Main*>(w);
+        form->relogin();
+        form->LayoutTitles();
+        form->runCommand(QStringLiteral("出入库登记表"));
+        form->runCommand(QStringLiteral("仪器借用"));
+        if (!withMenu)
+            return;
+        form->runCommand(QStringLiteral("仪器状态"));
+        auto* menu = form->findChild<QMenu*>(QStringLiteral("Menu_ChuangKou"));
+        QAction* title = menu->menuAction();
+        const QRect at = form->menuBar()->actionGeometry(title);
+        menu->popup(form->menuBar()->mapToGlobal(at.bottomLeft()));
+        QApplication::processEvents();
+        // A pop-up is a window of its own: drawn over the main window for the picture.
+        auto* shown = new QLabel(form);
+        shown->setPixmap(menu->grab());
+        shown->adjustSize();
+        shown->move(form->menuBar()->mapTo(form, at.bottomLeft()));
+        shown->show();
+        shown->raise();
+        menu->hide();
+    };
+    Screen base;
+    base.size = QSize(1366, 768 - 30 - 40);
+    base.make = makeMainWindow;
+    Screen windows = base;
+    windows.name = QStringLiteral("main-1366-movement-windows");
+    windows.prepare = [open](QWidget* w) { open(w, false); };
+    AddScreen(windows);
+    Screen menu = base;
+    menu.name = QStringLiteral("main-1366-window-menu");
+    menu.prepare = [open](QWidget* w) { open(w, true); };
+    AddScreen(menu);
+}
+
 void registerAll()
 {
     registerMainWindowScreens();
+    registerWindowMenuScreens();
     RegisterShellScreens();
     RegisterDocumentsScreens();
     RegisterBasicDataScreens();

@@ -301,7 +301,8 @@ void restoreConfigFile(bool existed, const QByteArray& bytes)
 }
 } // namespace
 
-ApplyStage ApplyConnectionConfig(const ConnectionConfig& config, const SystemConfig& system, QString* error)
+ApplyStage ApplyConnectionConfig(const ConnectionConfig& config, const SystemConfig& system, QString* error,
+                                 const std::function<bool()>& beforeStore)
 {
     RuntimeSettings trial = Settings();
     trial.ConfigFileFound = true;
@@ -326,6 +327,8 @@ ApplyStage ApplyConnectionConfig(const ConnectionConfig& config, const SystemCon
     CloseDatabase(trialName);
     if (!reached)
         return ApplyStage::Connect;
+    if (beforeStore && !beforeStore())
+        return ApplyStage::Stopped;
 
     const QString path = ConfigFilePath();
     const bool existed = QFileInfo::exists(path);

@@ -3,6 +3,7 @@
 #include "foundation/Database.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tarvex {
@@ -82,8 +83,10 @@ bool LoadConnectionConfig(ConnectionConfig* connection, SystemConfig* system);
 // always written, WakeDays and WakeNums when changed), the run-time settings
 // updated and the main connection reopened on them. On any failure the old
 // file, the old run-time settings and the old main connection stay; error says
-// why and `stage` which step failed.
-enum class ApplyStage { Connect, Store, Switch, Done };
-ApplyStage ApplyConnectionConfig(const ConnectionConfig& config, const SystemConfig& system, QString* error = nullptr);
+// why and `stage` which step failed. `beforeStore`, when given, runs once the new
+// database was reached and before anything is stored; false stops there (Stopped).
+enum class ApplyStage { Connect, Stopped, Store, Switch, Done };
+ApplyStage ApplyConnectionConfig(const ConnectionConfig& config, const SystemConfig& system, QString* error = nullptr,
+                                 const std::function<bool()>& beforeStore = {});
 
 } // namespace tarvex

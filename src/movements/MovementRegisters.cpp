@@ -18,13 +18,18 @@ RegisterSet lines(const QList<RegisterColumn>& columns, const char* exportTitle)
     d.keyColumn = QStringLiteral("ChuRuKuJiLuID");
     d.ownerColumn = QStringLiteral("ChuRuKuDengJiID");
     // The instrument's own columns under names of their own: the line's SheBeiBianHao is the instrument's key.
+    // The last and the next calibration are the ones the ledger shows: the latest calibration record's date
+    // and the derived due date (the stored dates, typed or imported, only where those are missing).
     // The two mark columns show the line's state as "√" under "出库" or "入库".
     d.listQuery = QStringLiteral(
         "select l.*, y.SheBeiBianHao AS YQ_SheBeiBianHao, y.ChuChangBianHao AS YQ_ChuChangBianHao, "
         "y.SheBeiMingCheng AS YQ_SheBeiMingCheng, y.XingHaoGuiGe AS YQ_XingHaoGuiGe, "
         "y.SheBeiZhuangTai AS YQ_SheBeiZhuangTai, y.XiaCiJianDingRiQi AS YQ_XiaCiJianDingRiQi, "
-        "y.ZhiXingRiQi AS YQ_ZhiXingRiQi, l.YiQiZhuangTai AS Cal_ChuKu, l.YiQiZhuangTai AS Cal_RuKu "
+        "y.ZhiXingRiQi AS YQ_ZhiXingRiQi, COALESCE(j.JianDingRiQi, y.JianDingRiQi) AS YQ_MoCiJianDingRiQi, "
+        "COALESCE(y.DueJianDingRiQi, y.XiaCiJianDingRiQi, y.ZhiXingRiQi) AS YQ_JiHuaJianDingRiQi, "
+        "l.YiQiZhuangTai AS Cal_ChuKu, l.YiQiZhuangTai AS Cal_RuKu "
         "from C_ChuRuKuJiLu l left join D_YiQiSheBei y on y.BianHao = l.SheBeiBianHao "
+        "left join C_JianDingRiQi j on j.BianHao = (select MAX(BianHao) from C_JianDingRiQi where SBBH = y.BianHao) "
         "where l.ChuRuKuDengJiID = :ChuRuKuDengJiID");
     d.orderBy = d.keyColumn;
     d.columns = columns;
@@ -74,7 +79,7 @@ const RegisterSet& BorrowMovementLines()
                                              .readOnly()
                                              .add("YQ_XingHaoGuiGe", "型号规格")
                                              .readOnly()
-                                             .add("YQ_XiaCiJianDingRiQi", "末次校准时间", K::Date)
+                                             .add("YQ_MoCiJianDingRiQi", "末次校准时间", K::Date)
                                              .readOnly()
                                              .add("LingYongRiQi", "领用时间", K::Date)
                                              .add("LingYongWeiZhi", "领用位置")

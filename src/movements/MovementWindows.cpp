@@ -62,7 +62,7 @@ MovementWindowDescriptor stock()
                        printed("出厂编号", "YQ_ChuChangBianHao", 24, true),
                        printed("设备名称", "YQ_SheBeiMingCheng", 30, true),
                        printed("型号规格", "YQ_XingHaoGuiGe", 24),
-                       printed("计划校准时间", "YQ_ZhiXingRiQi", 22, false, true),
+                       printed("计划校准时间", "YQ_JiHuaJianDingRiQi", 22, false, true),
                        printed("领用时间", "LingYongRiQi", 22, false, true),
                        printed("返还时间", "GuiHuanRiQi", 22, false, true)};
     w.print.footer = {labelled("借用人:", "JieYongRen"), labelled("负责人:", "BuMenFuZeRen"),
@@ -99,7 +99,7 @@ MovementWindowDescriptor borrow()
                        printed("仪器编号", "YQ_SheBeiBianHao", 24),
                        printed("仪器名称", "YQ_SheBeiMingCheng", 30),
                        printed("型号规格", "YQ_XingHaoGuiGe", 24),
-                       printed("末次校准时间", "YQ_XiaCiJianDingRiQi", 22, false, true),
+                       printed("末次校准时间", "YQ_MoCiJianDingRiQi", 22, false, true),
                        printed("领用时间", "LingYongRiQi", 22, false, true),
                        printed("返还时间", "GuiHuanRiQi", 22, false, true)};
     w.print.footer = {labelled("第一责任人：", "ZeRenRen"), labelled("经手人：", "JingShouRen"),

@@ -1,9 +1,12 @@
 #include "reports/TableReport.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 namespace tarvex {
 
@@ -30,7 +33,84 @@ void drawSpread(QPainter& painter, const QRectF& rect, const QStringList& texts)
                  0);
 }
 
+// Text widths in millimetres, measured as a printer would set them.
+class MmMetrics
+{
+public:
+    explicit MmMetrics(const QFont& font) : m_image(1, 1, QImage::Format_Mono)
+    {
+        m_image.setDotsPerMeterX(kDotsPerMetre);
+        m_image.setDotsPerMeterY(kDotsPerMetre);
+        m_metrics.emplace(font, &m_image);
+    }
+    double width(const QString& text) const { return m_metrics->horizontalAdvance(text) * 1000.0 / kDotsPerMetre; }
+
+private:
+    static constexpr int kDotsPerMetre = 23622; // 600 dpi
+    QImage m_image;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+// Enough rows to know a column's texts; a longer report's further rows rarely differ.
+constexpr int kMeasuredRows = 2000;
+
 } // namespace
+
+QList<double> TableReport::columnWidths(double widthMm) const
+{
+    if (m_widthsFor == widthMm)
+        return m_widths;
+    const int columns = int(m_content.columns.size());
+    const double padding = 2 * kCellPadding + 1;
+    const double maxWidth = std::max(kMinColumnWidth, widthMm * kMaxColumnShare);
+    const MmMetrics body(ReportFont(10));
+    const MmMetrics head(ReportFont(10, true));
+    QList<double> need(columns, 0);
+    bool anyText = false;
+    for (int c = 0; c < columns; ++c) {
+        double w = head.width(m_content.columns.at(c).caption);
+        const auto measure = [&](const QStringList& row) {
+            if (c < row.size() && !row.at(c).isEmpty())
+                w = std::max(w, body.width(row.at(c)));
+        };
+        for (int r = 0; r < std::min<int>(m_content.rows.size(), kMeasuredRows); ++r)
+            measure(m_content.rows.at(r));
+        measure(m_content.totalRow);
+        anyText = anyText || w > 0;
+        need[c] = std::clamp(w + padding, kMinColumnWidth, maxWidth);
+    }
+    QList<double> widths(columns, 0);
+    if (!anyText) {
+        // Nothing to measure: the designed shares.
+        double total = 0;
+        for (const ReportColumn& c : m_content.columns)
+            total += std::max(0.0, c.width);
+        for (int c = 0; c < columns; ++c)
+            widths[c] = total > 0 ? std::max(0.0, m_content.columns.at(c).width) * widthMm / total : 0;
+    } else {
+        double sum = 0;
+        for (double n : need)
+            sum += n;
+        if (sum <= widthMm) {
+            for (int c = 0; c < columns; ++c)
+                widths[c] = need[c] * widthMm / sum;
+        } else {
+            // Too narrow for all: in order of need, a column that fits its fair share keeps its width.
+            QList<int> order(columns);
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return need[a] < need[b]; });
+            double left = widthMm;
+            for (int i = 0; i < columns; ++i) {
+                const double share = left / (columns - i);
+                widths[order[i]] = std::min(need[order[i]], share);
+                left -= widths[order[i]];
+            }
+        }
+    }
+    m_widthsFor = widthMm;
+    m_widths = widths;
+    return widths;
+}
 
 TableReport::TableReport(TableContent content, QPageLayout layout)
     : m_content(std::move(content)), m_layout(std::move(layout))
@@ -100,13 +180,10 @@ void TableReport::paintPage(QPainter& painter, const ReportPage& page) const
     painter.setFont(ReportFont(10));
     drawSpread(painter, page.mmRect({0, kTitleHeight, width, kLineHeight}), m_content.headerTexts);
 
-    // Column edges, the widths scaled to the page width.
-    double total = 0;
-    for (const ReportColumn& c : m_content.columns)
-        total += std::max(0.0, c.width);
+    // Column edges, the widths from the texts.
     QList<double> edges{0};
-    for (const ReportColumn& c : m_content.columns)
-        edges.append(edges.last() + (total > 0 ? std::max(0.0, c.width) * width / total : 0));
+    for (double w : columnWidths(width))
+        edges.append(edges.last() + w);
     const int columns = int(m_content.columns.size());
     const double padding = page.mm(kCellPadding);
 

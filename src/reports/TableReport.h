@@ -10,7 +10,9 @@ namespace tarvex {
 struct ReportColumn
 {
     QString caption;
-    double width = 20; // millimetres; all columns are scaled together to fill the page width
+    // Millimetres: the designed share. The printed width follows the column's texts
+    // (TableReport::columnWidths); this weighs only a column without any.
+    double width = 20;
     Qt::Alignment align = Qt::AlignLeft;
     // A heading spanning adjacent columns of the same group, e.g. "仪器状态" over "出库" and "入库".
     QString group;
@@ -52,6 +54,14 @@ public:
 
     static QString pageFooter(int page, int count); // 1-based page
 
+    // The printed widths (millimetres) filling widthMm: each column as wide as its
+    // caption and texts need, within a minimum and a maximum; short columns keep
+    // theirs when the page is too narrow for all, the long ones share the rest;
+    // spare width goes to the columns by what they need.
+    QList<double> columnWidths(double widthMm) const;
+    static constexpr double kMinColumnWidth = 8;
+    static constexpr double kMaxColumnShare = 0.4; // of the page width
+
     // Heights in millimetres.
     static constexpr double kTitleHeight = 13;
     static constexpr double kLineHeight = 7;
@@ -65,6 +75,8 @@ private:
 
     TableContent m_content;
     QPageLayout m_layout;
+    mutable double m_widthsFor = -1; // the page width the cached widths were made for
+    mutable QList<double> m_widths;
 };
 
 } // namespace tarvex

@@ -5,14 +5,21 @@
 #include "foundation/Schema.h"
 #include "foundation/ServerSetup.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/TBase_Form.h"
+#include "foundation/ui/WindowHelpers.h"
+#include "reminders/ReminderQueries.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/TConfigParam_Form.h"
 #include "shell/ui/TSys_Config_Form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +49,17 @@ template <class T> T* field(QWidget* w, const char* name)
 {
     return w->findChild<T*>(QString::fromLatin1(name));
 }
+
+// A record window that may refuse to close, as one with unsaved changes whose user cancels.
+class RecordWindowStub : public TBase_Form
+{
+    Q_OBJECT
+public:
+    bool allowClose = true;
+
+protected:
+    bool canClose() override { return allowClose; }
+};
 } // namespace
 
 class TestConnectionDialogs : public QObject
@@ -58,6 +76,10 @@ private slots:
     void parameterDialogKeepsOldSettingsWhenNewFail_data();
     void parameterDialogKeepsOldSettingsWhenNewFail();
     void parameterDialogStoresAndMoves();
+    void parameterDialogOnBuiltInFile_data();
+    void parameterDialogOnBuiltInFile();
+    void parameterDialogReminderHorizon_data();
+    void parameterDialogReminderHorizon();
     void wizardPrefill_data();
     void wizardPrefill();
     void wizardRefusesSystemDatabases_data();
@@ -111,7 +133,6 @@ void TestConnectionDialogs::parameterDialogRequiredFields_data()
 {
     QTest::addColumn<QString>("config");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no file: the path is empty") << QString() << QStringLiteral("数据库路径不能为空，请重新选择！");
     QTest::newRow("path of blanks") << "[DataBaseConnect]\nDatabaseType=0\nDatabasePath=   \n"
                                     << QStringLiteral("数据库路径不能为空，请重新选择！");
     QTest::newRow("server missing") << "[DataBaseConnect]\nDatabaseType=1\nDatabaseName=t\nUserName=u\n"
@@ -126,16 +147,10 @@ void TestConnectionDialogs::parameterDialogRequiredFields()
 {
     QFETCH(QString, config);
     QFETCH(QString, message);
-    if (!config.isEmpty())
-        writeConfig(config);
+    writeConfig(config);
     const QByteArray before = configBytes();
     TConfigParam_Form form;
     QCOMPARE(field<QComboBox>(&form, "DatabaseType")->isEnabled(), false);
-    if (config.isEmpty()) {
-        QCOMPARE(form.databaseType(), 0);
-        QCOMPARE(field<QLineEdit>(&form, "UserName")->text(), QStringLiteral("Admin"));
-        QVERIFY(!field<QLineEdit>(&form, "UserName")->isEnabled());
-    }
     form.confirm();
     QCOMPARE(DialogHook::lastText(), message);
     QVERIFY(form.result() != QDialog::Accepted);
@@ -221,6 +236,111 @@ void TestConnectionDialogs::parameterDialogStoresAndMoves()
     QVERIFY(!Settings().AutoStartService);
     QCOMPARE(ScalarValue(MainDatabase(), QStringLiteral("SELECT SheBeiMingCheng FROM D_YiQiSheBei")).toString(),
              QStringLiteral("其他"));
+}
+
+void TestConnectionDialogs::parameterDialogOnBuiltInFile_data()
+{
+    QTest::addColumn<bool>("agree");      // the answer to closing the open windows
+    QTest::addColumn<bool>("windowCloses"); // the second window's own answer
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("closing the windows agreed") << true << true << true;
+    QTest::newRow("closing the windows declined") << false << true << false;
+    QTest::newRow("a window stays open") << true << false << false;
+}
+
+void TestConnectionDialogs::parameterDialogOnBuiltInFile()
+{
+    QFETCH(bool, agree);
+    QFETCH(bool, windowCloses);
+    QFETCH(bool, stored);
+    // No configuration file: the program made and uses its built-in file, whatever the engine under test.
+    QString error;
+    QVERIFY2(ConnectMainDatabase(&error), qPrintable(error));
+    const QString inUse = QDir::toNativeSeparators(DefaultDatabasePath());
+    QVERIFY(QFileInfo::exists(DefaultDatabasePath()));
+    QMdiArea windows;
+    windows.resize(800, 600);
+    windows.show();
+    auto* first = new RecordWindowStub;
+    auto* second = new RecordWindowStub;
+    AddChildWindow(&windows, first);
+    AddChildWindow(&windows, second);
+
+    TConfigParam_Form form(nullptr, &windows);
+    // Opening it closes nothing and asks nothing.
+    QCOMPARE(windows.subWindowList().size(), 2);
+    QVERIFY(DialogHook::shown().isEmpty());
+    QCOMPARE(form.databaseType(), 0);
+    QCOMPARE(field<QLineEdit>(&form, "DatabasePath")->text(), inUse);
+    QCOMPARE(field<QLineEdit>(&form, "UserName")->text(), QStringLiteral("Admin"));
+    QVERIFY(!field<QLineEdit>(&form, "UserName")->isEnabled());
+
+    second->allowClose = windowCloses;
+    DialogHook::setNextAnswer(agree);
+    form.confirm();
+    QVERIFY2(DialogHook::shownTexts().value(0).contains(QStringLiteral("关闭所有打开的窗口")),
+             qPrintable(DialogHook::shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(form.result() == QDialog::Accepted, stored);
+    QCOMPARE(QFileInfo::exists(configPath()), stored);
+    QVERIFY(MainDatabase().isOpen());
+    QApplication::processEvents();
+    QList<QMdiSubWindow*> open;
+    for (QMdiSubWindow* sub : windows.subWindowList())
+        if (sub->isVisible())
+            open << sub;
+    QCOMPARE(open.size(), !agree ? 2 : (windowCloses ? 0 : 1));
+    if (!stored)
+        return;
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("成功配置参数！"));
+    const QString text = QString::fromUtf8(configBytes());
+    QVERIFY2(text.contains(QStringLiteral("DatabaseType=0\r\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("DatabasePath=") + inUse + QStringLiteral("\r\n")), qPrintable(text));
+    ConnectionParams now;
+    QVERIFY(ConnectionParamsOf(kMain, &now));
+    QCOMPARE(QDir::toNativeSeparators(now.sqlitePath), inUse);
+}
+
+void TestConnectionDialogs::parameterDialogReminderHorizon_data()
+{
+    QTest::addColumn<QVariant>("inDatabase"); // S_WakenConfig's days; invalid: no row
+    QTest::addColumn<int>("typed");           // -1: left as shown
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("after");
+    QTest::newRow("as 提醒配置 holds it, not the file's") << QVariant(45) << -1 << 45 << 45;
+    QTest::newRow("typed here: what 提醒配置 then shows") << QVariant(45) << 60 << 45 << 60;
+    QTest::newRow("no row: the reminders' default") << QVariant() << -1 << kDefaultWakeDays << kDefaultWakeDays;
+    QTest::newRow("no row, typed") << QVariant() << 7 << kDefaultWakeDays << 7;
+}
+
+void TestConnectionDialogs::parameterDialogReminderHorizon()
+{
+    QFETCH(QVariant, inDatabase);
+    QFETCH(int, typed);
+    QFETCH(int, shown);
+    QFETCH(int, after);
+    TARVEX_OPEN_TEST_DB(t, true, kMain);
+    const QString table = ReminderWindowOf(ReminderWindowKind::Instruments).wakeTable;
+    QVERIFY(ExecOk(t.db(), QStringLiteral("DELETE FROM ") + table));
+    if (inDatabase.isValid())
+        QVERIFY(SaveWakeDays(t.db(), table, inDatabase.toInt()));
+    writeConfig(configFor(t.params(), QStringLiteral("[system]\r\nWakeDays=1\r\n")));
+    QString error;
+    QVERIFY2(ConnectMainDatabase(&error), qPrintable(error));
+
+    TConfigParam_Form form;
+    auto* days = field<QSpinBox>(&form, "WakeDays");
+    QVERIFY(days->isVisibleTo(&form));
+    QCOMPARE(days->value(), shown);
+    if (typed >= 0)
+        days->setValue(typed);
+    form.confirm();
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("成功配置参数！"));
+    QCOMPARE(ReadWakeDays(MainDatabase(), table), inDatabase.isValid() || typed >= 0 ? std::optional<int>(after)
+                                                                                     : std::optional<int>());
+    QCOMPARE(Settings().InstrumentWakeDays, after);
+    // The file keeps its key, with the same number.
+    const QString text = QString::fromUtf8(configBytes());
+    QVERIFY2(text.contains(QStringLiteral("WakeDays=%1\r\n").arg(typed >= 0 ? typed : shown)), qPrintable(text));
 }
 
 void TestConnectionDialogs::wizardPrefill_data()

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -177,6 +179,8 @@ private slots:
     void pictureKeptWhenAnotherInstrumentWasShown();
     void pictureOfNewInstrumentSavedWithIt();
     void withoutRightEverythingIsReadOnly();
+    void readOnlyBoxesLookReadOnly_data();
+    void readOnlyBoxesLookReadOnly();
     void commandKeys_data();
     void commandKeys();
     void saveNotedInStatusBar();
@@ -962,6 +966,46 @@ void TestLedgerWindow::saveNotedInStatusBar()
     QCOMPARE(note->text(), QStringLiteral("保存成功"));
     QTRY_VERIFY_WITH_TIMEOUT(note->text().isEmpty(), 6000);
     main.mdiArea()->closeAllSubWindows();
+}
+
+void TestLedgerWindow::readOnlyBoxesLookReadOnly_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("without the right to edit") << false;
+    QTest::newRow("with the right") << true;
+}
+
+void TestLedgerWindow::readOnlyBoxesLookReadOnly()
+{
+    QFETCH(bool, right);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights(right);
+    seedLedger();
+    auto w = openLedger({1, 0});
+    QCOMPARE(w->canEdit(), right);
+    const QPalette standard = QApplication::palette();
+    int typing = 0;
+    int readOnly = 0;
+    const auto check = [&](QWidget* box, bool isReadOnly) {
+        // A box that takes no typing shows it: the window's colour, not the white of one that does.
+        const QColor base = box->palette().color(QPalette::Base);
+        QCOMPARE(base, isReadOnly ? standard.color(QPalette::Window) : standard.color(QPalette::Base));
+        ++(isReadOnly ? readOnly : typing);
+    };
+    for (QLineEdit* box : w->editPage()->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(box->parentWidget()) || qobject_cast<QAbstractSpinBox*>(box->parentWidget()))
+            continue; // inside a combo or spin box, which speaks for it
+        // Without the right nothing takes typing; the register values never do.
+        if (!right || box->objectName().startsWith(QLatin1String("Edit_")))
+            QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+        check(box, box->isReadOnly());
+    }
+    for (QPlainTextEdit* box : w->editPage()->findChildren<QPlainTextEdit*>()) {
+        QCOMPARE(box->isReadOnly(), !right);
+        check(box, box->isReadOnly());
+    }
+    QVERIFY(readOnly > 5);
+    QCOMPARE(typing > 5, right);
 }
 
 void TestLedgerWindow::reloginAppliesTheNewAccountsRights_data()

@@ -191,6 +191,46 @@ void onModal(const std::function<void(QWidget*)>& inspect, const std::function<v
     QVERIFY(seen);
 }
 
+// Three record windows, opened in this order; the last is active.
+struct ThreeWindows {
+    TForm_Main main;
+    QList<QMdiSubWindow*> subs;
+    QMenu* menu = nullptr;
+
+    ThreeWindows()
+    {
+        main.setAutoLogin(false);
+        main.resize(1000, 700);
+        main.show();
+        for (const QString& title : {QStringLiteral("仪器设备台帐"), QStringLiteral("仪器设备查询"),
+                                     QStringLiteral("仪器设备出入库登记表")}) {
+            auto* form = new QueryStub;
+            form->setWindowTitle(title);
+            subs << AddChildWindow(main.mdiArea(), form);
+        }
+        menu = main.findChild<QMenu*>(QStringLiteral("Menu_ChuangKou"));
+    }
+
+    // The window entries as the menu shows them when opened, "*" before the checked one.
+    QStringList listed()
+    {
+        emit menu->aboutToShow();
+        QStringList out;
+        for (QAction* action : menu->actions())
+            if (action->objectName().startsWith(QLatin1String("Act_Window")))
+                out << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text();
+        return out;
+    }
+
+    QAction* entry(const QString& text)
+    {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -212,6 +252,9 @@ private slots:
     void commandWithoutWindowStaysDisabled();
     void reloginKeepsChildWindows();
     void openChildWindowReuses();
+    void windowMenuFollowsWindows();
+    void windowMenuCommands_data();
+    void windowMenuCommands();
 
     void startupLogin_data();
     void startupLogin();
@@ -275,7 +318,7 @@ void TestMainWindow::menuLayout_data()
     QTest::addColumn<QStringList>("entries");
 
     QTest::newRow("menu bar") << QString()
-                              << QStringList{"登录", "基础信息", "业务台帐", "综合查询", "系统管理", "帮助"};
+                              << QStringList{"登录", "基础信息", "业务台帐", "综合查询", "系统管理", "窗口", "帮助"};
     QTest::newRow("登录") << "Menu_DengLu" << QStringList{"重新登录", "更改密码", "-", "退出系统"};
     QTest::newRow("基础信息") << "Menu_JiChuXinXi"
                           << QStringList{"仪器名称", "仪器状态", "仪器等级", "仪器品牌", "仪器精度", "-",
@@ -296,6 +339,9 @@ void TestMainWindow::menuLayout_data()
     QTest::newRow("系统管理") << "Menu_XiTongGuanLi"
                           << QStringList{"用户管理", "-", "备份数据", "还原数据", "-", "界面配置", "提醒配置", "配置参数"};
     QTest::newRow("帮助") << "Menu_BangZhu" << QStringList{"版本信息"};
+    QTest::newRow("窗口, nothing open") << "Menu_ChuangKou"
+                                    << QStringList{"层叠", "平铺", "-", "下一个窗口\tCtrl+Tab",
+                                                   "上一个窗口\tCtrl+Shift+Tab", "-"};
 }
 
 void TestMainWindow::menuLayout()
@@ -498,6 +544,96 @@ void TestMainWindow::openChildWindowReuses()
     QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 1);
     main.commandAction(QStringLiteral("仪器设备台帐"))->trigger();
     QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
+}
+
+void TestMainWindow::windowMenuFollowsWindows()
+{
+    ThreeWindows w;
+    QVERIFY(w.menu);
+    QVERIFY(w.menu->menuAction()->isEnabled());
+    QCOMPARE(w.listed(), (QStringList{"&1 仪器设备台帐", "&2 仪器设备查询", "*&3 仪器设备出入库登记表"}));
+
+    // Chosen from the menu, a window comes forward, even from minimised.
+    w.subs[0]->showMinimized();
+    w.entry(QStringLiteral("&1 仪器设备台帐"))->trigger();
+    QCOMPARE(w.main.mdiArea()->activeSubWindow(), w.subs[0]);
+    QVERIFY(!w.subs[0]->isMinimized());
+    QCOMPARE(w.listed(), (QStringList{"*&1 仪器设备台帐", "&2 仪器设备查询", "&3 仪器设备出入库登记表"}));
+
+    // A closed window leaves the list; a new caption shows at once.
+    w.subs[1]->close();
+    QTRY_COMPARE(w.main.mdiArea()->subWindowList().size(), 2);
+    w.subs[2]->widget()->setWindowTitle(QStringLiteral("仪器设备借用归还登记表"));
+    QCOMPARE(w.listed(), (QStringList{"*&1 仪器设备台帐", "&2 仪器设备借用归还登记表"}));
+
+    // Nothing open: nothing to arrange or switch to.
+    w.main.mdiArea()->closeAllSubWindows();
+    QTRY_VERIFY(w.main.mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(w.listed(), QStringList());
+    for (const char* name : {"Act_CengDie", "Act_PingPu", "Act_XiaYiGeChuangKou", "Act_ShangYiGeChuangKou"})
+        QVERIFY2(!w.main.findChild<QAction*>(QString::fromLatin1(name))->isEnabled(), name);
+}
+
+void TestMainWindow::windowMenuCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("active"); // index of the window active afterwards; -1: another than before
+    QTest::addColumn<bool>("overlapping");
+    // Opened maximised, the windows cover each other; arranged, they are all seen.
+    QTest::newRow("层叠") << "Act_CengDie" << 2 << true;
+    QTest::newRow("平铺") << "Act_PingPu" << 2 << false;
+    QTest::newRow("下一个窗口 wraps to the first") << "Act_XiaYiGeChuangKou" << 0 << true;
+    QTest::newRow("上一个窗口") << "Act_ShangYiGeChuangKou" << 1 << true;
+    // The keys the menu shows switch too (the area's own: to the window used last).
+    QTest::newRow("Ctrl+Tab") << "key:Ctrl+Tab" << -1 << true;
+    QTest::newRow("Ctrl+Shift+Tab") << "key:Ctrl+Shift+Tab" << -1 << true;
+}
+
+void TestMainWindow::windowMenuCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(int, active);
+    QFETCH(bool, overlapping);
+
+    ThreeWindows w;
+    for (QMdiSubWindow* sub : w.subs)
+        sub->showMaximized();
+    const bool arranges = command == QLatin1String("Act_CengDie") || command == QLatin1String("Act_PingPu");
+    if (command.startsWith(QLatin1String("key:"))) {
+        // As a keyboard sends them: Shift+Tab arrives as Backtab.
+        const bool back = command.contains(QLatin1String("Shift"));
+        QApplication::setActiveWindow(&w.main);
+        QVERIFY(QTest::qWaitForWindowActive(&w.main));
+        QWidget* target = w.main.mdiArea()->activeSubWindow()->widget();
+        QTest::keyPress(target, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QTest::keyRelease(target, Qt::Key_Control, Qt::NoModifier);
+        QApplication::processEvents();
+        QVERIFY(w.main.mdiArea()->activeSubWindow() != w.subs[2]);
+        // The menu follows: the one checked entry is the window now in front.
+        const QStringList checked = w.listed().filter(QStringLiteral("*"));
+        QCOMPARE(checked.size(), 1);
+        QVERIFY(checked[0].endsWith(w.main.mdiArea()->activeSubWindow()->windowTitle()));
+        return;
+    } else {
+        QAction* action = w.main.findChild<QAction*>(command);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+    }
+    QApplication::processEvents();
+
+    QCOMPARE(w.main.mdiArea()->activeSubWindow(), w.subs[active]);
+    if (!arranges)
+        return;
+    const QRect area = w.main.mdiArea()->viewport()->rect();
+    for (QMdiSubWindow* sub : w.subs) {
+        QVERIFY(!sub->isMaximized());
+        QVERIFY(area.contains(sub->geometry()));
+    }
+    QCOMPARE(w.subs[0]->geometry().intersects(w.subs[1]->geometry()), overlapping);
+    // Cascaded, every caption bar stays in sight.
+    if (overlapping)
+        QVERIFY(w.subs[0]->geometry().top() < w.subs[1]->geometry().top());
 }
 
 void TestMainWindow::startupLogin_data()

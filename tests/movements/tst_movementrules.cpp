@@ -92,6 +92,8 @@ private slots:
     void search();
     void printedRegistration_data();
     void printedRegistration();
+    void printedCalibrationDates_data();
+    void printedCalibrationDates();
 };
 
 void TestMovementRules::lineState_data()
@@ -537,6 +539,87 @@ void TestMovementRules::printedRegistration()
     const QSizeF a4(190, 277);
     QVERIFY(report.pageCount(a4) > 1);
     QCOMPARE(TableReport::pageFooter(1, 2), s("第1页/共2页"));
+}
+
+void TestMovementRules::printedCalibrationDates_data()
+{
+    QTest::addColumn<bool>("borrow");
+    QTest::addColumn<QString>("stored");       // the instrument's own dates: last calibration, due, planned
+    QTest::addColumn<QStringList>("calibrations"); // dates, in the order they were entered
+    QTest::addColumn<QString>("printed");
+    const QString noneStored = QStringLiteral(",,");
+    // Period 12 months: the due date follows the latest record, entered last whatever its date.
+    QTest::newRow("stock: due date of the latest calibration")
+        << false << noneStored << QStringList{"2024-05-31", "2023-02-28"} << s("2024-02-28");
+    QTest::newRow("borrow: date of the latest calibration")
+        << true << noneStored << QStringList{"2024-05-31", "2023-02-28"} << s("2023-02-28");
+    QTest::newRow("stock: records win over stored dates")
+        << false << QStringLiteral("2020-01-01,2021-01-01,2022-06-30") << QStringList{"2024-01-31"} << s("2025-01-31");
+    QTest::newRow("borrow: records win over stored dates")
+        << true << QStringLiteral("2020-01-01,2021-01-01,") << QStringList{"2024-01-31"} << s("2024-01-31");
+    QTest::newRow("stock without records: the stored due date")
+        << false << QStringLiteral("2020-01-01,2021-01-01,2022-06-30") << QStringList{} << s("2021-01-01");
+    QTest::newRow("stock without records: the planned date")
+        << false << QStringLiteral(",,2022-06-30") << QStringList{} << s("2022-06-30");
+    QTest::newRow("borrow without records: the stored last calibration")
+        << true << QStringLiteral("2020-01-01,2021-01-01,") << QStringList{} << s("2020-01-01");
+    QTest::newRow("stock, nothing known") << false << noneStored << QStringList{} << QString();
+    QTest::newRow("borrow, nothing known") << true << noneStored << QStringList{} << QString();
+}
+
+void TestMovementRules::printedCalibrationDates()
+{
+    QFETCH(bool, borrow);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, calibrations);
+    QFETCH(QString, printed);
+    TARVEX_SHARED_TEST_DB(t);
+    const QSqlDatabase db = t.db();
+    addRegistration(db, 1, "DJ-1", "桥梁工区", "大桥工程");
+    addInstrument(db, 7, "YQ-7", "全站仪", "TS-02", "K2327");
+    // A second instrument's record must not count.
+    addInstrument(db, 8, "YQ-8", "水准仪");
+    const QStringList own = stored.split(QLatin1Char(','));
+    const auto date = [](const QString& text) {
+        return text.isEmpty() ? QVariant(QMetaType(QMetaType::QDateTime))
+                              : QVariant(QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0)));
+    };
+    QString error;
+    QVERIFY2(ExecOk(db,
+                    QStringLiteral("UPDATE D_YiQiSheBei SET JianDingZhouQi = 12, JianDingRiQi = :last, "
+                                   "XiaCiJianDingRiQi = :due, ZhiXingRiQi = :plan"),
+                    {{QStringLiteral(":last"), date(own.value(0))},
+                     {QStringLiteral(":due"), date(own.value(1))},
+                     {QStringLiteral(":plan"), date(own.value(2))}},
+                    &error),
+             qPrintable(error));
+    int key = 0;
+    for (const QString& c : calibrations)
+        QVERIFY2(ExecOk(db, QStringLiteral("INSERT INTO C_JianDingRiQi (BianHao, SBBH, JianDingRiQi) VALUES (:k, 7, :d)"),
+                        {{QStringLiteral(":k"), ++key}, {QStringLiteral(":d"), date(c)}}, &error),
+                 qPrintable(error));
+    QVERIFY2(ExecOk(db, QStringLiteral("INSERT INTO C_JianDingRiQi (BianHao, SBBH, JianDingRiQi) VALUES (99, 8, :d)"),
+                    {{QStringLiteral(":d"), date(QStringLiteral("2010-10-10"))}}, &error),
+             qPrintable(error));
+    MovementLine line;
+    line.registrationId = 1;
+    line.instrument = 7;
+    line.takeOut = day(-10);
+    QCOMPARE(MovementStore(db).writeLine(line, kAccount).outcome, LineWrite::Outcome::Written);
+
+    const MovementWindowDescriptor& window = borrow ? BorrowRegisterWindow() : StockRegisterWindow();
+    RegisterList list(window.lines->registers.front(), db);
+    QVERIFY(list.open(1));
+    const TableContent content =
+        MovementReportContent(window.print, [](const QString&) { return QVariant(); }, *list.records());
+    const QString caption = borrow ? s("末次校准时间") : s("计划校准时间");
+    int column = -1;
+    for (int c = 0; c < content.columns.size(); ++c)
+        if (content.columns[c].caption == caption)
+            column = c;
+    QVERIFY(column >= 0);
+    QCOMPARE(content.rows.size(), 1);
+    QCOMPARE(content.rows[0].value(column), printed);
 }
 
 QTEST_GUILESS_MAIN(TestMovementRules)

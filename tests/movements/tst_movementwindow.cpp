@@ -7,6 +7,7 @@
 #include "access/Session.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "movements/MovementStore.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "movements/ui/MovementForms.h"
@@ -19,7 +20,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
@@ -94,6 +99,8 @@ private slots:
     void lineCommandsEnabled_data();
     void lineCommandsEnabled();
     void printing();
+    void unmaximisedShowsTheLines_data();
+    void unmaximisedShowsTheLines();
     void navigationAtTheEnds_data();
     void navigationAtTheEnds();
     void modifyingALineThroughTheDialog();
@@ -453,6 +460,62 @@ void TestMovementWindow::printing()
     QCOMPARE(printed.rows.size(), 2);
     QCOMPARE(printed.headerTexts.value(0), s("编号：DJ-1"));
     QCOMPARE(w.lines()->currentRow(), 1); // the list stays where it was
+}
+
+void TestMovementWindow::unmaximisedShowsTheLines_data()
+{
+    QTest::addColumn<bool>("borrow");
+    QTest::addColumn<QSize>("area"); // the MDI area of a maximised main window
+    QTest::addColumn<bool>("allColumns"); // every column in sight without scrolling
+    QTest::newRow("stock, 1366×768") << false << QSize(1366, 620) << true;
+    QTest::newRow("borrow, 1366×768") << true << QSize(1366, 620) << true;
+    QTest::newRow("stock, 1920×1080") << false << QSize(1920, 930) << true;
+    // Too small for all: the window takes the area, the name stays whole and the list scrolls.
+    QTest::newRow("borrow, a small area") << true << QSize(700, 480) << false;
+}
+
+void TestMovementWindow::unmaximisedShowsTheLines()
+{
+    QFETCH(bool, borrow);
+    QFETCH(QSize, area);
+    QFETCH(bool, allColumns);
+    for (int key : {1, 2, 3, 4}) {
+        MovementLine line;
+        line.registrationId = 1;
+        line.instrument = key;
+        line.takeOut = QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0));
+        QCOMPARE(MovementStore(db()).writeLine(line, QStringLiteral("Admin")).outcome, LineWrite::Outcome::Written);
+    }
+    QMdiArea mdi;
+    mdi.resize(area);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    MovementRegisterForm* w = nullptr;
+    if (borrow)
+        w = new TTaiZhang_JieYongGuiHuanJiLu_Form;
+    else
+        w = new TTaiZhang_ChuRuKuJiLu_Form;
+    QMdiSubWindow* sub = AddChildWindow(&mdi, w);
+    w->pages()->setCurrentIndex(1);
+    QApplication::processEvents();
+    QCOMPARE(w->lines()->count(), 4);
+
+    QVERIFY(!sub->isMaximized());
+    QVERIFY(mdi.viewport()->rect().contains(sub->geometry()));
+    DataGrid* grid = w->lineGrid();
+    const QList<GridColumn>& columns = w->lines()->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        // Every caption and the longest name whole ("水泥抗折抗压试验机"), not "手…".
+        int need = grid->fontMetrics().horizontalAdvance(grid->model()->headerData(c, Qt::Horizontal).toString());
+        if (columns[c].field == QLatin1String("YQ_SheBeiMingCheng"))
+            need = std::max(need, grid->fontMetrics().horizontalAdvance(s("水泥抗折抗压试验机")));
+        QVERIFY2(grid->columnWidth(c) >= need + 8, qPrintable(columns[c].caption));
+    }
+    QCOMPARE(grid->horizontalScrollBar()->maximum() == 0, allColumns);
+    if (!allColumns)
+        QCOMPARE(sub->size().boundedTo(area), sub->size());
 }
 
 void TestMovementWindow::navigationAtTheEnds_data()

@@ -3,6 +3,7 @@
 #include "reports/ui/BarcodeLabels.h"
 #include "reports/ui/ReportPreview.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -42,6 +43,15 @@ TableContent table(int rows, bool closing)
     return content;
 }
 
+// A text's printed width in millimetres (600 dpi, as the report measures).
+double mmWidth(const QString& text, bool bold = false)
+{
+    QImage image(1, 1, QImage::Format_Mono);
+    image.setDotsPerMeterX(23622);
+    image.setDotsPerMeterY(23622);
+    return QFontMetricsF(ReportFont(10, bold), &image).horizontalAdvance(text) * 1000.0 / 23622;
+}
+
 } // namespace
 
 class TestReportLayout : public QObject
@@ -57,6 +67,8 @@ private slots:
     void tablePlan_data();
     void tablePlan();
     void tablePaintsEveryPage();
+    void columnsFromTheirTexts_data();
+    void columnsFromTheirTexts();
     void pageFooterText();
     void labelFromColumns_data();
     void labelFromColumns();
@@ -192,6 +204,66 @@ void TestReportLayout::tablePaintsEveryPage()
                 }
         QVERIFY(inside > 1000);
     }
+}
+
+void TestReportLayout::columnsFromTheirTexts_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<double>>("designed");
+    QTest::addColumn<QStringList>("cells"); // one row
+    QTest::addColumn<double>("page");       // width in millimetres
+    QTest::addColumn<QList<int>>("whole");  // columns whose caption and text print uncut
+    QTest::addColumn<int>("narrow");        // a column narrower than the widest one
+    const QStringList cost{"序号", "统一编号", "仪器名称", "检定日期", "检定单位", "检定费(元)", "备注"};
+    const QList<double> costWidths{10, 28, 32, 22, 50, 22, 26};
+    QTest::newRow("cost summary: the name whole, 备注 empty and narrow")
+        << cost << costWidths
+        << QStringList{"1", "LX-2023-00001", "便携式四合一气体检测仪（复合型）", "2027-01-04", "市计量所", "440.00", ""}
+        << 190.0 << QList<int>{0, 1, 2, 3, 4, 5, 6} << 6;
+    QTest::newRow("landscape: still whole")
+        << cost << costWidths
+        << QStringList{"1", "LX-2023-00001", "便携式四合一气体检测仪", "2027-01-04", "杭州市计量检定测试院", "440.00", ""}
+        << 277.0 << QList<int>{0, 1, 2, 3, 4, 5, 6} << 0;
+    // Too narrow for all: the short ones keep theirs, the long ones share the rest.
+    QTest::newRow("too narrow: dates and numbers whole")
+        << cost << costWidths
+        << QStringList{"12", "LX-2023-00001-ABCDEFG", "便携式四合一气体检测仪便携式四合一气体检测仪",
+                       "2027-01-04", "杭州市计量检定测试院杭州市计量检定测试院", "1,440.00", "备注备注备注备注备注备注备注"}
+        << 150.0 << QList<int>{0, 3, 5} << 0;
+    // An endless text takes at most its share, the rest still shows.
+    QTest::newRow("one very long text held to its share")
+        << QStringList{"名称", "日期"} << QList<double>{20, 20}
+        << QStringList{QString(60, QChar(0x6C34)), "2027-01-04"} << 190.0 << QList<int>{1} << 1;
+}
+
+void TestReportLayout::columnsFromTheirTexts()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(QList<double>, designed);
+    QFETCH(QStringList, cells);
+    QFETCH(double, page);
+    QFETCH(QList<int>, whole);
+    QFETCH(int, narrow);
+    TableContent content;
+    for (int c = 0; c < captions.size(); ++c)
+        content.columns << ReportColumn{captions[c], designed[c], Qt::AlignLeft, {}};
+    content.rows << cells;
+    const TableReport report(content);
+    const QList<double> widths = report.columnWidths(page);
+    QCOMPARE(widths.size(), captions.size());
+    double sum = 0;
+    double widest = 0;
+    for (double w : widths) {
+        sum += w;
+        widest = std::max(widest, w);
+        QVERIFY(w > 0);
+    }
+    QVERIFY(qAbs(sum - page) < 0.01);
+    for (int c : whole) {
+        const double need = std::max(mmWidth(captions[c], true), mmWidth(cells[c])) + 2 * 1.2;
+        QVERIFY2(widths[c] >= need, qPrintable(QStringLiteral("%1: %2 < %3").arg(captions[c]).arg(widths[c]).arg(need)));
+    }
+    QVERIFY(widths[narrow] < widest);
 }
 
 void TestReportLayout::pageFooterText()

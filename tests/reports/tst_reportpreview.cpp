@@ -1,6 +1,7 @@
 #include "PdfPages.h"
 
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "reports/TableReport.h"
 #include "reports/ui/BarcodeLabels.h"
 #include "reports/ui/ReportPreview.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace tarvex;
 
@@ -48,6 +50,7 @@ private slots:
     void opensWithPagesAndNavigates();
     void escCloses();
     void closeCommand();
+    void fitsScreen();
     void zoomKeys();
     void printCancelledByHook();
     void printThroughHook();
@@ -186,6 +189,21 @@ void TestReportPreview::closeCommand()
     QCOMPARE(action(&dialog, "Act_Close")->text(), QStringLiteral("关闭"));
     action(&dialog, "Act_Close")->trigger();
     QVERIFY(!dialog.isVisible());
+}
+
+void TestReportPreview::fitsScreen()
+{
+    // A page and a tool bar want more than a small screen holds: all of it, frame included, stays on it.
+    const BarcodeLabelReport report(labels(40));
+    ReportPreviewDialog dialog(report);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect area = ScreenOf(&dialog)->availableGeometry();
+    const QRect frame = FrameRect(&dialog);
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                  .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                  .arg(frame.height()).arg(area.width()).arg(area.height())));
+    QVERIFY(dialog.width() >= dialog.findChild<QToolBar*>()->sizeHint().width());
 }
 
 void TestReportPreview::zoomKeys()

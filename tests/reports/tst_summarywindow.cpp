@@ -6,6 +6,7 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/GridFooter.h"
+#include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/WindowHelpers.h"
 #include "reports/DepreciationList.h"
 #include "reports/SummaryDescriptors.h"
@@ -72,6 +73,8 @@ private slots:
 
     void criteriaBarFromDescriptor();
     void queryFillsListAndFooter();
+    void yearBoxTakesTyping_data();
+    void yearBoxTakesTyping();
     void exportWritesSheet();
     void previewPrintsTotals();
     void outputEnabledOnceRun_data();
@@ -173,6 +176,58 @@ void TestSummaryWindow::queryFillsListAndFooter()
     QCOMPARE(w->recordSet()->count(), 5);
     QCOMPARE(w->footer()->text(0), QStringLiteral("共 5 条记录"));
     QVERIFY(DialogHook::shownTexts().isEmpty());
+}
+
+void TestSummaryWindow::yearBoxTakesTyping_data()
+{
+    QTest::addColumn<QString>("from"); // typed over the whole box, then the box is left
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QDate>("fromDate");
+    QTest::addColumn<QDate>("toDate");
+    QTest::addColumn<int>("rows"); // -1: refused, nothing run
+    QTest::newRow("with dashes") << "2025-01-01" << "2025-12-31" << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 3;
+    QTest::newRow("digits only") << "20250101" << "20251231" << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 3;
+    QTest::newRow("slashes, no leading zeros") << "2025/1/1" << "2025/12/31" << QDate(2025, 1, 1) << QDate(2025, 12, 31)
+                                               << 3;
+    QTest::newRow("half a year") << "2025-07-01" << "2025-12-31" << QDate(2025, 7, 1) << QDate(2025, 12, 31) << -2;
+    QTest::newRow("an emptied end is refused") << "2025-01-01" << "" << QDate(2025, 1, 1) << QDate() << -1;
+}
+
+void TestSummaryWindow::yearBoxTakesTyping()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QDate, fromDate);
+    QFETCH(QDate, toDate);
+    QFETCH(int, rows);
+    auto w = open("calibrationLedger");
+    QApplication::setActiveWindow(w.get());
+    const auto type = [](NullableDateEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    };
+    type(w->fromEdit(), from);
+    type(w->toEdit(), to);
+    w->criterionCombo()->setFocus(); // leaves the box
+    QCOMPARE(w->fromEdit()->date(), fromDate);
+    QCOMPARE(w->toEdit()->date(), toDate);
+    w->queryButton()->click();
+    if (rows == -1) {
+        QCOMPARE(DialogHook::lastText(), kInvalidDateText);
+        QCOMPARE(w->recordSet()->count(), 0);
+        return;
+    }
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+    // Against the same range set directly.
+    auto direct = open("calibrationLedger");
+    direct->fromEdit()->setDate(fromDate);
+    direct->toEdit()->setDate(toDate);
+    direct->queryButton()->click();
+    QCOMPARE(w->recordSet()->count(), direct->recordSet()->count());
+    if (rows >= 0)
+        QCOMPARE(w->recordSet()->count(), rows);
 }
 
 void TestSummaryWindow::exportWritesSheet()

@@ -95,6 +95,8 @@ private slots:
     void canCloseKeepsWindows();
 
     void baseFormTopLevel();
+    void fitOnScreen_data();
+    void fitOnScreen();
     void appSubFolder();
 
 private:
@@ -438,6 +440,44 @@ void TestDialogs::baseFormTopLevel()
 
     QVERIFY(form->close());
     QTRY_VERIFY(form.isNull());
+}
+
+void TestDialogs::fitOnScreen_data()
+{
+    // Fractions of the screen's available area (width, height) the window asks for.
+    QTest::addColumn<QSizeF>("wanted");
+    QTest::addColumn<bool>("parented");
+    QTest::newRow("small, no parent") << QSizeF(0.5, 0.5) << false;
+    QTest::newRow("taller than the screen") << QSizeF(0.6, 1.3) << false;
+    QTest::newRow("wider than the screen") << QSizeF(1.5, 0.6) << false;
+    QTest::newRow("larger both ways, over a main window") << QSizeF(2, 2) << true;
+    QTest::newRow("exactly the area: the frame still fits") << QSizeF(1, 1) << true;
+}
+
+void TestDialogs::fitOnScreen()
+{
+    QFETCH(QSizeF, wanted);
+    QFETCH(bool, parented);
+    QMainWindow main;
+    main.resize(400, 300);
+    main.show();
+    QWidget window(parented ? &main : nullptr, Qt::Dialog);
+    const QRect area = ScreenOf(&window)->availableGeometry();
+    const QSize asked(qRound(area.width() * wanted.width()), qRound(area.height() * wanted.height()));
+    FitOnScreen(&window, asked);
+    const QRect frame = FrameRect(&window);
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    if (wanted.width() < 1 && wanted.height() < 1) {
+        QCOMPARE(window.size(), asked);
+        // Centred.
+        QVERIFY(std::abs(frame.center().x() - area.center().x()) <= 1);
+        QVERIFY(std::abs(frame.center().y() - area.center().y()) <= 1);
+    } else {
+        // As large as fits in the direction that was too large.
+        QVERIFY(wanted.width() < 1 ? window.width() == asked.width() : frame.width() == area.width());
+        QVERIFY(wanted.height() < 1 ? window.height() == asked.height() : frame.height() == area.height());
+    }
 }
 
 void TestDialogs::appSubFolder()

@@ -3,6 +3,7 @@
 #include "foundation/ui/SchemaTextDelegate.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTimer>
 #include <typeinfo>
 
@@ -118,15 +119,58 @@ bool DataGrid::editCurrentRow()
 
 void DataGrid::fitColumns(int maxWidth)
 {
-    if (!m_rs)
+    const QAbstractItemModel* m = model();
+    if (!m)
         return;
-    const int rows = std::min(m_rs->rowCount(), 50);
-    for (int c = 0; c < m_rs->columnCount(); ++c) {
-        int w = fontMetrics().horizontalAdvance(m_rs->headerData(c, Qt::Horizontal).toString()) + 24;
+    const int rows = std::min(m->rowCount(), 50);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int w = fontMetrics().horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 24;
         for (int r = 0; r < rows; ++r)
-            w = std::max(w, fontMetrics().horizontalAdvance(m_rs->data(m_rs->index(r, c)).toString()) + 16);
+            w = std::max(w, fontMetrics().horizontalAdvance(m->index(r, c).data().toString()) + 16);
         setColumnWidth(c, std::min(w, maxWidth));
     }
+    if (m_stretchColumn >= 0) {
+        m_stretchLeast = columnWidth(m_stretchColumn);
+        stretch();
+    }
+}
+
+void DataGrid::setStretchColumn(int column)
+{
+    m_stretchColumn = column;
+    m_stretchLeast = column >= 0 ? columnWidth(column) : 0;
+    if (column >= 0)
+        horizontalHeader()->setStretchLastSection(false);
+    stretch();
+}
+
+int DataGrid::contentWidth() const
+{
+    int w = 2 * frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    const QAbstractItemModel* m = model();
+    for (int c = 0; m && c < m->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            w += c == m_stretchColumn ? m_stretchLeast : columnWidth(c);
+    // Room for a vertical scroll bar, so that a long list shows every column too.
+    return w + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    stretch();
+}
+
+void DataGrid::stretch()
+{
+    const QAbstractItemModel* m = model();
+    if (m_stretchColumn < 0 || !m || m_stretchColumn >= m->columnCount())
+        return;
+    int others = 0;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (c != m_stretchColumn && !isColumnHidden(c))
+            others += columnWidth(c);
+    setColumnWidth(m_stretchColumn, std::max(m_stretchLeast, viewport()->width() - others));
 }
 
 } // namespace tarvex

@@ -25,11 +25,23 @@ public:
     bool editCurrentRow();
     // Widths fitted to captions and contents, within reason.
     void fitColumns(int maxWidth = 320);
+    // The column takes the room the others leave, but never less than its fitted
+    // width (a stretched column of the header shrinks to nothing in a narrow window). -1: none.
+    void setStretchColumn(int column);
+    // What the visible columns need side by side, with the row header and frame.
+    int contentWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void stretch();
+
     void syncFromRecordSet();
     RecordSet* m_rs = nullptr;
     bool m_syncing = false;
+    int m_stretchColumn = -1;
+    int m_stretchLeast = 0;
 };
 
 } // namespace tarvex

@@ -1,5 +1,7 @@
 #include "foundation/ui/FieldBinder.h"
 
+#include "foundation/ui/ReadOnlyField.h"
+
 #include "foundation/RecordSetChecks.h"
 
 #include "foundation/ui/LengthLimit.h"
@@ -69,16 +71,8 @@ QWidget* FieldBinder::widgetFor(const QString& field) const
 
 void FieldBinder::setReadOnly(bool readOnly)
 {
-    for (const Entry& e : std::as_const(m_entries)) {
-        if (!e.widget)
-            continue;
-        if (auto* w = qobject_cast<QLineEdit*>(e.widget))
-            w->setReadOnly(readOnly);
-        else if (auto* w = qobject_cast<QPlainTextEdit*>(e.widget))
-            w->setReadOnly(readOnly);
-        else
-            e.widget->setEnabled(!readOnly);
-    }
+    for (const Entry& e : std::as_const(m_entries))
+        SetFieldReadOnly(e.widget, readOnly);
 }
 
 void FieldBinder::refresh()

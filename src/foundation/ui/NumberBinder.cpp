@@ -1,6 +1,7 @@
 #include "foundation/ui/NumberBinder.h"
 
 #include "foundation/RecordSet.h"
+#include "foundation/ui/ReadOnlyField.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -19,7 +20,7 @@ void NumberBinder::bind(QLineEdit* edit, const QString& field, bool integer)
 void NumberBinder::setReadOnly(bool readOnly)
 {
     for (const Box& box : std::as_const(m_boxes))
-        box.edit->setReadOnly(readOnly);
+        SetFieldReadOnly(box.edit, readOnly);
 }
 
 void NumberBinder::store(const Box& box)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <typeinfo>
 
 class QComboBox;
+class QScreen;
 class QPushButton;
 
 namespace tarvex {
@@ -19,8 +21,12 @@ namespace tarvex {
 QMdiSubWindow* FindChildWindow(QMdiArea* area, const std::type_info& type);
 // Shows the sub-window (restored when minimised), brings it to the front and focuses it.
 void ActivateChildWindow(QMdiArea* area, QMdiSubWindow* sub);
-// Adds the widget as a sub-window that deletes itself and the widget when closed, and shows it.
+// Adds the widget as a sub-window that deletes itself and the widget when closed,
+// and shows it at the size its contents want (ContentSize) within the area.
 QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* widget);
+// The size a record window wants to show its contents, every column of its grids
+// included, and a good part of `room` in height; at most `room`.
+QSize ContentSize(const QWidget* widget, const QSize& room);
 
 // Opens a child window of class T only once: an open one is brought to the
 // front (false), otherwise a new one is made by `factory` (default: new T) and
@@ -50,8 +56,19 @@ bool OpenChildWindow(QMdiArea* area, QPointer<T>& ref, std::type_identity_t<std:
 
 // A CJK font at the base font's size: SimSun where present, else a CJK font of the machine.
 QFont CjkFont(const QFont& base);
-// Centres a top-level widget on the available area of its screen.
+// The screen a top-level widget opens on: its parent's, else its own, else the primary one.
+QScreen* ScreenOf(const QWidget* widget);
+// What a top-level window's frame adds around its contents: as the window system
+// says once the window is shown, before that a usual title bar and border.
+QMargins FrameMargins(const QWidget* widget);
+// Where the window's frame stands, or will once shown (move() places the frame's corner).
+QRect FrameRect(const QWidget* widget);
+// Centres a top-level widget, frame included, on the available area of its screen;
+// a window larger than that area keeps its title bar in sight.
 void CenterOnScreen(QWidget* widget);
+// Gives a top-level widget the size it wants, at most what the available area of
+// its screen holds with the frame, and centres it there.
+void FitOnScreen(QWidget* widget, const QSize& wanted);
 // A command button of a window's button row: named, not taking Enter, of a usual width.
 QPushButton* MakeCommandButton(QWidget* parent, const QString& caption, const char* objectName);
 // An editable combo box keeps its text as typed: values containing it, in any

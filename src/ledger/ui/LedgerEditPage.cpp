@@ -5,6 +5,7 @@
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/DataEvents.h"
 #include "foundation/ui/FieldBinder.h"
+#include "foundation/ui/ReadOnlyField.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/NumberBinder.h"
@@ -260,12 +261,9 @@ void LedgerEditPage::build()
         auto* edit = new QLineEdit(this);
         const QString field = l1(d.field);
         edit->setObjectName(QStringLiteral("Edit_") + field);
-        edit->setReadOnly(true);
-        edit->setFocusPolicy(Qt::ClickFocus);
         // Shown from the registers: visibly not for typing.
-        QPalette p = edit->palette();
-        p.setColor(QPalette::Base, palette().color(QPalette::Window));
-        edit->setPalette(p);
+        SetFieldReadOnly(edit, true);
+        edit->setFocusPolicy(Qt::ClickFocus);
         m_linked.insert(field, edit);
         place(u(d.caption), edit, field);
     }

@@ -31,12 +31,13 @@ TParaPack demoRequest()
     return TParaPack{bianHao.isValid() ? bianHao : QVariant(-1), catalog};
 }
 
-// The ledger as the administrator sees it (the rights are read when it opens).
-QWidget* makeLedger(bool onInstrument)
+// The ledger as the administrator sees it (the rights are read when it opens), or
+// as an account without the right to edit.
+QWidget* makeLedger(bool onInstrument, const QString& as = QStringLiteral("Admin"))
 {
     QString& account = CurrentSession().CurrentAccount;
     const QString saved = account;
-    account = QStringLiteral("Admin");
+    account = as;
     auto* w = new TForm_EquipmentCurtain(onInstrument ? demoRequest() : TParaPack{-1, 0});
     account = saved;
     w->setAttribute(Qt::WA_DeleteOnClose, false); // the tool deletes it
@@ -48,6 +49,8 @@ QWidget* makeLedger(bool onInstrument)
 void RegisterLedgerScreens()
 {
     AddScreen({QStringLiteral("ledger-edit"), [] { return makeLedger(true); }, QSize(1280, 800), {}});
+    AddScreen({QStringLiteral("ledger-edit-read-only-1366"),
+               [] { return makeLedger(true, QStringLiteral("guest")); }, QSize(1366, 768), {}});
     AddScreen({QStringLiteral("ledger-list"), [] { return makeLedger(false); }, QSize(1280, 800),
                [](QWidget* w) {
                    auto* ledger = static_cast<TForm_EquipmentCurtain*>(w);

@@ -136,13 +136,11 @@ MovementRegisterForm::MovementRegisterForm(const MovementWindowDescriptor& windo
     registrationChanged();
     m_regGrid->fitColumns(220);
     m_lineGrid->fitColumns(200);
-    // The name takes the room; the marks stay narrow.
-    QHeaderView* header = m_lineGrid->horizontalHeader();
-    header->setStretchLastSection(false);
+    // The name takes the room, never less than it needs; the marks stay narrow.
     const QList<GridColumn>& columns = lines()->columns();
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].field == QLatin1String("YQ_SheBeiMingCheng"))
-            header->setSectionResizeMode(c, QHeaderView::Stretch);
+            m_lineGrid->setStretchColumn(c);
         else if (columns[c].field.startsWith(QLatin1String("Cal_")))
             m_lineGrid->setColumnWidth(c, 48);
     }

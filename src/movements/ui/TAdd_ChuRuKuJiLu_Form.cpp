@@ -3,6 +3,7 @@
 #include "access/Session.h"
 #include "foundation/Log.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/ReadOnlyField.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "movements/MovementRules.h"
 #include "movements/ui/TChoose_YiQiSheBei_Form.h"
@@ -43,12 +44,9 @@ QLineEdit* TAdd_ChuRuKuJiLu_Form::addBox(const char* name, bool readOnly)
 {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
+    SetFieldReadOnly(e, readOnly);
     if (readOnly) {
         e->setFocusPolicy(Qt::ClickFocus);
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        e->setPalette(p);
     } else {
         e->setMaxLength(200); // LingYongWeiZhi, GuiHuanWeiZhi
     }

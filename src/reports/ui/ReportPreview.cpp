@@ -3,6 +3,7 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/FileDialogs.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "reports/Report.h"
 #include "reports/ui/PrintDialogs.h"
 
@@ -10,13 +11,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QScreen>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
@@ -157,11 +156,10 @@ ReportPreviewDialog::ReportPreviewDialog(const Report& report, QWidget* parent)
     layout->addWidget(m_toolBar);
     layout->addWidget(m_preview, 1);
 
-    // Wide enough for the whole tool bar, tall enough for a good part of a page.
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    // Wide enough for the whole tool bar, tall enough for a good part of a page, and
+    // all of it, frame included, on the screen it opens on.
     setMinimumWidth(m_toolBar->sizeHint().width());
-    resize(std::max(minimumWidth(), std::min(1000, room.width())), std::min(820, room.height()));
+    FitOnScreen(this, QSize(std::max(minimumWidth(), 1000), 900));
     m_preview->fitToWidth();
     updateState();
 }

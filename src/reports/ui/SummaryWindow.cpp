@@ -6,6 +6,7 @@
 #include "foundation/ui/GridFooter.h"
 #include "foundation/ui/GridFooterFrame.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/SpreadsheetExport.h"
 #include "reports/DepreciationList.h"
 #include "reports/TableReport.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -49,11 +49,12 @@ SummaryWindow::SummaryWindow(const SummaryDescriptor& descriptor, QSqlDatabase d
         m_year = new QCheckBox(QStringLiteral("汇总年度"), this);
         m_year->setObjectName(QStringLiteral("CheckBox_Year"));
         m_year->setChecked(true);
+        // The program's date box: a typed date (yyyy-MM-dd, yyyyMMdd, yyyy/M/d) is taken as typed.
         const auto dateEdit = [this](const char* name, const QDate& date) {
-            auto* e = new QDateEdit(date, this);
+            auto* e = new NullableDateEdit(this);
             e->setObjectName(QString::fromLatin1(name));
-            e->setCalendarPopup(true);
-            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            e->setDate(date);
+            e->setSizePolicy(QSizePolicy::Fixed, e->sizePolicy().verticalPolicy()); // a date's width, not the bar's
             return e;
         };
         m_from = dateEdit("DateEdit_Start", QDate(thisYear, 1, 1));
@@ -172,6 +173,17 @@ QString SummaryWindow::account() const
 
 bool SummaryWindow::runQuery()
 {
+    if (m_year && m_year->isChecked()) {
+        // The year's range needs both ends.
+        for (NullableDateEdit* edge : {m_from, m_to}) {
+            if (!edge->isAcceptable() || !edge->date().isValid()) {
+                ShowInfo(kInvalidDateText);
+                edge->setFocus();
+                edge->selectAll();
+                return false;
+            }
+        }
+    }
     const SummaryCriteria c = criteria();
     QString error;
     bool ok = false;
@@ -205,19 +217,7 @@ bool SummaryWindow::runQuery()
 
 void SummaryWindow::fitColumns()
 {
-    if (m_rs) {
-        m_grid->fitColumns();
-        return;
-    }
-    const QAbstractItemModel* model = m_dep;
-    const QFontMetrics metrics = m_grid->fontMetrics();
-    const int rows = std::min(model->rowCount(), 50);
-    for (int c = 0; c < model->columnCount(); ++c) {
-        int w = metrics.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 24;
-        for (int r = 0; r < rows; ++r)
-            w = std::max(w, metrics.horizontalAdvance(model->index(r, c).data().toString()) + 16);
-        m_grid->setColumnWidth(c, std::min(w, 320));
-    }
+    m_grid->fitColumns();
 }
 
 void SummaryWindow::updateFooter(const SummaryTotals& totals)

@@ -8,13 +8,14 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace tarvex {
+
+class NullableDateEdit;
 
 class DataGrid;
 class DepreciationList;
@@ -53,8 +54,8 @@ public:
     DepreciationList* depreciationList() const { return m_dep; } // null for the others
     GridFooter* footer() const { return m_footer; }
     QCheckBox* yearBox() const { return m_year; }
-    QDateEdit* fromEdit() const { return m_from; }
-    QDateEdit* toEdit() const { return m_to; }
+    NullableDateEdit* fromEdit() const { return m_from; }
+    NullableDateEdit* toEdit() const { return m_to; }
     QDateTimeEdit* calculationEdit() const { return m_calculation; }
     // The text criterion: an editable drop-down or a text box.
     QComboBox* criterionCombo() const { return m_combo; }
@@ -79,8 +80,8 @@ private:
     DataGrid* m_grid;
     GridFooter* m_footer;
     QCheckBox* m_year = nullptr;
-    QDateEdit* m_from = nullptr;
-    QDateEdit* m_to = nullptr;
+    NullableDateEdit* m_from = nullptr;
+    NullableDateEdit* m_to = nullptr;
     QDateTimeEdit* m_calculation = nullptr;
     QComboBox* m_combo = nullptr;
     QLineEdit* m_box = nullptr;

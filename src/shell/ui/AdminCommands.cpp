@@ -4,7 +4,6 @@
 #include "shell/ui/BackupRestore.h"
 #include "shell/ui/TConfigParam_Form.h"
 
-#include <QMdiArea>
 
 namespace tarvex {
 
@@ -13,15 +12,9 @@ void RegisterAdminCommands(CommandHost& host)
     host.registerCommand(QStringLiteral("备份数据"),
                          [](CommandHost& h, const TParaPack&) { RunBackup(h.hostWindow()); });
     host.registerCommand(QStringLiteral("还原数据"), [](CommandHost& h, const TParaPack&) { RunRestore(h); });
+    // New settings move the main connection: the dialog closes the record windows on it, on 确定 only.
     host.registerCommand(QStringLiteral("配置参数"), [](CommandHost& h, const TParaPack&) {
-        // New settings move the main connection: the record windows on it close
-        // first (asking about unsaved changes); one that stays open stops the command.
-        if (QMdiArea* mdi = h.mdiArea()) {
-            mdi->closeAllSubWindows();
-            if (!mdi->subWindowList().isEmpty())
-                return;
-        }
-        RunParameterDialog(h.hostWindow());
+        RunParameterDialog(h.hostWindow(), h.mdiArea());
     });
 }
 

@@ -16,11 +16,8 @@ void RegisterAdminScreens()
 {
     Screen parameters;
     parameters.name = QStringLiteral("connection-parameters");
+    // On the built-in file the tool uses, as a new installation shows it.
     parameters.make = [] { return new TConfigParam_Form; };
-    parameters.prepare = [](QWidget* w) {
-        if (auto* path = w->findChild<QLineEdit*>(QStringLiteral("DatabasePath")); path && path->text().isEmpty())
-            path->setText(QStringLiteral("/opt/tarvex/Data/tarv.db"));
-    };
     AddScreen(parameters);
 
     const auto wizard = [] {

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/ui/FileDialogs.h"
 #include "foundation/ui/MessageBoxes.h"
+#include "reminders/ReminderQueries.h"
 #include "shell/ui/TNet_Form.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -39,9 +42,13 @@ QToolButton* browseButton(QWidget* parent, const char* name)
     b->setText(QStringLiteral("..."));
     return b;
 }
+const QString& instrumentWakeTable()
+{
+    return ReminderWindowOf(ReminderWindowKind::Instruments).wakeTable;
+}
 } // namespace
 
-TConfigParam_Form::TConfigParam_Form(QWidget* parent) : TBase_Dialog(parent)
+TConfigParam_Form::TConfigParam_Form(QWidget* parent, QMdiArea* windows) : TBase_Dialog(parent), m_windows(windows)
 {
     setObjectName(QStringLiteral("TConfigParam_Form"));
     setWindowTitle(QStringLiteral("配置参数"));
@@ -85,8 +92,7 @@ TConfigParam_Form::TConfigParam_Form(QWidget* parent) : TBase_Dialog(parent)
 
     m_wakeDays = new QSpinBox(this);
     m_wakeDays->setObjectName(QStringLiteral("WakeDays"));
-    m_wakeDays->setRange(0, 3650);
-    m_wakeDays->setValue(1);
+    m_wakeDays->setRange(0, 32767); // as "提醒配置" holds it
     m_wakeNums = new QSpinBox(this);
     m_wakeNums->setObjectName(QStringLiteral("WakeNums"));
     m_wakeNums->setRange(0, 100000);
@@ -148,10 +154,18 @@ int TConfigParam_Form::databaseType() const
 
 void TConfigParam_Form::load()
 {
+    // The horizon the reminders use is the database's, as "提醒配置" shows it; the file's WakeDays is not read.
+    m_wakeDays->setValue(ReadWakeDays(MainDatabase(), instrumentWakeTable()).value_or(kDefaultWakeDays));
+    m_shownWakeDays = m_wakeDays->value();
     ConnectionConfig c;
     SystemConfig s;
     if (!LoadConnectionConfig(&c, &s)) {
         m_type->setCurrentIndex(0);
+        // Nothing stored: the built-in file is in use, and 确定 keeps it without a new pick.
+        ConnectionParams main;
+        const bool file = ConnectionParamsOf(QString::fromLatin1(MainConnectionName), &main) &&
+                          main.engine == Engine::SQLite && !main.sqlitePath.isEmpty();
+        m_path->setText(QDir::toNativeSeparators(file ? main.sqlitePath : DefaultDatabasePath()));
         return;
     }
     // A type this dialog does not know shows as the file type; its fields stay as stored.
@@ -162,7 +176,6 @@ void TConfigParam_Form::load()
     m_user->setText(c.userName);
     m_password->setText(c.password.value_or(QString()));
     m_autoStart->setChecked(s.autoStartService);
-    m_wakeDays->setValue(s.wakeDays);
     m_wakeNums->setValue(s.wakeNums);
 }
 
@@ -230,10 +243,18 @@ void TConfigParam_Form::confirm()
 
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ApplyStage stage = ApplyConnectionConfig(c, s, &error);
+    const ApplyStage stage = ApplyConnectionConfig(c, s, &error, [this] {
+        QApplication::restoreOverrideCursor();
+        const bool closed = closeRecordWindows();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return closed;
+    });
     QApplication::restoreOverrideCursor();
     switch (stage) {
+    case ApplyStage::Stopped:
+        return;
     case ApplyStage::Done:
+        saveWakeDays();
         WriteLog(QStringLiteral("成功配置参数！"));
         ShowInfo(QStringLiteral("成功配置参数！"));
         accept();
@@ -256,9 +277,38 @@ void TConfigParam_Form::confirm()
     }
 }
 
-bool RunParameterDialog(QWidget* parent)
+bool TConfigParam_Form::closeRecordWindows()
 {
-    TConfigParam_Form dialog(parent);
+    if (!m_windows)
+        return true;
+    const QList<QMdiSubWindow*> open = m_windows->subWindowList();
+    if (open.isEmpty())
+        return true;
+    if (!AskYesNo(QStringLiteral("新的参数生效前要关闭所有打开的窗口，是否继续？")))
+        return false;
+    // Each window asks about its unsaved changes; one that stays open keeps the old settings.
+    m_windows->closeAllSubWindows();
+    for (QMdiSubWindow* sub : m_windows->subWindowList())
+        if (sub->isVisible())
+            return false;
+    return true;
+}
+
+void TConfigParam_Form::saveWakeDays()
+{
+    // Written to the database now in use only when typed here: another database keeps its own.
+    const QSqlDatabase db = MainDatabase();
+    QString error;
+    if (m_wakeDays->value() != m_shownWakeDays && !SaveWakeDays(db, instrumentWakeTable(), m_wakeDays->value(), &error)) {
+        WriteLog(error);
+        ShowError(QStringLiteral("保存提醒周期失败！") + QLatin1Char('\n') + error);
+    }
+    Settings().InstrumentWakeDays = ReadWakeDays(db, instrumentWakeTable()).value_or(kDefaultWakeDays);
+}
+
+bool RunParameterDialog(QWidget* parent, QMdiArea* windows)
+{
+    TConfigParam_Form dialog(parent, windows);
     return dialog.exec() == QDialog::Accepted;
 }
 

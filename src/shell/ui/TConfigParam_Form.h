@@ -8,20 +8,24 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QMdiArea;
 class QToolButton;
 
 namespace tarvex {
 
 // "配置参数": the stored connection settings of the configured type (0 SQLite
-// file, 1 PostgreSQL server; the type is not changed here), the reminder horizon
-// and two hidden settings. "确  定" tries the new settings first: only when the
-// database can be opened are they stored and the main connection moved to them;
-// otherwise the old settings and the old connection stay.
+// file, 1 PostgreSQL server; the type is not changed here), or the built-in file
+// in use when nothing is stored; the instruments' reminder horizon (the one of
+// "提醒配置") and two hidden settings. "确  定" tries the new settings first: only
+// when the database can be opened, and the record windows on the old connection
+// have closed (after asking), are they stored and the main connection moved to
+// them; otherwise the old settings and the old connection stay.
 class TConfigParam_Form : public TBase_Dialog
 {
     Q_OBJECT
 public:
-    explicit TConfigParam_Form(QWidget* parent = nullptr);
+    // `windows`: the record windows that work on the main connection.
+    explicit TConfigParam_Form(QWidget* parent = nullptr, QMdiArea* windows = nullptr);
 
     int databaseType() const;
 
@@ -34,6 +38,8 @@ private:
     void applyType();
     void browsePath();
     void browseServer();
+    bool closeRecordWindows();
+    void saveWakeDays();
 
     QComboBox* m_type;
     QLineEdit* m_path;
@@ -48,10 +54,12 @@ private:
     QCheckBox* m_autoStart;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    QMdiArea* m_windows;
+    int m_shownWakeDays = 0;
 };
 
 // Shows the parameter dialog; true when new settings were stored and the main
-// connection now uses them.
-bool RunParameterDialog(QWidget* parent);
+// connection now uses them (the windows of `windows` closed before).
+bool RunParameterDialog(QWidget* parent, QMdiArea* windows = nullptr);
 
 } // namespace tarvex

@@ -10,6 +10,7 @@
 #include "shell/ui/MainBackdrop.h"
 #include "shell/ui/ShellCommands.h"
 #include "shell/ui/TLogin_Form.h"
+#include "shell/ui/WindowMenu.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -137,6 +138,7 @@ void TForm_Main::buildBars()
         });
         m_commands.push_back({&def, action, {}});
     }
+    buildWindowMenu();
 
     m_toolBar = addToolBar(QStringLiteral("工具栏"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar_Main"));
@@ -164,6 +166,16 @@ void TForm_Main::buildBars()
         connect(source, &QAction::changed, action, [action, source] { action->setEnabled(source->isEnabled()); });
         connect(action, &QAction::triggered, source, &QAction::trigger);
     }
+}
+
+void TForm_Main::buildWindowMenu()
+{
+    // Not a command of the table: it needs no right and opens nothing, so it stays enabled.
+    auto* menu = new QMenu(QStringLiteral("窗口"), this);
+    menu->setObjectName(QStringLiteral("Menu_ChuangKou"));
+    QMenu* help = m_menus.value(QStringLiteral("Menu_BangZhu"));
+    menuBar()->insertMenu(help ? help->menuAction() : nullptr, menu);
+    m_windowMenu = new WindowMenu(m_mdi, menu);
 }
 
 void TForm_Main::buildStatusBar()

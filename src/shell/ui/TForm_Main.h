@@ -20,6 +20,7 @@ namespace tarvex {
 
 struct CommandDef;
 class MainBackdrop;
+class WindowMenu;
 
 // The frame of the application: an MDI parent holding every record window, the
 // menus and toolbar of the command table, the status bar, the background picture
@@ -82,6 +83,7 @@ private:
     };
 
     void buildBars();
+    void buildWindowMenu();
     void buildStatusBar();
     void buildBackdrop();
     void updateCommandState(Command& command);
@@ -94,6 +96,7 @@ private:
     QLabel* m_labSoftName = nullptr;
     QLabel* m_labCompanyName = nullptr;
     QToolBar* m_toolBar = nullptr;
+    WindowMenu* m_windowMenu = nullptr;
     QTimer* m_timerLogin = nullptr;
     QTimer* m_clockTimer = nullptr;
     QTimer* m_noteTimer = nullptr;

@@ -3,6 +3,7 @@
 #include "basicdata/Pickers.h"
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/ui/FieldBinder.h"
+#include "foundation/ui/ReadOnlyField.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/NumberBinder.h"
@@ -174,11 +175,8 @@ void ToolEditPage::build()
             edit->setObjectName(QStringLiteral("DBDate_") + field);
             m_binder->bind(edit, field);
             if (d.entry == Entry::ReadOnlyDate) {
-                edit->setReadOnly(true);
+                SetFieldReadOnly(edit, true);
                 edit->setFocusPolicy(Qt::ClickFocus);
-                QPalette p = edit->palette();
-                p.setColor(QPalette::Base, palette().color(QPalette::Window));
-                edit->setPalette(p);
             }
             box = input = edit;
             break;
@@ -280,8 +278,7 @@ void ToolEditPage::setEditable(bool editable)
     for (QToolButton* b : std::as_const(m_pickers))
         b->setEnabled(editable);
     // The next calibration date is computed, never typed.
-    if (auto* due = qobject_cast<QLineEdit*>(widgetFor(QStringLiteral("XiaCiJianDingRiQi"))))
-        due->setReadOnly(true);
+    SetFieldReadOnly(widgetFor(QStringLiteral("XiaCiJianDingRiQi")), true);
 }
 
 QWidget* ToolEditPage::widgetFor(const QString& field) const
