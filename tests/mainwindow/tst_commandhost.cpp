@@ -1,3 +1,4 @@
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 
 #include "access/Session.h"
@@ -71,7 +72,7 @@ void seed(const QVariant& dueInDays = QVariant())
     if (!dueInDays.isNull())
         run(QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (3, :d)"),
             {{QStringLiteral(":d"), QDateTime(QDate::currentDate().addDays(dueInDays.toInt()), QTime(9, 30))}});
-    for (int right : {int(Right::Ledgers), int(Right::InstrumentLedger)})
+    for (int right : {int(Right::Ledgers), int(Right::InstrumentLedger), int(Right::InstrumentReminders)})
         run(QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (1, :r)"),
             {{QStringLiteral(":r"), right}});
 }
@@ -197,6 +198,7 @@ void TestCommandHost::hostOfWindowInside()
     TForm_Main main;
     main.setAutoLogin(false);
     main.registerChildWindow<QWidget>(kLedger);
+    QVERIFY(test::LogInWithEveryRight());
     main.show();
     QVERIFY(main.runCommand(kLedger));
     QWidget* inside = main.mdiArea()->subWindowList().value(0)->widget();

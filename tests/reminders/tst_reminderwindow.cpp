@@ -1,3 +1,5 @@
+#include "TestAccounts.h"
+#include "foundation/Privileges.h"
 #include "ReminderFixtures.h"
 #include "TestDatabase.h"
 
@@ -489,6 +491,8 @@ void TestReminderWindow::configureRenamesTabsAndReruns()
 void TestReminderWindow::commandsOpenWindowAndDialog()
 {
     addDue(ReminderKind::Calibration, QStringLiteral("YQ-1"), QVariant(dayAt(8)));
+    QVERIFY(test::GrantRights(MainDatabase(), QStringLiteral("Admin"), {Right::InstrumentReminders}));
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
     TForm_Main main;
     main.setAutoLogin(false);
     RegisterReminderCommands(main);
