@@ -251,7 +251,7 @@ void TestReminderWindow::footerShowsALongCountWhole()
     run(QStringLiteral("INSERT INTO S_ZhengShuWakenConfig (ID, WakeDays) VALUES (1, 20)"));
     run(QStringLiteral("INSERT INTO D_ZhengShuInfo (ZhengShuID, CatalogID, ZhengShuBianHao, ZhengShuName, YouXiaoRiQi) "
                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                       "SELECT i, 8, 'ZS-' || i, '证书', :until FROM n"),
+                       "SELECT i, 8, 'ZS-' || i, '证书 ' || i, :until FROM n"),
         {{QStringLiteral(":until"), QDateTime(QDate::currentDate().addDays(3), QTime(0, 0))}});
 
     TSys_WakenCheck_Form w(ReminderWindowOf(ReminderWindowKind::Certificates));
