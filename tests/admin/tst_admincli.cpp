@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestDatabase.h"
 
 #include "cli/Cli.h"
@@ -12,32 +13,16 @@ using namespace tarvex;
 using tarvex::test::TestEngine;
 
 namespace {
-struct CliResult {
-    int rc = -1;
-    QString out;
-    QString err;
-};
+using test::CliResult;
 
 CliResult runCli(const QStringList& args)
 {
-    CliResult r;
-    QString input;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    QTextStream in(&input, QIODevice::ReadOnly);
-    r.rc = RunCli(QStringList{QStringLiteral("tarvex-cli")} + args, out, err, in);
-    out.flush();
-    err.flush();
-    return r;
+    return test::RunCliCommand(args);
 }
 
 QStringList databaseArgs(const tarvex::test::TestDatabase& t)
 {
-    if (TestEngine() == Engine::SQLite)
-        return {QStringLiteral("--sqlite"), t.params().sqlitePath};
-    const ConnectionParams& p = t.params();
-    return {QStringLiteral("--pg"),
-            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
+    return test::CliDatabaseArgs(t);
 }
 
 int instruments(const QSqlDatabase& db)

@@ -1,8 +1,8 @@
+#include "CliRun.h"
 #include "TestAccounts.h"
 #include "TestDatabase.h"
 
 #include "access/Rights.h"
-#include "cli/Cli.h"
 #include "foundation/Privileges.h"
 #include "foundation/Cipher.h"
 
@@ -18,33 +18,6 @@ using tarvex::test::TestEngine;
 Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
-
-struct CliResult {
-    int rc = -1;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList& args, QString input = {})
-{
-    CliResult r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    QTextStream in(&input, QIODevice::ReadOnly);
-    r.rc = RunCli(QStringList{QStringLiteral("tarvex-cli")} + args, out, err, in);
-    out.flush();
-    err.flush();
-    return r;
-}
-
-QStringList databaseArgs(const test::TestDatabase& t)
-{
-    if (TestEngine() == Engine::SQLite)
-        return {QStringLiteral("--sqlite"), t.params().sqlitePath};
-    const ConnectionParams& p = t.params();
-    return {QStringLiteral("--pg"),
-            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
-}
 
 int count(const QSqlDatabase& db, const QString& table)
 {
@@ -144,7 +117,7 @@ void TestCliAccount::writingCommandsAskTheAccount()
     } else {
         args << m_home->filePath(QStringLiteral("no-such.bak")) << QStringLiteral("--yes");
     }
-    const CliResult r = runCli(args + login + databaseArgs(t), password + QLatin1Char('\n'));
+    const test::CliResult r = test::RunCliCommand(args + login + test::CliDatabaseArgs(t), password + QLatin1Char('\n'));
 
     const int instruments = count(t.db(), QStringLiteral("D_YiQiSheBei"));
     if (refusal.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "TestAccounts.h"
+#include "MainWindowFixtures.h"
 #include "TestDatabase.h"
 
 #include "access/Session.h"
@@ -22,21 +23,11 @@
 #include <memory>
 
 using namespace tarvex;
+using namespace main_fixture;
 
 namespace {
 
 const QString kLedger = QStringLiteral("仪器设备台帐");
-
-QSqlDatabase db()
-{
-    return MainDatabase();
-}
-
-void run(const QString& sql, const Bindings& bindings = {})
-{
-    QString error;
-    QVERIFY2(ExecOk(db(), sql, bindings, &error), qPrintable(sql + QStringLiteral(": ") + error));
-}
 
 void logInAsAdmin()
 {
@@ -75,14 +66,6 @@ void seed(const QVariant& dueInDays = QVariant())
     for (int right : {int(Right::Ledgers), int(Right::InstrumentLedger), int(Right::InstrumentReminders)})
         run(QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (1, :r)"),
             {{QStringLiteral(":r"), right}});
-}
-
-template <class T> T* childWindow(TForm_Main& main)
-{
-    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
-        if (auto* w = qobject_cast<T*>(sub->widget()))
-            return w;
-    return nullptr;
 }
 
 // The list the reminder window shows: its visible grid.

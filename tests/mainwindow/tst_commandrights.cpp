@@ -1,4 +1,5 @@
 #include "TestAccounts.h"
+#include "MainWindowFixtures.h"
 #include "TestDatabase.h"
 
 #include "access/Rights.h"
@@ -22,6 +23,7 @@
 #include <memory>
 
 using namespace tarvex;
+using namespace main_fixture;
 
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -29,17 +31,6 @@ namespace {
 
 const QString kWalker = QStringLiteral("walker");
 const QString kLedger = QStringLiteral("仪器设备台帐");
-
-QSqlDatabase db()
-{
-    return MainDatabase();
-}
-
-void run(const QString& sql, const Bindings& bindings = {})
-{
-    QString error;
-    QVERIFY2(ExecOk(db(), sql, bindings, &error), qPrintable(sql + QStringLiteral(": ") + error));
-}
 
 // Logs in as `account` holding exactly `rights`; "walker" is made for the test.
 void logInWith(const QString& account, const QList<int>& rights)
@@ -98,14 +89,6 @@ QStringList openWindows(TForm_Main& main)
     for (QMdiSubWindow* sub : main.mdiArea()->subWindowList(QMdiArea::CreationOrder))
         names << sub->widget()->objectName();
     return names;
-}
-
-template <class T> T* childWindow(TForm_Main& main)
-{
-    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
-        if (auto* w = qobject_cast<T*>(sub->widget()))
-            return w;
-    return nullptr;
 }
 
 } // namespace
