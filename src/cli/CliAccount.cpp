@@ -7,11 +7,12 @@ namespace tarvex {
 
 void AddAccountOptions(QCommandLineParser& parser, const QString& accountHelp)
 {
-    parser.addOption({QStringLiteral("account"),
-                      accountHelp.isEmpty() ? QStringLiteral("以本程序的此账户登录执行, 须有此项操作的权限。")
-                                            : accountHelp,
-                      QStringLiteral("NAME")});
-    parser.addOption({QStringLiteral("password-stdin"), QStringLiteral("从标准输入读入 --account 的密码 (默认: 空密码)。")});
+    parser.addOption(
+        {QStringLiteral("account"),
+         accountHelp.isEmpty() ? QStringLiteral("以本程序的此账户登录执行, 须有此项操作的权限。") : accountHelp,
+         QStringLiteral("NAME")});
+    parser.addOption(
+        {QStringLiteral("password-stdin"), QStringLiteral("从标准输入读入 --account 的密码 (默认: 空密码)。")});
 }
 
 bool AccountMayRun(const QCommandLineParser& parser, const QSqlDatabase& db, const QList<int>& rights,
@@ -22,8 +23,7 @@ bool AccountMayRun(const QCommandLineParser& parser, const QSqlDatabase& db, con
     if (!parser.isSet(QStringLiteral("account")))
         return true;
     const QString name = parser.value(QStringLiteral("account"));
-    const QString password =
-        parser.isSet(QStringLiteral("password-stdin")) ? io.in.readLine() : QString();
+    const QString password = parser.isSet(QStringLiteral("password-stdin")) ? io.in.readLine() : QString();
     LoginService login(db);
     QString refusal;
     switch (login.attempt(name, password)) {

@@ -18,7 +18,8 @@ namespace {
 const QString mainName = QString::fromLatin1(MainConnectionName);
 
 // Another user of the database: a connection of its own, opened and closed in its thread.
-struct Client {
+struct Client
+{
     QString name;
     QString error;
     bool ok = false;
@@ -107,8 +108,8 @@ void TestTwinUnique::sameValueAddedAtOnce()
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
         QVERIFY(r.refusal);
         QCOMPARE(r.refusal->field, field);
-        const QStringList messages = sameName ? QStringList{def.nameExists}
-                                              : QStringList{def.numberExists, def.saveNumberExists};
+        const QStringList messages =
+            sameName ? QStringList{def.nameExists} : QStringList{def.numberExists, def.saveNumberExists};
         QVERIFY2(messages.contains(r.refusal->message), qPrintable(r.refusal->message));
     }
     QCOMPARE(saved, 1);
@@ -141,11 +142,11 @@ void TestTwinUnique::valueTakenAfterTheCheck()
         const TwinRecord original = read(def, key);
         TwinRecord changed = original;
         changed.insert(def.nameField, QStringLiteral(" A "));
-        result = ModifyTwinRecord(db(), def, key, changed, original, HistoryChange::OverwriteNewest,
-                                  QStringLiteral("李工"));
+        result =
+            ModifyTwinRecord(db(), def, key, changed, original, HistoryChange::OverwriteNewest, QStringLiteral("李工"));
     } else {
-        result = AddTwinRecord(db(), def, entry(def, QStringLiteral("A"), QStringLiteral("C-1")), 1,
-                               QStringLiteral("李工"));
+        result =
+            AddTwinRecord(db(), def, entry(def, QStringLiteral("A"), QStringLiteral("C-1")), 1, QStringLiteral("李工"));
     }
     QVERIFY(!result.ok());
     QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
@@ -175,8 +176,9 @@ void TestTwinUnique::repeatedValuesReportedOnOpening()
         if (def.table.compare(QLatin1String(u.table), Qt::CaseInsensitive) == 0)
             QVERIFY2(ddl.exec(QStringLiteral("DROP INDEX ") + u.indexName()), qPrintable(ddl.lastError().text()));
     const auto insert = [&](int key, const char* name, const char* number) {
-        return ExecOk(t.db(), QStringLiteral("INSERT INTO %1 (%2, CatalogID, %3, %4) VALUES (:k, 1, :n, :b)")
-                                  .arg(def.table, def.key, def.nameField, def.numberField),
+        return ExecOk(t.db(),
+                      QStringLiteral("INSERT INTO %1 (%2, CatalogID, %3, %4) VALUES (:k, 1, :n, :b)")
+                          .arg(def.table, def.key, def.nameField, def.numberField),
                       {{QStringLiteral(":k"), key},
                        {QStringLiteral(":n"), QString::fromUtf8(name)},
                        {QStringLiteral(":b"), QString::fromUtf8(number)}});
@@ -197,8 +199,8 @@ void TestTwinUnique::repeatedValuesReportedOnOpening()
     QVERIFY(insert(5, "", "Y-1"));
     QVERIFY(!insert(6, "一", "Y-2"));
 
-    QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE %1 SET %2 = 'X-2' WHERE %3 = 2")
-                               .arg(def.table, def.numberField, def.key)));
+    QVERIFY(ExecOk(t.db(),
+                   QStringLiteral("UPDATE %1 SET %2 = 'X-2' WHERE %3 = 2").arg(def.table, def.numberField, def.key)));
     notes.clear();
     QVERIFY2(PrepareSchema(t.db(), false, &error, nullptr, &notes), qPrintable(error));
     QVERIFY2(notes.isEmpty(), qPrintable(notes.join(QLatin1Char('\n'))));

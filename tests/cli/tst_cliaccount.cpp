@@ -3,8 +3,8 @@
 #include "TestDatabase.h"
 
 #include "access/Rights.h"
-#include "foundation/Privileges.h"
 #include "foundation/Cipher.h"
+#include "foundation/Privileges.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,17 +66,22 @@ void TestCliAccount::writingCommandsAskTheAccount_data()
     const QList<int> ledger{Right::InstrumentLedger, Right::LedgerEdit};
     const QStringList clerk{"--account", "clerk", "--password-stdin"};
     const QString noRight = NoRightMessage();
-    QTest::newRow("import, no account") << "import" << QList<int>{} << 0 << QStringList{} << "" << "";
-    QTest::newRow("import, the ledger's rights") << "import" << ledger << 0 << clerk << "pw" << "";
+    QTest::newRow("import, no account") << "import" << QList<int>{} << 0 << QStringList{} << ""
+                                        << "";
+    QTest::newRow("import, the ledger's rights") << "import" << ledger << 0 << clerk << "pw"
+                                                 << "";
     QTest::newRow("import, the ledger without editing")
         << "import" << QList<int>{Right::InstrumentLedger} << 0 << clerk << "pw" << noRight;
-    QTest::newRow("import, wrong password") << "import" << ledger << 0 << clerk << "nein" << "密码错误！";
+    QTest::newRow("import, wrong password") << "import" << ledger << 0 << clerk << "nein"
+                                            << "密码错误！";
     QTest::newRow("import, no password given") << "import" << ledger << 0 << QStringList{"--account", "clerk"} << ""
                                                << "密码错误！";
     QTest::newRow("import, unknown account") << "import" << ledger << 0 << QStringList{"--account", "nobody"} << ""
                                              << "用户名错误！";
-    QTest::newRow("import, suspended") << "import" << ledger << 2 << clerk << "pw" << "该用户暂停使用";
-    QTest::newRow("backup, its right") << "backup" << QList<int>{Right::Backup} << 0 << clerk << "pw" << "";
+    QTest::newRow("import, suspended") << "import" << ledger << 2 << clerk << "pw"
+                                       << "该用户暂停使用";
+    QTest::newRow("backup, its right") << "backup" << QList<int>{Right::Backup} << 0 << clerk << "pw"
+                                       << "";
     QTest::newRow("backup, restore's right only")
         << "backup" << QList<int>{Right::Restore} << 0 << clerk << "pw" << noRight;
     QTest::newRow("restore, backup's right only")
@@ -96,11 +101,11 @@ void TestCliAccount::writingCommandsAskTheAccount()
     QFETCH(QString, password);
     QFETCH(QString, refusal);
     TARVEX_SHARED_TEST_DB(t);
-    QVERIFY(ExecOk(t.db(),
-                   QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserPass, UserState) "
-                                  "VALUES (7, 'clerk', :p, :s)"),
-                   {{QStringLiteral(":p"), EncodePassword(QStringLiteral("pw"), QString())},
-                    {QStringLiteral(":s"), state}}));
+    QVERIFY(ExecOk(
+        t.db(),
+        QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserPass, UserState) "
+                       "VALUES (7, 'clerk', :p, :s)"),
+        {{QStringLiteral(":p"), EncodePassword(QStringLiteral("pw"), QString())}, {QStringLiteral(":s"), state}}));
     QVERIFY(test::GrantRights(t.db(), QStringLiteral("clerk"), rights));
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng) "
                                           "VALUES (900, 'KEEP-1', 'n')")));
@@ -117,7 +122,8 @@ void TestCliAccount::writingCommandsAskTheAccount()
     } else {
         args << m_home->filePath(QStringLiteral("no-such.bak")) << QStringLiteral("--yes");
     }
-    const test::CliResult r = test::RunCliCommand(args + login + test::CliDatabaseArgs(t), password + QLatin1Char('\n'));
+    const test::CliResult r =
+        test::RunCliCommand(args + login + test::CliDatabaseArgs(t), password + QLatin1Char('\n'));
 
     const int instruments = count(t.db(), QStringLiteral("D_YiQiSheBei"));
     if (refusal.isEmpty()) {

@@ -1,5 +1,5 @@
-#include "TestAccounts.h"
 #include "MainWindowFixtures.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 
 #include "access/Rights.h"
@@ -194,7 +194,7 @@ void TestCommandRights::everyCommandAsksTheRights()
 
 void TestCommandRights::windowsOpenedByWindows_data()
 {
-    QTest::addColumn<QString>("from");   // the command of the window that asks
+    QTest::addColumn<QString>("from"); // the command of the window that asks
     QTest::addColumn<QList<int>>("rights");
     QTest::addColumn<QString>("opened"); // the window that opens; empty: none
 
@@ -202,14 +202,15 @@ void TestCommandRights::windowsOpenedByWindows_data()
     QTest::newRow("reminder, no ledger right") << "仪器提醒" << QList<int>{Right::InstrumentReminders} << "";
     QTest::newRow("reminder with the ledger right")
         << "仪器提醒" << QList<int>{Right::InstrumentReminders, Right::InstrumentLedger} << ledger;
-    QTest::newRow("certificate reminder, no register right") << "证书提醒" << QList<int>{Right::CertificateReminders}
-                                                             << "";
+    QTest::newRow("certificate reminder, no register right")
+        << "证书提醒" << QList<int>{Right::CertificateReminders} << "";
     QTest::newRow("certificate reminder with the register right")
         << "证书提醒" << QList<int>{Right::CertificateReminders, Right::CertificateRegister}
         << "TTaiZhang_ZhengShuManage_Form";
     QTest::newRow("standard reminder, no register right") << "标准提醒" << QList<int>{Right::StandardReminders} << "";
     QTest::newRow("standard reminder with the register right")
-        << "标准提醒" << QList<int>{Right::StandardReminders, Right::StandardRegister} << "TTaiZhang_BiaoZhunManage_Form";
+        << "标准提醒" << QList<int>{Right::StandardReminders, Right::StandardRegister}
+        << "TTaiZhang_BiaoZhunManage_Form";
     QTest::newRow("query, no ledger right") << "仪器设备查询" << QList<int>{Right::InstrumentQuery} << "";
     QTest::newRow("query with the ledger right")
         << "仪器设备查询" << QList<int>{Right::InstrumentQuery, Right::InstrumentLedger} << ledger;
@@ -264,8 +265,8 @@ void TestCommandRights::loginRemindersFollowTheRights_data()
     QTest::newRow("no right") << QList<int>{} << QStringList{};
     QTest::newRow("registers without their reminders")
         << QList<int>{Right::InstrumentLedger, Right::CertificateRegister, Right::StandardRegister} << QStringList{};
-    QTest::newRow("the instruments' only") << QList<int>{Right::InstrumentReminders}
-                                           << QStringList{"TSys_WakenCheck_Form"};
+    QTest::newRow("the instruments' only")
+        << QList<int>{Right::InstrumentReminders} << QStringList{"TSys_WakenCheck_Form"};
     QTest::newRow("certificates' and standards'")
         << QList<int>{Right::CertificateReminders, Right::StandardReminders}
         << QStringList{"TSys_ZhengShuWakenCheck_Form", "TSys_BiaoZhunWakenCheck_Form"};

@@ -8,7 +8,8 @@
 namespace tarvex::test {
 
 // What a tarvex-cli command printed and returned.
-struct CliResult {
+struct CliResult
+{
     int rc = -1;
     QString out;
     QString err;
