@@ -160,8 +160,11 @@ void TestTwinUnique::valueTakenAfterTheCheck()
 void TestTwinUnique::repeatedValuesReportedOnOpening_data()
 {
     QTest::addColumn<bool>("standard");
-    QTest::newRow("certificates") << false;
-    QTest::newRow("standards") << true;
+    QTest::addColumn<bool>("upgraded"); // a database of the version before; else one of this version
+    QTest::newRow("certificates, upgraded") << false << true;
+    QTest::newRow("standards, upgraded") << true << true;
+    QTest::newRow("certificates, opened") << false << false;
+    QTest::newRow("standards, opened") << true << false;
 }
 
 // A database of an older program holding a number twice opens, says which, and
@@ -169,6 +172,7 @@ void TestTwinUnique::repeatedValuesReportedOnOpening_data()
 void TestTwinUnique::repeatedValuesReportedOnOpening()
 {
     QFETCH(bool, standard);
+    QFETCH(bool, upgraded);
     TARVEX_OPEN_TEST_DB(t, true, mainName);
     const TwinRegisterDef& def = defOf(standard);
     QSqlQuery ddl(t.db()); // PostgreSQL prepares no DDL
@@ -188,9 +192,14 @@ void TestTwinUnique::repeatedValuesReportedOnOpening()
     QVERIFY(insert(3, "", ""));
     QVERIFY(insert(4, "", ""));
 
+    if (upgraded)
+        QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE Sys_SchemaVersion SET Version = :v"),
+                       {{QStringLiteral(":v"), CurrentSchemaVersion - 1}}));
+
     QString error;
     QStringList notes;
     QVERIFY2(PrepareSchema(t.db(), false, &error, nullptr, &notes), qPrintable(error));
+    QCOMPARE(DatabaseSchemaVersion(t.db()), CurrentSchemaVersion);
     QCOMPARE(notes.size(), 1);
     QVERIFY2(notes.first().contains(def.numberField) && notes.first().contains(QStringLiteral("X-1 (2)")),
              qPrintable(notes.first()));
