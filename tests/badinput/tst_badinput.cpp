@@ -10,6 +10,7 @@
 #include "foundation/RecordSetChecks.h"
 #include "foundation/Schema.h"
 #include "foundation/Spreadsheet.h"
+#include "shell/UiConfigStore.h"
 
 #include <QFile>
 #include <QProcess>
@@ -149,6 +150,8 @@ private slots:
     void catalogNameTooLong();
     void storedFileNameTooLong_data();
     void storedFileNameTooLong();
+    void interfaceTextsNamed_data();
+    void interfaceTextsNamed();
     void thoroughCheckReportsDamagedFile();
     void thoroughCheckPassesSoundDatabase();
     void stalePartialExportRemoved();
@@ -422,6 +425,50 @@ void TestBadInput::storedFileNameTooLong()
     QVERIFY2(!said.contains(u("CHECK")) && !said.contains(u("varying")), qPrintable(said));
     QCOMPARE(stored, rename ? u("原名") : QString());
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(files.table)).toInt(), rename ? 1 : 0);
+}
+
+void TestBadInput::interfaceTextsNamed_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("soft");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+
+    QTest::newRow("both fit, with a line break") << u("某某市\n计量所") + repeated(u("所"), 193) << repeated(u("软"), 50)
+                                                 << QString();
+    QTest::newRow("company name 201") << repeated(u("所"), 201) << u("Tarvex")
+                                      << u("“单位名称”最多 200 个字符，现有 201 个，请删减后再保存。");
+    QTest::newRow("program name 51 emoji") << u("所") << repeated(u("\U0001F600"), 51)
+                                           << u("“软件名称”最多 50 个字符，现有 51 个，请删减后再保存。");
+    QTest::newRow("NUL in the program name") << u("所") << u("T") + QChar(0) + u("x") << u("U+0000");
+}
+
+// The interface settings are written outside the record sets: their limits are
+// still the field's words, and a refused text changes nothing.
+void TestBadInput::interfaceTextsNamed()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, soft);
+    QFETCH(QString, refusal);
+    TARVEX_SHARED_TEST_DB(t);
+    UiConfig config;
+    QVERIFY(LoadUiConfig(t.db(), &config));
+    const UiConfig before = config;
+    config.companyName = company;
+    config.softName = soft;
+    QString error;
+    const bool saved = SaveUiConfig(t.db(), &config, &error);
+    UiConfig stored;
+    QVERIFY(LoadUiConfig(t.db(), &stored));
+    if (refusal.isEmpty()) {
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(stored.companyName, company);
+        QCOMPARE(stored.softName, soft);
+        return;
+    }
+    QVERIFY(!saved);
+    QVERIFY2(error.contains(refusal), qPrintable(error));
+    QCOMPARE(stored.companyName, before.companyName);
+    QCOMPARE(stored.softName, before.softName);
 }
 
 void TestBadInput::thoroughCheckReportsDamagedFile()
