@@ -1,3 +1,4 @@
+#include "TestClient.h"
 #include "TestDatabase.h"
 #include "TwinFixtures.h"
 
@@ -16,21 +17,6 @@ using tarvex::test::TestEngine;
 namespace {
 
 const QString mainName = QString::fromLatin1(MainConnectionName);
-
-// Another user of the database: a connection of its own, opened and closed in its thread.
-struct Client
-{
-    QString name;
-    QString error;
-    bool ok = false;
-    Client(ConnectionParams params, const QString& connection) : name(connection)
-    {
-        params.busyTimeoutMs = 10000;
-        ok = OpenDatabase(params, name, &error);
-    }
-    ~Client() { CloseDatabase(name); }
-    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
-};
 
 } // namespace
 
@@ -76,7 +62,7 @@ void TestTwinUnique::sameValueAddedAtOnce()
     std::vector<std::unique_ptr<QThread>> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back(QThread::create([&, c] {
-            Client client(t.params(), QStringLiteral("twin%1").arg(c));
+            test::Client client(t.params(), QStringLiteral("twin%1").arg(c), 10000);
             const TwinRecord r = entry(def, sameName ? QStringLiteral("同名") : QStringLiteral("名称 %1").arg(c),
                                        sameName ? QStringLiteral("N-%1").arg(c) : QStringLiteral("ZS-2024-001"));
             TwinSaveResult result;
