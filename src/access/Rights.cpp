@@ -37,6 +37,11 @@ bool HasRight(int right)
     return HasRight(MainDatabase(), CurrentSession().CurrentAccount, right);
 }
 
+QString NoRightMessage()
+{
+    return QStringLiteral("您没有此项操作的权限！");
+}
+
 bool IsAdminAccount(const QString& account)
 {
     return account == QLatin1String("Admin");

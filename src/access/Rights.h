@@ -18,6 +18,9 @@ QSet<int> AccountRights(const QSqlDatabase& db, const QString& account);
 // HasRight for CurrentSession().CurrentAccount on the main connection.
 bool HasRight(int right);
 
+// What a refused command or window tells the user.
+QString NoRightMessage();
+
 // "用户管理" is for the account typed exactly "Admin".
 bool IsAdminAccount(const QString& account);
 

@@ -1,6 +1,7 @@
 #include "certificates/TwinRegisterRules.h"
 
 #include "foundation/NextNumber.h"
+#include "foundation/UniqueValues.h"
 
 #include <QSqlRecord>
 
@@ -76,6 +77,21 @@ TwinSaveResult failed(const QString& error)
     return r;
 }
 
+// A name or number another user stored after our check, refused by its unique
+// index: the dialog's own message, as if the check had seen it.
+std::optional<Refusal> takenMeanwhile(const TwinRegisterDef& def, const QSqlError& error)
+{
+    const UniqueValue* u = ViolatedUniqueValue(error, def.table);
+    if (!u)
+        return std::nullopt;
+    const QString column = QString::fromLatin1(u->column);
+    if (column.compare(def.numberField, Qt::CaseInsensitive) == 0)
+        return Refusal{def.numberExists, def.numberField, Refusal::Kind::Warning};
+    if (column.compare(def.nameField, Qt::CaseInsensitive) == 0)
+        return Refusal{def.nameExists, def.nameField, Refusal::Kind::Warning};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Refusal> CheckTwinEntry(const QSqlDatabase& db, const TwinRegisterDef& def, const TwinRecord& record,
@@ -128,6 +144,7 @@ TwinSaveResult AddTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def,
         marks << QStringLiteral(":c%1").arg(i);
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(def.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    QSqlError lastFailure;
     const int key = InsertWithNextNumber(
         db, def.key, def.table,
         [&](int k) {
@@ -140,11 +157,15 @@ TwinSaveResult AddTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def,
             q.bindValue(marks[cols.size() - 2], operatorName);
             q.bindValue(marks[cols.size() - 1], ToDbValue(db, now));
             q.exec();
-            return q.lastError();
+            lastFailure = q.lastError();
+            return lastFailure;
         },
         &result.error);
-    if (key == 0)
+    if (key == 0) {
+        if ((result.refusal = takenMeanwhile(def, lastFailure)))
+            result.error.clear();
         return result;
+    }
     const int historyKey = InsertWithNextNumber(
         db, def.historyKey, def.historyTable,
         [&](int hk) { return insertHistory(db, def, hk, key, record, operatorName, now); }, &result.error);
@@ -188,8 +209,11 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
         q.bindValue(QStringLiteral(":s%1").arg(i), stored(db, def, written, cols[i]));
         q.bindValue(QStringLiteral(":o%1").arg(i), ToDbValue(db, original.value(cols[i])));
     }
-    if (!q.exec())
+    if (!q.exec()) {
+        if ((result.refusal = takenMeanwhile(def, q.lastError())))
+            return result;
         return failed(ErrorText(q.lastError()));
+    }
     if (q.numRowsAffected() == 0) {
         result.conflict = true;
         result.error = RecordSet::ConflictText();

@@ -1,8 +1,10 @@
 #include "cli/BackupCommand.h"
 
+#include "cli/CliAccount.h"
 #include "cli/CliOptions.h"
 #include "foundation/ConnectionSettings.h"
 #include "foundation/DatabaseBackup.h"
+#include "foundation/Privileges.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +47,7 @@ void BackupCommand::addOptions(QCommandLineParser& parser) const
                        "  1  出错 (无法连接数据库、文件已存在、写入失败)\n"
                        "  2  参数错误"));
     parser.addOption({QStringLiteral("out"), QStringLiteral("备份文件 (不能已存在)。"), QStringLiteral("FILE")});
+    AddAccountOptions(parser);
     AddDatabaseOptions(parser);
 }
 
@@ -59,6 +62,10 @@ int BackupCommand::run(const QCommandLineParser& parser, CliStreams& io) const
     const int opened = OpenDatabaseAsIs(parser, CliConnection(), errorPrefix(), io.err, &params);
     if (opened != 0)
         return opened;
+    if (!AccountMayRun(parser, QSqlDatabase::database(CliConnection(), false), {Right::Backup}, errorPrefix(), io)) {
+        CloseDatabase(CliConnection());
+        return 1;
+    }
     if (target.isEmpty()) {
         if (!EnsureBackupFolder()) {
             io.err << errorPrefix() << ": 无法建立文件夹 " << QDir::toNativeSeparators(BackupFolderPath()) << "\n";

@@ -1,9 +1,11 @@
 #include "cli/ImportCommand.h"
 
+#include "cli/CliAccount.h"
 #include "cli/CliOptions.h"
 
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
+#include "foundation/Privileges.h"
 #include "foundation/Schema.h"
 #include "ledger/InstrumentImport.h"
 
@@ -26,8 +28,10 @@ QString osAccount()
 }
 
 int importWorkbook(const QSqlDatabase& db, const QString& path, int category, const QCommandLineParser& parser,
-                   QTextStream& out, QTextStream& err)
+                   CliStreams& io)
 {
+    QTextStream& out = io.out;
+    QTextStream& err = io.err;
     if (!SchemaInstalled(db)) {
         err << "tarvex-cli import: 数据库中没有本程序的数据表\n";
         return ImportDatabaseError;
@@ -38,8 +42,13 @@ int importWorkbook(const QSqlDatabase& db, const QString& path, int category, co
         err << "tarvex-cli import: --category: 没有 ID 为 " << category << " 的仪器类别\n";
         return ImportBadArguments;
     }
+    // As the ledger's "导入": the ledger and its editing.
+    QString account;
+    if (!AccountMayRun(parser, db, {Right::InstrumentLedger, Right::LedgerEdit}, QStringLiteral("tarvex-cli import"),
+                       io, &account))
+        return ImportDatabaseError;
     InstrumentImport import(db);
-    import.setAccount(parser.isSet(QStringLiteral("account")) ? parser.value(QStringLiteral("account")) : osAccount());
+    import.setAccount(account.isEmpty() ? osAccount() : account);
     const ImportPlan plan = import.prepare(path, category);
     if (!plan.error.isEmpty()) {
         err << "tarvex-cli import: " << plan.error << "\n";
@@ -84,15 +93,15 @@ void ImportCommand::addOptions(QCommandLineParser& parser) const
                        "\n"
                        "退出状态:\n"
                        "  0  已导入 (--dry-run: 检查通过)\n"
-                       "  1  数据库出错 (无法连接、没有数据表、写入失败), 没有导入任何仪器\n"
+                       "  1  数据库出错 (无法连接、没有数据表、写入失败) 或 --account 不能导入, 没有导入任何仪器\n"
                        "  2  参数错误 (没有文件、不存在的仪器类别)\n"
                        "  4  工作簿有问题或无法读取, 没有导入任何仪器"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("要导入的工作簿 (.xls 或 .xlsx)。"));
     parser.addOption({QStringLiteral("category"),
                       QStringLiteral("导入到此仪器类别 (J_YiQiType 的 ID; 默认 0, 即目录树的根)。"), QStringLiteral("ID")});
     parser.addOption({QStringLiteral("dry-run"), QStringLiteral("只读取和检查, 不写入。")});
-    parser.addOption({QStringLiteral("account"), QStringLiteral("记为录入员的名字 (默认: 当前系统用户名)。"),
-                      QStringLiteral("NAME")});
+    AddAccountOptions(parser, QStringLiteral("以本程序的此账户登录导入, 记为录入员; 须有仪器设备台帐及其修改的权限\n"
+                                             "(默认: 以数据库本身的连接导入, 录入员记为当前系统用户名)。"));
     AddDatabaseOptions(parser);
 }
 
@@ -131,7 +140,7 @@ int ImportCommand::run(const QCommandLineParser& parser, CliStreams& io) const
     int rc;
     {
         const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-        rc = importWorkbook(db, file.absoluteFilePath(), category, parser, io.out, err);
+        rc = importWorkbook(db, file.absoluteFilePath(), category, parser, io);
     }
     CloseDatabase(kConnection);
     return rc;

@@ -1,8 +1,10 @@
 #include "cli/RestoreCommand.h"
 
 #include "cli/BackupCommand.h"
+#include "cli/CliAccount.h"
 #include "cli/CliOptions.h"
 #include "foundation/DatabaseBackup.h"
+#include "foundation/Privileges.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +30,7 @@ void RestoreCommand::addOptions(QCommandLineParser& parser) const
                        "  2  参数错误 (例如缺少 --yes)"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("备份文件。"));
     parser.addOption({QStringLiteral("yes"), QStringLiteral("确认替换数据库 (必须给出)。")});
+    AddAccountOptions(parser);
     AddDatabaseOptions(parser);
 }
 
@@ -47,6 +50,10 @@ int RestoreCommand::run(const QCommandLineParser& parser, CliStreams& io) const
     const int opened = OpenDatabaseAsIs(parser, CliConnection(), errorPrefix(), io.err, &params);
     if (opened != 0)
         return opened;
+    if (!AccountMayRun(parser, QSqlDatabase::database(CliConnection(), false), {Right::Restore}, errorPrefix(), io)) {
+        CloseDatabase(CliConnection());
+        return 1;
+    }
     QString error;
     const auto fail = [&](const QString& text) {
         CloseDatabase(CliConnection());

@@ -2,6 +2,8 @@
 
 #include "foundation/Database.h"
 #include "foundation/DatabaseFiles.h"
+#include "foundation/EngineRefusal.h"
+#include "foundation/InputRules.h"
 #include "foundation/FileUtils.h"
 #include "foundation/NextNumber.h"
 
@@ -163,17 +165,64 @@ bool FindStoredFiles(const QSqlDatabase& db, const StoredFileTable& table, const
     return readItems(q, out, error);
 }
 
+QString StoredFileNameLabel()
+{
+    return QStringLiteral("文件名称");
+}
+
+namespace {
+
+QString fileColumnLabel(const QString& column)
+{
+    if (column.compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0)
+        return StoredFileNameLabel();
+    if (column.compare(QLatin1String("FileExt"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("扩展名");
+    return {};
+}
+
+// A name refused before it is written, or by the engine after: the user's words.
+bool refused(const std::optional<InputRefusal>& r, QString* error, QString* refusal)
+{
+    if (!r)
+        return false;
+    setError(error, r->message);
+    if (refusal)
+        *refusal = r->message;
+    return true;
+}
+
+std::optional<InputRefusal> checkName(const StoredFileTable& table, const QString& name)
+{
+    return CheckColumnValue(table.table, QStringLiteral("FileName"), name, StoredFileNameLabel());
+}
+
+std::optional<InputRefusal> engineRefusal(const QSqlError& failure, const StoredFileTable& table,
+                                          const QList<Binding>& written)
+{
+    return ReadEngineRefusal(failure, table.table, written, fileColumnLabel);
+}
+
+} // namespace
+
 bool RenameStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fileId, const QString& name,
-                      QString* error)
+                      QString* error, QString* refusal)
 {
     if (!validTable(table, error))
         return false;
-    return ExecOk(db, QStringLiteral("UPDATE %1 SET FileName = :FileName WHERE FileID = :FileID").arg(table.table),
-                  {{QStringLiteral(":FileName"), name}, {QStringLiteral(":FileID"), fileId}}, error);
+    if (refused(checkName(table, name), error, refusal))
+        return false;
+    QSqlQuery q = Exec(db, QStringLiteral("UPDATE %1 SET FileName = :FileName WHERE FileID = :FileID").arg(table.table),
+                       {{QStringLiteral(":FileName"), name}, {QStringLiteral(":FileID"), fileId}});
+    if (!q.lastError().isValid())
+        return true;
+    if (!refused(engineRefusal(q.lastError(), table, {{QStringLiteral("FileName"), name}}), error, refusal))
+        setError(error, ErrorText(q.lastError()));
+    return false;
 }
 
 TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int catalogId, const QString& sourcePath,
-                        const QString& name, const QString& operatorName, QString* error)
+                        const QString& name, const QString& operatorName, QString* error, QString* refusal)
 {
     TFileData data;
     if (!validTable(table, error))
@@ -197,6 +246,8 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
         data.FileName = table.nameWithoutExtension ? QFileInfo(sourcePath).completeBaseName()
                                                    : QFileInfo(sourcePath).fileName();
     data.FileExt = LowerExtension(sourcePath).left(50);
+    if (refused(checkName(table, data.FileName), error, refusal))
+        return data;
 
     QString sql =
         QStringLiteral("INSERT INTO %1 (FileID, CatalogID, FileType, FileName, Operator, FileContent, FileExt%2) "
@@ -205,6 +256,7 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
                  table.hasAddTime ? QStringLiteral(", :AddTime") : QString());
     const QDateTime now = QDateTime::currentDateTime();
     Transaction t(db);
+    QSqlError lastFailure;
     const int key = InsertWithNextNumber(
         db, QStringLiteral("FileID"), table.table,
         [&](int fileId) {
@@ -220,11 +272,17 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
             if (table.hasAddTime)
                 q.bindValue(QStringLiteral(":AddTime"), ToDbValue(db, now));
             q.exec();
-            return q.lastError();
+            lastFailure = q.lastError();
+            return lastFailure;
         },
         error);
-    if (key == 0)
-        return data; // the transaction rolls back
+    if (key == 0) {
+        // The transaction rolls back.
+        refused(engineRefusal(lastFailure, table,
+                              {{QStringLiteral("FileName"), data.FileName}, {QStringLiteral("FileExt"), data.FileExt}}),
+                error, refusal);
+        return data;
+    }
     if (!t.commit()) {
         setError(error, t.errorText());
         return data;

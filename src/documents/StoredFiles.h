@@ -56,16 +56,23 @@ bool ListStoredFiles(const QSqlDatabase& db, const StoredFileTable& table, int c
 // empty text), by extension and name.
 bool FindStoredFiles(const QSqlDatabase& db, const StoredFileTable& table, const QString& text,
                      QList<StoredFileItem>* out, QString* error);
+// refusal (when given) takes the user's message for a name the table cannot
+// hold as given (too long, a control character), checked before writing and
+// read from the engine's refusal; error then holds the same text.
 bool RenameStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fileId, const QString& name,
-                      QString* error);
+                      QString* error, QString* refusal = nullptr);
 
 // Stores the file at sourcePath for the owner, with FileID = the next free
 // number, FileType = catalogId, FileName = name trimmed (the source's file name,
 // without its extension where the table shows names so, when that leaves nothing), FileExt = the source's extension in lower case,
 // Operator and AddTime = now, in one transaction. Returns what was stored;
-// FileID 0 and error when nothing was.
+// FileID 0 and error when nothing was; refusal as for RenameStoredFile.
 TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int catalogId, const QString& sourcePath,
-                        const QString& name, const QString& operatorName, QString* error);
+                        const QString& name, const QString& operatorName, QString* error,
+                        QString* refusal = nullptr);
+
+// How the windows name a stored file's name in their messages.
+QString StoredFileNameLabel();
 
 bool DeleteStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fileId, QString* error);
 

@@ -9,8 +9,10 @@ namespace tarvex {
 
 // The version of the schema this build creates; a database records its own in
 // Sys_SchemaVersion. Raise it whenever a table, column, index or view changes.
-// Databases made before versions were recorded count as version 1.
-inline constexpr int CurrentSchemaVersion = 8;
+// Databases made before versions were recorded count as version 1. Version 9:
+// certificate and standard names and numbers unique (the unique-values step,
+// which reports values already repeated instead of failing).
+inline constexpr int CurrentSchemaVersion = 9;
 
 // DDL of the whole database for an engine: tables, keys, indexes, then views.
 QStringList SchemaStatements(Engine engine);

@@ -62,6 +62,12 @@ const std::vector<UniqueValue>& UniqueValues()
         {"J_JingXiaoShang", "sname"},
         {"D_ChuRuKuDengJi", "DengJiNum", true},
         {"D_BiaoZhunWuZhi", "WuZhiBianHao", true},
+        // The register's dialogs refuse an empty name or number, but older
+        // databases may hold empty ones: they take no part.
+        {"D_ZhengShuInfo", "ZhengShuBianHao", true},
+        {"D_ZhengShuInfo", "ZhengShuName", true},
+        {"D_BiaoZhunInfo", "BiaoZhunBianHao", true},
+        {"D_BiaoZhunInfo", "BiaoZhunName", true},
     };
     return values;
 }

@@ -4,6 +4,7 @@
 #include "foundation/Database.h"
 #include "foundation/NextNumber.h"
 #include "foundation/Spreadsheet.h"
+#include "foundation/UniqueValues.h"
 #include "foundation/WorkbookRows.h"
 #include "ledger/InstrumentRules.h"
 
@@ -326,9 +327,17 @@ ImportResult InstrumentImport::write(const ImportPlan& plan, const ImportProgres
     int lastKey = 0;
     const auto writeOne = [&](const ImportRow& row) -> QString {
         QString error;
+        QSqlError lastFailure;
         const int key = InsertWithNextNumber(
             m_db, QStringLiteral("BianHao"), QStringLiteral("D_YiQiSheBei"),
-            [&](int k) { return instrument.run({&row}, {k}); }, &error, lastKey + 1);
+            [&](int k) {
+                lastFailure = instrument.run({&row}, {k});
+                return lastFailure;
+            },
+            &error, lastKey + 1);
+        // Another user stored the code after the check: the check's own words.
+        if (key == 0 && ViolatedUniqueValue(lastFailure, QStringLiteral("D_YiQiSheBei")))
+            return ImportText::DuplicateInDatabase(row.value(kImportCodeColumn).toString());
         if (key == 0)
             return error;
         lastKey = key;

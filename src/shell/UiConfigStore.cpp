@@ -1,6 +1,7 @@
 #include "shell/UiConfigStore.h"
 
 #include "foundation/Database.h"
+#include "foundation/InputRules.h"
 #include "foundation/NextNumber.h"
 
 #include <QBuffer>
@@ -60,6 +61,17 @@ bool LoadUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
 
 bool SaveUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
 {
+    // A NUL or a text past the column reaches the user as the field's limit, not as the engine's words.
+    const std::pair<const char*, const char*> texts[] = {{"CompanyName", "单位名称"}, {"SoftName", "软件名称"}};
+    for (const auto& [column, label] : texts) {
+        const QString& value = QLatin1String(column) == QLatin1String("SoftName") ? config->softName
+                                                                                  : config->companyName;
+        if (const auto refusal = CheckColumnValue(QStringLiteral("S_UIConfigure"), QString::fromLatin1(column), value,
+                                                  QString::fromUtf8(label), true)) {
+            setError(error, refusal->message);
+            return false;
+        }
+    }
     if (config->stored) {
         return ExecOk(db,
                       QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :CompanyName, SoftName = :SoftName, "

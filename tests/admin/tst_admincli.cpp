@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestDatabase.h"
 
 #include "cli/Cli.h"
@@ -13,23 +14,11 @@ using tarvex::test::CliDatabaseArgs;
 using tarvex::test::TestEngine;
 
 namespace {
-struct CliResult {
-    int rc = -1;
-    QString out;
-    QString err;
-};
+using test::CliResult;
 
 CliResult runCli(const QStringList& args)
 {
-    CliResult r;
-    QString input;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    QTextStream in(&input, QIODevice::ReadOnly);
-    r.rc = RunCli(QStringList{QStringLiteral("tarvex-cli")} + args, out, err, in);
-    out.flush();
-    err.flush();
-    return r;
+    return test::RunCliCommand(args);
 }
 
 int instruments(const QSqlDatabase& db)

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestDatabase.h"
 
 #include "foundation/DatabaseBackup.h"

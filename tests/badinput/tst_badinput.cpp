@@ -3,12 +3,14 @@
 #include "cli/Cli.h"
 #include "documents/CatalogPacks.h"
 #include "documents/CatalogTree.h"
+#include "documents/StoredFiles.h"
 #include "foundation/EngineRefusal.h"
 #include "foundation/InputRules.h"
 #include "foundation/PartialFiles.h"
 #include "foundation/RecordSetChecks.h"
 #include "foundation/Schema.h"
 #include "foundation/Spreadsheet.h"
+#include "shell/UiConfigStore.h"
 
 #include <QFile>
 #include <QProcess>
@@ -146,6 +148,10 @@ private slots:
     void engineWordsBecomeMessages_data();
     void engineWordsBecomeMessages();
     void catalogNameTooLong();
+    void storedFileNameTooLong_data();
+    void storedFileNameTooLong();
+    void interfaceTextsNamed_data();
+    void interfaceTextsNamed();
     void thoroughCheckReportsDamagedFile();
     void thoroughCheckPassesSoundDatabase();
     void stalePartialExportRemoved();
@@ -353,6 +359,116 @@ void TestBadInput::catalogNameTooLong()
     QVERIFY(tree.refusalText().contains(u("U+0001")));
     QVERIFY(tree.RenameItem(id, repeated(u("类"), 100)));
     QCOMPARE(tree.refusalText(), QString());
+}
+
+void TestBadInput::storedFileNameTooLong_data()
+{
+    QTest::addColumn<int>("table"); // 0 documents, 1 certificates' files, 2 calibration files
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+
+    const QString tooLong = u("“文件名称”最多 255 个字符，现有 400 个，请删减后再保存。");
+    QTest::newRow("document added, 400 characters") << 0 << false << repeated(u("文"), 400) << tooLong;
+    QTest::newRow("document renamed, 400 characters") << 0 << true << repeated(u("文"), 400) << tooLong;
+    QTest::newRow("certificate file added, 400 characters") << 1 << false << QString(400, QLatin1Char('n')) << tooLong;
+    QTest::newRow("calibration file renamed, 400 emoji") << 2 << true << repeated(u("\U0001F4C4"), 400) << tooLong;
+    QTest::newRow("document renamed, a NUL") << 0 << true << u("a") + QChar(0) + u("b") << u("U+0000");
+    QTest::newRow("document added, 255 characters fit") << 0 << false << repeated(u("文"), 255) << QString();
+    QTest::newRow("document renamed, 255 characters fit") << 0 << true << repeated(u("文"), 255) << QString();
+}
+
+// A name too long for the table reaches the user as the field's length, never
+// as the engine's words, and nothing is stored or renamed.
+void TestBadInput::storedFileNameTooLong()
+{
+    QFETCH(int, table);
+    QFETCH(bool, rename);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    TARVEX_SHARED_TEST_DB(t);
+    const StoredFileTable& files = table == 0   ? DocumentFileTable()
+                                   : table == 1 ? CertificateFileTable()
+                                                : CalibrationFileTable();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("content");
+    source.close();
+
+    QString error;
+    QString said;
+    TFileData data;
+    bool ok = false;
+    if (rename) {
+        data = AddStoredFile(t.db(), files, 1, path, u("原名"), u("张工"), &error);
+        QVERIFY2(data.FileID, qPrintable(error));
+        ok = RenameStoredFile(t.db(), files, data.FileID, name, &error, &said);
+    } else {
+        data = AddStoredFile(t.db(), files, 1, path, name, u("张工"), &error, &said);
+        ok = data.FileID != 0;
+    }
+    const QString stored =
+        ScalarValue(t.db(), QStringLiteral("SELECT FileName FROM %1 WHERE FileID = :f").arg(files.table),
+                    {{QStringLiteral(":f"), data.FileID}})
+            .toString();
+    if (refusal.isEmpty()) {
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(said, QString());
+        QCOMPARE(stored, name);
+        return;
+    }
+    QVERIFY(!ok);
+    QVERIFY2(said.contains(refusal), qPrintable(said));
+    QCOMPARE(error, said);
+    QVERIFY2(!said.contains(u("CHECK")) && !said.contains(u("varying")), qPrintable(said));
+    QCOMPARE(stored, rename ? u("原名") : QString());
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(files.table)).toInt(), rename ? 1 : 0);
+}
+
+void TestBadInput::interfaceTextsNamed_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("soft");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+
+    QTest::newRow("both fit, with a line break") << u("某某市\n计量所") + repeated(u("所"), 193) << repeated(u("软"), 50)
+                                                 << QString();
+    QTest::newRow("company name 201") << repeated(u("所"), 201) << u("Tarvex")
+                                      << u("“单位名称”最多 200 个字符，现有 201 个，请删减后再保存。");
+    QTest::newRow("program name 51 emoji") << u("所") << repeated(u("\U0001F600"), 51)
+                                           << u("“软件名称”最多 50 个字符，现有 51 个，请删减后再保存。");
+    QTest::newRow("NUL in the program name") << u("所") << u("T") + QChar(0) + u("x") << u("U+0000");
+}
+
+// The interface settings are written outside the record sets: their limits are
+// still the field's words, and a refused text changes nothing.
+void TestBadInput::interfaceTextsNamed()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, soft);
+    QFETCH(QString, refusal);
+    TARVEX_SHARED_TEST_DB(t);
+    UiConfig config;
+    QVERIFY(LoadUiConfig(t.db(), &config));
+    const UiConfig before = config;
+    config.companyName = company;
+    config.softName = soft;
+    QString error;
+    const bool saved = SaveUiConfig(t.db(), &config, &error);
+    UiConfig stored;
+    QVERIFY(LoadUiConfig(t.db(), &stored));
+    if (refusal.isEmpty()) {
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(stored.companyName, company);
+        QCOMPARE(stored.softName, soft);
+        return;
+    }
+    QVERIFY(!saved);
+    QVERIFY2(error.contains(refusal), qPrintable(error));
+    QCOMPARE(stored.companyName, before.companyName);
+    QCOMPARE(stored.softName, before.softName);
 }
 
 void TestBadInput::thoroughCheckReportsDamagedFile()

@@ -1,3 +1,5 @@
+#include "TestAccounts.h"
+#include "access/Session.h"
 #include "TestDatabase.h"
 
 #include "basicdata/ui/BasicDataCommands.h"
@@ -119,6 +121,7 @@ void TestDictionaryEditors::init()
 
 void TestDictionaryEditors::cleanup()
 {
+    CurrentSession() = Session{};
     m_db = nullptr;
 }
 
@@ -448,6 +451,7 @@ void TestDictionaryEditors::deleteAsksNothingWhenEmpty()
 
 void TestDictionaryEditors::commandsOpenEditorsOnce()
 {
+    QVERIFY(test::LogInWithEveryRight());
     TForm_Main main;
     main.setAutoLogin(false);
     RegisterBasicDataCommands(main);

@@ -61,6 +61,7 @@ private slots:
     void droppedFoldersAreSkipped();
     void findByNameAcrossCatalogs();
     void renameInPlaceStoresCaption();
+    void renameTooLongKeepsTheName();
     void deleteSelectedFiles();
     void addDialog();
     void rootShowsWelcomePage();
@@ -306,6 +307,26 @@ void TestDocumentManager::renameInPlaceStoresCaption()
                      .toString(),
                  name);
     }
+}
+
+// The in-place editor has no limit: a name too long is refused with the field's
+// length, and the list shows the stored name again.
+void TestDocumentManager::renameTooLongKeepsTheName()
+{
+    catalog(1, 0);
+    const int id = AddStoredFile(db(), DocumentFileTable(), 1, source(QStringLiteral("a.doc")), QStringLiteral("旧名"),
+                                 QStringLiteral("张工"), nullptr)
+                       .FileID;
+    StoredFileList list(DocumentFileTable(), {});
+    list.setOwner(1);
+    list.list()->item(0)->setText(QString(400, QChar(0x6587)));
+    QCOMPARE(DialogHook::lastKind(), DialogKind::Warning);
+    QCOMPARE(DialogHook::lastText(), QStringLiteral("“文件名称”最多 255 个字符，现有 400 个，请删减后再保存。"));
+    QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT FileName FROM Experience_File WHERE FileID = :f"),
+                         {{QStringLiteral(":f"), id}})
+                 .toString(),
+             QStringLiteral("旧名"));
+    QCOMPARE(list.list()->item(0)->text(), QStringLiteral("旧名"));
 }
 
 void TestDocumentManager::deleteSelectedFiles()

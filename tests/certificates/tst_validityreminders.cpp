@@ -1,3 +1,4 @@
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 
 #include "access/Session.h"
@@ -245,6 +246,7 @@ void TestValidityReminders::loginOpensEachWindowInOrder()
     for (const char* table : {"S_WakenConfig", "S_ZhengShuWakenConfig", "S_BiaoZhunWakenConfig"})
         setWakeRow(QString::fromLatin1(table), 30);
 
+    QVERIFY(test::GrantEveryRight(db()));
     TForm_Main main;
     RegisterReminderCommands(main);
     RegisterCertificateCommands(main);

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestDatabase.h"
 
 #include "access/Rights.h"
@@ -18,22 +19,11 @@ using namespace tarvex;
 using tarvex::test::TestEngine;
 
 namespace {
-struct CliResult {
-    int rc = -1;
-    QString out;
-    QString err;
-};
+using test::CliResult;
 
 CliResult runCli(const QStringList& args, QString input = {})
 {
-    CliResult r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    QTextStream in(&input, QIODevice::ReadOnly);
-    r.rc = RunCli(QStringList{QStringLiteral("tarvex-cli")} + args, out, err, in);
-    out.flush();
-    err.flush();
-    return r;
+    return test::RunCliCommand(args, std::move(input));
 }
 
 QString conninfo(const ConnectionParams& p)
@@ -44,9 +34,7 @@ QString conninfo(const ConnectionParams& p)
 // The command-line options that name the test database.
 QStringList databaseArgs(const tarvex::test::TestDatabase& t)
 {
-    if (TestEngine() == Engine::SQLite)
-        return {QStringLiteral("--sqlite"), t.params().sqlitePath};
-    return {QStringLiteral("--pg"), conninfo(t.params())};
+    return test::CliDatabaseArgs(t);
 }
 
 // How the database names itself in the output.

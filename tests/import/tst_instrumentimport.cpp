@@ -8,9 +8,13 @@
 #include "ledger/InstrumentImport.h"
 #include "ledger/InstrumentQuery.h"
 
+#include <QMutex>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <latch>
+#include <memory>
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -67,6 +71,8 @@ private slots:
     void storedValues();
     void importingTwiceIsRefusedAsAWhole();
     void failureWhileWritingWritesNothing();
+    void sameRowsImportedAtOnce_data();
+    void sameRowsImportedAtOnce();
     void cancelWritesNothing();
     void cancelWhileReading();
     void malformedWorkbookIsRefused();
@@ -270,6 +276,72 @@ void TestInstrumentImport::failureWhileWritingWritesNothing()
     QCOMPARE(codes(tdb.db()), QStringList{"A3"});
     QCOMPARE(count(tdb.db(), QStringLiteral("C_JianDingRiQi")), 0);
     QCOMPARE(count(tdb.db(), QStringLiteral("C_JieYongJiLv")), 0);
+}
+
+void TestInstrumentImport::sameRowsImportedAtOnce_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one row") << 1;
+    QTest::newRow("rows past a batch") << 120;
+}
+
+// Two users check the same workbook, both find nothing in the way, and write at
+// once: one imports every row, the other nothing, told which code is taken in
+// the import's own words.
+void TestInstrumentImport::sameRowsImportedAtOnce()
+{
+    QFETCH(int, rows);
+    TARVEX_SHARED_TEST_DB(tdb);
+    QVERIFY(addCategory(tdb.db(), 1, QStringLiteral("电学")));
+    QList<QMap<int, QVariant>> data;
+    for (int i = 1; i <= rows; ++i)
+        data << instrument(QStringLiteral("C%1").arg(i), QStringLiteral("万用表"));
+    const QString path = writeWorkbook({ImportSheet("S", data)});
+
+    constexpr int users = 2;
+    std::latch checked(users);
+    QMutex mutex;
+    QList<ImportResult> results;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int c = 0; c < users; ++c) {
+        threads.emplace_back(QThread::create([&, c] {
+            const QString name = QStringLiteral("importer%1").arg(c);
+            ConnectionParams params = tdb.params();
+            params.busyTimeoutMs = 20000;
+            ImportResult result;
+            QString error;
+            if (!OpenDatabase(params, name, &error)) {
+                result.error = error;
+                checked.count_down();
+            } else {
+                {
+                    InstrumentImport import(QSqlDatabase::database(name, false));
+                    const ImportPlan plan = import.prepare(path, 1);
+                    checked.arrive_and_wait();
+                    result = plan.problems.isEmpty() ? import.write(plan) : ImportResult{};
+                    if (!plan.problems.isEmpty())
+                        result.error = QStringLiteral("the check saw the other import");
+                }
+                CloseDatabase(name);
+            }
+            QMutexLocker lock(&mutex);
+            results << result;
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        thread->wait();
+
+    QCOMPARE(results.size(), users);
+    const ImportResult& winner = results[0].written ? results[0] : results[1];
+    const ImportResult& loser = results[0].written ? results[1] : results[0];
+    QCOMPARE(winner.written, rows);
+    QVERIFY2(winner.error.isEmpty(), qPrintable(winner.error));
+    QCOMPARE(loser.written, 0);
+    QCOMPARE(loser.error, QStringLiteral("工作表“S”第4行(统一编号“C1”)无法导入：统一编号“C1”在数据库中已存在\n"
+                                         "没有导入任何仪器。"));
+    QCOMPARE(count(tdb.db(), QStringLiteral("D_YiQiSheBei")), rows);
+    QCOMPARE(count(tdb.db(), QStringLiteral("C_JianDingRiQi")), rows);
 }
 
 void TestInstrumentImport::cancelWritesNothing()

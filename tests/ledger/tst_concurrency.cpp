@@ -1,4 +1,5 @@
 #include "LedgerFixtures.h"
+#include "TestClient.h"
 #include "TestDatabase.h"
 
 #include "foundation/RecordSet.h"
@@ -20,20 +21,7 @@ using tarvex::test::TestEngine;
 
 namespace {
 
-// A connection of its own, opened in the calling thread and closed with it:
-// another user of the database.
-struct Client {
-    QString name;
-    QString error;
-    bool ok = false;
-    Client(ConnectionParams params, const QString& connection, int busyTimeoutMs = 5000) : name(connection)
-    {
-        params.busyTimeoutMs = busyTimeoutMs;
-        ok = OpenDatabase(params, name, &error);
-    }
-    ~Client() { CloseDatabase(name); }
-    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
-};
+using test::Client;
 
 // The ledger's instrument list as a window saves it.
 struct Ledger {

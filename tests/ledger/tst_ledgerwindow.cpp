@@ -1,3 +1,4 @@
+#include "TestAccounts.h"
 #include "LedgerFixtures.h"
 #include "TestDatabase.h"
 
@@ -1028,6 +1029,10 @@ void TestLedgerWindow::reloginAppliesTheNewAccountsRights()
     TARVEX_SHARED_TEST_DB(t, mainName);
     grantRights();
     seedLedger();
+    // "viewer" may open the ledger and look.
+    QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserPass, UserState) "
+                                        "VALUES (2, 'viewer', '', 0)")));
+    QVERIFY(test::GrantRights(db(), QStringLiteral("viewer"), {Right::InstrumentLedger}));
     CurrentSession().CurrentAccount = from;
     TForm_Main main;
     main.setAutoLogin(false);

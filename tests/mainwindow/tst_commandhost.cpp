@@ -1,3 +1,5 @@
+#include "TestAccounts.h"
+#include "MainWindowFixtures.h"
 #include "TestDatabase.h"
 
 #include "access/Session.h"
@@ -21,21 +23,11 @@
 #include <memory>
 
 using namespace tarvex;
+using namespace main_fixture;
 
 namespace {
 
 const QString kLedger = QStringLiteral("仪器设备台帐");
-
-QSqlDatabase db()
-{
-    return MainDatabase();
-}
-
-void run(const QString& sql, const Bindings& bindings = {})
-{
-    QString error;
-    QVERIFY2(ExecOk(db(), sql, bindings, &error), qPrintable(sql + QStringLiteral(": ") + error));
-}
 
 void logInAsAdmin()
 {
@@ -71,17 +63,9 @@ void seed(const QVariant& dueInDays = QVariant())
     if (!dueInDays.isNull())
         run(QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (3, :d)"),
             {{QStringLiteral(":d"), QDateTime(QDate::currentDate().addDays(dueInDays.toInt()), QTime(9, 30))}});
-    for (int right : {int(Right::Ledgers), int(Right::InstrumentLedger)})
+    for (int right : {int(Right::Ledgers), int(Right::InstrumentLedger), int(Right::InstrumentReminders)})
         run(QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (1, :r)"),
             {{QStringLiteral(":r"), right}});
-}
-
-template <class T> T* childWindow(TForm_Main& main)
-{
-    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
-        if (auto* w = qobject_cast<T*>(sub->widget()))
-            return w;
-    return nullptr;
 }
 
 // The list the reminder window shows: its visible grid.
@@ -197,6 +181,7 @@ void TestCommandHost::hostOfWindowInside()
     TForm_Main main;
     main.setAutoLogin(false);
     main.registerChildWindow<QWidget>(kLedger);
+    QVERIFY(test::LogInWithEveryRight());
     main.show();
     QVERIFY(main.runCommand(kLedger));
     QWidget* inside = main.mdiArea()->subWindowList().value(0)->widget();

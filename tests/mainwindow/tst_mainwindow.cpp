@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "foundation/Privileges.h"
 
 #include "access/Session.h"
 #include "foundation/ui/DialogHook.h"
@@ -713,6 +714,7 @@ void TestMainWindow::closing()
     TForm_Main main;
     main.setAutoLogin(false);
     main.registerChildWindow<LedgerStub>(QStringLiteral("仪器设备台帐"));
+    grantAdmin({Right::InstrumentLedger});
     if (loggedIn)
         logIn(QStringLiteral("Admin"));
     main.show();
@@ -742,6 +744,8 @@ void TestMainWindow::childRefusingKeepsMainOpen()
     TForm_Main main;
     main.setAutoLogin(false);
     main.registerChildWindow<LedgerStub>(QStringLiteral("仪器设备台帐"));
+    grantAdmin({Right::InstrumentLedger});
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
     main.show();
     main.runCommand(QStringLiteral("仪器设备台帐"));
     auto* ledger = qobject_cast<LedgerStub*>(main.mdiArea()->subWindowList().first()->widget());
@@ -817,6 +821,8 @@ void TestMainWindow::titleLayout()
     QCOMPARE(soft->y(), company->y() + 100);
     // Child windows open above the picture.
     main.registerChildWindow<LedgerStub>(QStringLiteral("仪器设备台帐"));
+    grantAdmin({Right::InstrumentLedger});
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
     main.runCommand(QStringLiteral("仪器设备台帐"));
     QWidget* sub = main.mdiArea()->subWindowList().first();
     const QObjectList& children = main.mdiArea()->viewport()->children();

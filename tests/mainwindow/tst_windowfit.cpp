@@ -1,3 +1,4 @@
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 
 #include "access/Session.h"
@@ -68,6 +69,7 @@ void TestWindowFit::init()
     s = Session{};
     s.CurrentAccount = QStringLiteral("Admin");
     s.LoggedIn = true;
+    QVERIFY(test::GrantEveryRight(MainDatabase()));
 }
 
 void TestWindowFit::cleanup()

@@ -1,3 +1,4 @@
+#include "TestAccounts.h"
 // The instrument-name dictionary window and its add dialog on the main
 // connection, driven as a user would.
 #include "NameFixtures.h"
@@ -134,6 +135,7 @@ std::unique_ptr<TJiChu_SheBeiMingCheng_Form> TestNameDictionaryForm::openForm()
 
 void TestNameDictionaryForm::commandOpensWindowOnce()
 {
+    QVERIFY(test::LogInWithEveryRight());
     TForm_Main main;
     main.setAutoLogin(false);
     RegisterNameDictionaryCommands(main);

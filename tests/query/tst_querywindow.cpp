@@ -1,3 +1,6 @@
+#include "TestAccounts.h"
+#include "foundation/Privileges.h"
+#include "ledger/ui/LedgerCommands.h"
 #include "QueryFixtures.h"
 #include "TestDatabase.h"
 
@@ -186,6 +189,8 @@ void TestQueryWindow::commandAndDoubleClickOpenTheLedger()
     TForm_Main main;
     main.setAutoLogin(false);
     RegisterQueryCommands(main);
+    RegisterLedgerCommands(main);
+    QVERIFY(test::GrantRights(MainDatabase(), QStringLiteral("Admin"), {Right::InstrumentQuery, Right::InstrumentLedger}));
     main.resize(1280, 800);
     main.show();
     QVERIFY(main.runCommand(QStringLiteral("仪器设备查询")));

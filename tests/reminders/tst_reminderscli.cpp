@@ -1,4 +1,5 @@
 #include "ReminderFixtures.h"
+#include "CliRun.h"
 #include "TestDatabase.h"
 
 #include "cli/RemindersCommand.h"

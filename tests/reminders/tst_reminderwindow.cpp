@@ -1,3 +1,5 @@
+#include "TestAccounts.h"
+#include "foundation/Privileges.h"
 #include "ReminderFixtures.h"
 #include "TestDatabase.h"
 
@@ -249,7 +251,7 @@ void TestReminderWindow::footerShowsALongCountWhole()
     run(QStringLiteral("INSERT INTO S_ZhengShuWakenConfig (ID, WakeDays) VALUES (1, 20)"));
     run(QStringLiteral("INSERT INTO D_ZhengShuInfo (ZhengShuID, CatalogID, ZhengShuBianHao, ZhengShuName, YouXiaoRiQi) "
                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                       "SELECT i, 8, 'ZS-' || i, '证书', :until FROM n"),
+                       "SELECT i, 8, 'ZS-' || i, '证书 ' || i, :until FROM n"),
         {{QStringLiteral(":until"), QDateTime(QDate::currentDate().addDays(3), QTime(0, 0))}});
 
     TSys_WakenCheck_Form w(ReminderWindowOf(ReminderWindowKind::Certificates));
@@ -489,6 +491,8 @@ void TestReminderWindow::configureRenamesTabsAndReruns()
 void TestReminderWindow::commandsOpenWindowAndDialog()
 {
     addDue(ReminderKind::Calibration, QStringLiteral("YQ-1"), QVariant(dayAt(8)));
+    QVERIFY(test::GrantRights(MainDatabase(), QStringLiteral("Admin"), {Right::InstrumentReminders}));
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
     TForm_Main main;
     main.setAutoLogin(false);
     RegisterReminderCommands(main);

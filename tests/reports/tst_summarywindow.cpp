@@ -49,6 +49,7 @@ public:
         m_openers.value(caption)(*this, request);
         return true;
     }
+    bool mayRunCommand(const QString& caption) const override { return m_openers.contains(caption); }
     void registerLoginCheck(LoginCheck) override {}
     QMdiArea* mdiArea() const override { return m_area.get(); }
     QWidget* hostWindow() override { return m_area.get(); }

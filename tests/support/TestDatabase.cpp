@@ -158,13 +158,4 @@ TestDatabase* SharedTestDatabase(QString* error, const QString& connectionName)
     return it->second->reset(error) ? it->second.get() : nullptr;
 }
 
-QStringList CliDatabaseArgs(const TestDatabase& t)
-{
-    if (TestEngine() == Engine::SQLite)
-        return {QStringLiteral("--sqlite"), t.params().sqlitePath};
-    const ConnectionParams& p = t.params();
-    return {QStringLiteral("--pg"),
-            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
-}
-
 } // namespace tarvex::test

@@ -56,9 +56,6 @@ private:
 // Null, with *error set, when it cannot be made or reset.
 TestDatabase* SharedTestDatabase(QString* error, const QString& connectionName = QStringLiteral("test"));
 
-// The options that name t's database to tarvex-cli: --sqlite FILE or --pg "host=… dbname=…".
-QStringList CliDatabaseArgs(const TestDatabase& t);
-
 // Parses TARVEX_TEST_PG into connection parameters for the server's admin database.
 bool PgAdminParams(ConnectionParams* out, QString* error);
 

@@ -145,6 +145,12 @@ bool TAdd_Basal_Form::save()
         result = ModifyTwinRecord(db, m_def, m_key, r, m_original, change, account);
     }
     if (!result.ok()) {
+        // Taken by another user since the check above: the check's own message.
+        if (result.refusal && result.refusal->kind == Refusal::Kind::Warning) {
+            ShowWarning(result.refusal->message);
+            focusField(result.refusal->field);
+            return false;
+        }
         if (result.refusal)
             ShowInfo(result.refusal->message);
         else if (!result.error.isEmpty())

@@ -205,9 +205,14 @@ void StoredFileList::renamed(QListWidgetItem* item)
     if (m_filling || !item)
         return;
     QString error;
-    if (!RenameStoredFile(MainDatabase(), m_table, fileIdOf(item), item->text(), &error)) {
-        WriteLog(error);
-        ShowError(QStringLiteral("重命名文件出错！"));
+    QString refusal;
+    if (!RenameStoredFile(MainDatabase(), m_table, fileIdOf(item), item->text(), &error, &refusal)) {
+        if (!refusal.isEmpty()) {
+            ShowWarning(refusal);
+        } else {
+            WriteLog(error);
+            ShowError(QStringLiteral("重命名文件出错！"));
+        }
         reload();
         return;
     }
@@ -296,11 +301,16 @@ int StoredFileList::storePaths(const QStringList& paths)
         if (!info.isFile())
             continue;
         QString error;
+        QString refusal;
         const TFileData data = AddStoredFile(MainDatabase(), m_table, m_owner, path, info.completeBaseName(),
-                                             CurrentSession().CurrentAccount, &error);
+                                             CurrentSession().CurrentAccount, &error, &refusal);
         if (data.FileID == 0) {
-            WriteLog(error);
-            ShowSaveError();
+            if (!refusal.isEmpty()) {
+                ShowWarning(refusal);
+            } else {
+                WriteLog(error);
+                ShowSaveError();
+            }
             continue;
         }
         addItem({data.FileID, data.FileName, data.FileExt});

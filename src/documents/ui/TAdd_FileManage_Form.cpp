@@ -74,8 +74,15 @@ void TAdd_FileManage_Form::confirm()
         return;
     }
     QString error;
+    QString refusal;
     const TFileData data = AddStoredFile(MainDatabase(), m_table, m_ownerId, QDir::fromNativeSeparators(m_path->text()),
-                                         m_name->text(), CurrentSession().CurrentAccount, &error);
+                                         m_name->text(), CurrentSession().CurrentAccount, &error, &refusal);
+    if (!refusal.isEmpty()) {
+        // The name as typed stays for the user to shorten.
+        ShowWarning(refusal);
+        m_name->setFocus();
+        return;
+    }
     if (data.FileID == 0) {
         WriteLog(error);
         ShowSaveError();

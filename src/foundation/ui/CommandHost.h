@@ -30,9 +30,13 @@ public:
     // its opener. A command without one stays disabled whatever the rights; an
     // empty opener takes it away again. False when no command has the caption.
     virtual bool registerCommand(const QString& caption, CommandOpener opener) = 0;
-    // Runs the command's opener with the request, whatever the command's enabled
-    // state; false when the command has none.
+    // Runs the command's opener with the request when the logged-in account may
+    // run the command now (its rights as the database holds them at this moment,
+    // whatever the menu shows); otherwise tells the user so and opens nothing.
+    // False when the command has no opener or was refused.
     virtual bool runCommand(const QString& caption, const TParaPack& request = {}) = 0;
+    // Whether the logged-in account may run the command now; asks nothing of the user.
+    virtual bool mayRunCommand(const QString& caption) const = 0;
     // Adds a check for the start-up login; checks run in the order they were added.
     virtual void registerLoginCheck(LoginCheck check) = 0;
 

@@ -129,7 +129,8 @@ private:
 // Opens the ledger (once) in the MDI area, maximized: a window open for
 // another instrument is closed first; a new window selects the request's
 // category and moves to its instrument. Returns the window (null when an
-// open window refused to close).
+// open window refused to close). The opener of the ledger's command: another
+// window asks the host to run "仪器设备台帐", which asks the rights first.
 TForm_EquipmentCurtain* ShowEquipmentCurtain(QMdiArea* area, const TParaPack& request);
 TForm_EquipmentCurtain* ShowEquipmentCurtain(CommandHost& host, const TParaPack& request);
 

@@ -5,13 +5,13 @@
 #include "documents/CatalogPacks.h"
 #include "foundation/DataEvents.h"
 #include "foundation/Log.h"
+#include "foundation/ui/CommandHost.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/GridFooter.h"
 #include "foundation/ui/GridFooterFrame.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "reports/ui/BarcodeLabels.h"
 #include "access/Session.h"
 
@@ -424,12 +424,9 @@ void TYiQiSheBei_Query_Form::openLedger(int row)
     m_list->setCurrentRow(row);
     const QVariant bianHao = m_list->keyAt(row);
     const int catalogId = m_list->value(row, QStringLiteral("CatalogID")).toInt();
-    QMdiArea* area = nullptr;
-    for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
-            area = sub->mdiArea();
-    if (area)
-        ShowEquipmentCurtain(area, TParaPack{bianHao, catalogId});
+    // Through the ledger's command, so that the ledger opens only for an account that may open it.
+    if (CommandHost* host = CommandHost::of(this))
+        host->runCommand(QStringLiteral("仪器设备台帐"), TParaPack{bianHao, catalogId});
 }
 
 void TYiQiSheBei_Query_Form::showContextMenu(const QPoint& pos)

@@ -47,16 +47,20 @@ void RegisterReminderCommands(CommandHost& host)
     });
     registerValidityWindow<TSys_ZhengShuWakenCheck_Form>(host, QStringLiteral("证书提醒"), QStringLiteral("证书管理"));
     registerValidityWindow<TSys_BiaoZhunWakenCheck_Form>(host, QStringLiteral("标准提醒"), QStringLiteral("标准管理"));
-    // After login, each reminder window with something due opens by itself.
+    // After login, each reminder window with something due opens by itself, for
+    // an account that may open it; the others are not even asked what is due.
     host.registerLoginCheck([](CommandHost& h) {
-        if (InstrumentReminderCheck())
-            h.runCommand(QStringLiteral("仪器提醒"));
+        const QString instruments = QStringLiteral("仪器提醒");
+        const QString certificates = QStringLiteral("证书提醒");
+        const QString standards = QStringLiteral("标准提醒");
+        if (h.mayRunCommand(instruments) && InstrumentReminderCheck())
+            h.runCommand(instruments);
         // A failing certificate check skips the standard check.
         bool failed = false;
-        if (CertificateReminderCheck(&failed))
-            h.runCommand(QStringLiteral("证书提醒"));
-        if (!failed && StandardReminderCheck())
-            h.runCommand(QStringLiteral("标准提醒"));
+        if (h.mayRunCommand(certificates) && CertificateReminderCheck(&failed))
+            h.runCommand(certificates);
+        if (!failed && h.mayRunCommand(standards) && StandardReminderCheck())
+            h.runCommand(standards);
     });
 }
 

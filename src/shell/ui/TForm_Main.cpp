@@ -1,7 +1,9 @@
 #include "shell/ui/TForm_Main.h"
 
+#include "access/Rights.h"
 #include "access/Session.h"
 #include "foundation/Database.h"
+#include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/TBase_Form.h"
 #include "foundation/ui/TForm_MessageBox.h"
 #include "shell/CommandTable.h"
@@ -129,13 +131,7 @@ void TForm_Main::buildBars()
         action->setObjectName(def.objectName);
         if (parentMenu)
             parentMenu->addAction(action);
-        const size_t index = m_commands.size();
-        connect(action, &QAction::triggered, this, [this, index] {
-            // Copied: the opener may replace itself.
-            const CommandOpener opener = m_commands[index].opener;
-            if (opener)
-                opener(*this, TParaPack{});
-        });
+        connect(action, &QAction::triggered, this, [this, caption = def.caption] { runCommand(caption); });
         m_commands.push_back({&def, action, {}});
     }
     buildWindowMenu();
@@ -248,22 +244,41 @@ void TForm_Main::registerLoginCheck(LoginCheck check)
 
 QAction* TForm_Main::commandAction(const QString& caption) const
 {
+    const Command* command = findCommand(caption);
+    return command ? command->action : nullptr;
+}
+
+const TForm_Main::Command* TForm_Main::findCommand(const QString& caption) const
+{
     for (const Command& command : m_commands)
         if (!command.def->isMenu && command.def->caption == caption)
-            return command.action;
+            return &command;
     return nullptr;
+}
+
+bool TForm_Main::mayRunCommand(const QString& caption) const
+{
+    const Command* command = findCommand(caption);
+    // Asked afresh: rights changed since the login, or a command reached past its
+    // greyed menu entry, must not open a window.
+    return command && IsPermitted(*command->def, AccountGateFacts(MainDatabase(), CurrentSession().CurrentAccount));
 }
 
 bool TForm_Main::runCommand(const QString& caption, const TParaPack& request)
 {
-    for (const Command& command : m_commands) {
-        if (command.def->isMenu || command.def->caption != caption || !command.opener)
-            continue;
-        const CommandOpener opener = command.opener;
-        opener(*this, request);
-        return true;
+    const Command* command = findCommand(caption);
+    if (!command || !command->opener)
+        return false;
+    if (!mayRunCommand(caption)) {
+        // Before anyone logged in there is nobody to tell.
+        if (!CurrentSession().CurrentAccount.isEmpty())
+            ShowWarning(NoRightMessage());
+        return false;
     }
-    return false;
+    // Copied: the opener may replace itself.
+    const CommandOpener opener = command->opener;
+    opener(*this, request);
+    return true;
 }
 
 void TForm_Main::updateCommandState(Command& command)

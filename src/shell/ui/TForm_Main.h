@@ -38,6 +38,7 @@ public:
     // CommandHost
     bool registerCommand(const QString& caption, CommandOpener opener) override;
     bool runCommand(const QString& caption, const TParaPack& request = {}) override;
+    bool mayRunCommand(const QString& caption) const override;
     void registerLoginCheck(LoginCheck check) override;
     QMdiArea* mdiArea() const override { return m_mdi; }
     QWidget* hostWindow() override { return this; }
@@ -82,6 +83,7 @@ private:
         bool permitted = false;
     };
 
+    const Command* findCommand(const QString& caption) const;
     void buildBars();
     void buildWindowMenu();
     void buildStatusBar();
