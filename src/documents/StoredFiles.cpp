@@ -227,9 +227,11 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
     TFileData data;
     if (!validTable(table, error))
         return data;
-    const QString refusal = OpenDatabaseFileRefusal(sourcePath);
-    if (!refusal.isEmpty()) {
-        setError(error, refusal);
+    const QString openDatabaseFile = OpenDatabaseFileRefusal(sourcePath);
+    if (!openDatabaseFile.isEmpty()) {
+        setError(error, openDatabaseFile);
+        if (refusal)
+            *refusal = openDatabaseFile;
         return data;
     }
     QFile file(sourcePath);
