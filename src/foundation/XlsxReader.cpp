@@ -1,6 +1,6 @@
 #include "XlsxReader.h"
 
-#include "Spreadsheet.h"
+#include "foundation/SheetColumnNames.h"
 
 #include <QDateTime>
 #include <QFile>
