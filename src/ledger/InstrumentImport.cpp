@@ -141,7 +141,17 @@ bool ImportPlan::hasBlockingProblems() const
 
 int ImportPlan::blockingCount() const
 {
-    return int(std::count_if(problems.cbegin(), problems.cend(), [](const ImportProblem& p) { return p.blocking; }));
+    return omittedProblems +
+           int(std::count_if(problems.cbegin(), problems.cend(), [](const ImportProblem& p) { return p.blocking; }));
+}
+
+void ImportPlan::addProblem(ImportProblem problem)
+{
+    // A workbook wrong in every row of a million would otherwise fill memory with its problems.
+    if (problems.size() < MaxProblems)
+        problems.append(std::move(problem));
+    else if (problem.blocking)
+        ++omittedProblems;
 }
 
 int ImportPlan::rowsOfSheet(int sheet) const
@@ -210,7 +220,7 @@ bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& prog
             if (ended) {
                 // Tell when what follows still looks like instruments; then this sheet is done.
                 if (!code.isEmpty() && !name.isEmpty()) {
-                    plan.problems.append({sheetName, endRow, 0, ImportText::SheetEndsEarly(row), false});
+                    plan.addProblem({sheetName, endRow, 0, ImportText::SheetEndsEarly(row), false});
                     return false;
                 }
                 return true;
@@ -224,13 +234,13 @@ bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& prog
             for (int i = 0; i < columns.size(); ++i) {
                 const ImportValue v = ReadImportCell(columns[i], cells[columns[i].column - 1]);
                 if (!v.problem.isEmpty())
-                    plan.problems.append({sheetName, row, columns[i].column, v.problem});
+                    plan.addProblem({sheetName, row, columns[i].column, v.problem});
                 r.values[i] = v.value;
             }
             const auto first = seen.constFind(code);
             if (first != seen.constEnd()) {
-                plan.problems.append({sheetName, row, kImportCodeColumn,
-                                      ImportText::DuplicateInFile(code, plan.sheets[first->first], first->second)});
+                plan.addProblem({sheetName, row, kImportCodeColumn,
+                                 ImportText::DuplicateInFile(code, plan.sheets[first->first], first->second)});
             } else {
                 seen.insert(code, {s, row});
             }
@@ -284,8 +294,7 @@ void InstrumentImport::checkDatabase(ImportPlan& plan, const FirstRows& codes) c
         const ImportRow r = plan.rows.at(i);
         const QString code = r.value(kImportCodeColumn).toString();
         if (existing.contains(code))
-            plan.problems.append(
-                {plan.sheets[r.sheet], r.row, kImportCodeColumn, ImportText::DuplicateInDatabase(code)});
+            plan.addProblem({plan.sheets[r.sheet], r.row, kImportCodeColumn, ImportText::DuplicateInDatabase(code)});
     }
     if (!plan.rows.errorString().isEmpty())
         plan.error = plan.rows.errorString();
@@ -295,6 +304,8 @@ void InstrumentImport::checkDatabase(ImportPlan& plan, const FirstRows& codes) c
         const int sb = plan.sheets.indexOf(b.sheet);
         return sa != sb ? sa < sb : a.row != b.row ? a.row < b.row : a.column < b.column;
     });
+    if (plan.omittedProblems > 0)
+        plan.problems.append({{}, 0, 0, ImportText::MoreProblems(plan.omittedProblems), false});
 }
 
 ImportResult InstrumentImport::write(const ImportPlan& plan, const ImportProgress& progress) const

@@ -32,10 +32,15 @@ struct ImportPlan
     QString path;
     int catalogId = 0;
     QStringList sheets;
-    ImportRowStore rows; // kept out of memory: a million rows take a few megabytes
-    QList<ImportProblem> problems;
-    QString error;          // the workbook could not be read (nothing else is set then)
-    bool cancelled = false; // reading was cancelled
+    ImportRowStore rows;           // kept out of memory: a million rows take a few megabytes
+    QList<ImportProblem> problems; // at most MaxProblems, then a notice of how many more
+    int omittedProblems = 0;       // blocking problems found past MaxProblems
+    QString error;                 // the workbook could not be read (nothing else is set then)
+    bool cancelled = false;        // reading was cancelled
+
+    static constexpr int MaxProblems = 10'000;
+    // Lists the problem, or counts it once MaxProblems are listed.
+    void addProblem(ImportProblem problem);
 
     bool hasBlockingProblems() const;
     int blockingCount() const;
