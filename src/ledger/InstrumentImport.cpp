@@ -32,8 +32,8 @@ QString insertStatement(const QString& table, const QStringList& fields)
     QStringList params;
     for (const QString& f : fields)
         params.append(QLatin1Char(':') + f);
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, fields.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, fields.join(QStringLiteral(", ")),
+                                                                  params.join(QStringLiteral(", ")));
 }
 
 // The fields of a table that the columns fill, with the column index for each.
@@ -111,7 +111,7 @@ private:
     QSqlDatabase m_db;
     QString m_table;
     QList<std::pair<QString, int>> m_targets;
-    QList<FixedValue> m_fixed;       // an invalid value takes the row's key
+    QList<FixedValue> m_fixed; // an invalid value takes the row's key
     QHash<int, QSqlQuery> m_queries; // by the number of rows
     QSqlError m_prepareError;
 };

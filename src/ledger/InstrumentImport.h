@@ -32,7 +32,7 @@ struct ImportPlan
     QString path;
     int catalogId = 0;
     QStringList sheets;
-    ImportRowStore rows;           // kept out of memory: a million rows take a few megabytes
+    ImportRowStore rows;           // in a temporary file: memory holds only where each row lies
     QList<ImportProblem> problems; // at most MaxProblems, then a notice of how many more
     int omittedProblems = 0;       // blocking problems found past MaxProblems
     QString error;                 // the workbook could not be read (nothing else is set then)
