@@ -422,10 +422,7 @@ bool XlsxReader::openWorkbook(const QString& path)
     const QByteArray styles = readEntry(m_zip.get(), stylesPart, &m_error);
     if (!m_error.isEmpty() || (!styles.isNull() && !readStyles(styles)))
         return false;
-    const QByteArray strings = readEntry(m_zip.get(), stringsPart, &m_error);
-    if (!m_error.isEmpty() || (!strings.isNull() && !readSharedStrings(strings)))
-        return false;
-    return true;
+    return readSharedStrings(stringsPart);
 }
 
 bool XlsxReader::open(const QString& path, int sheetIndex)
@@ -540,19 +537,49 @@ bool XlsxReader::readStyles(const QByteArray& data)
     return true;
 }
 
-bool XlsxReader::readSharedStrings(const QByteArray& data)
+bool XlsxReader::readSharedStrings(const QString& part)
 {
-    QXmlStreamReader xml(data);
+    const zip_int64_t index = zip_name_locate(m_zip.get(), part.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return true;
+    zip_stat_t st;
+    if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        st.size > kMaxPartSize) {
+        m_error = QStringLiteral("工作簿的 %1 过大，无法读取。").arg(part);
+        return false;
+    }
+    zip_file_t* file = zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0);
+    if (!file) {
+        m_error = QStringLiteral("无法读取 %1：%2").arg(part, QString::fromUtf8(zip_strerror(m_zip.get())));
+        return false;
+    }
+    ZipEntryDevice device(file);
+    QXmlStreamReader xml(&device);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            m_sharedStrings.append(readStringItem(xml));
+        if (xml.isStartElement() && xml.name() == u"si") {
+            m_sharedText += readStringItem(xml);
+            // The part's size limit keeps the text far below 4 G characters.
+            m_sharedEnds.append(quint32(m_sharedText.size()));
+        }
+    }
+    if (!device.failure().isEmpty()) {
+        m_error = QStringLiteral("无法读取 %1：文件不完整或已损坏 (%2)").arg(part, device.failure());
+        return false;
     }
     if (xml.hasError()) {
         m_error = QStringLiteral("共享字符串有误：%1").arg(xml.errorString());
         return false;
     }
+    m_sharedText.squeeze();
+    m_sharedEnds.squeeze();
     return true;
+}
+
+QString XlsxReader::sharedString(qsizetype index) const
+{
+    const quint32 start = index > 0 ? m_sharedEnds[index - 1] : 0;
+    return m_sharedText.mid(start, m_sharedEnds[index] - start);
 }
 
 bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxColumn)
@@ -670,11 +697,11 @@ bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxCo
             } else if (type == u"s") {
                 bool ok = false;
                 const int index = raw.toInt(&ok);
-                if (!ok || index < 0 || index >= m_sharedStrings.size())
+                if (!ok || index < 0 || index >= m_sharedEnds.size())
                     return fail(QStringLiteral("单元格 %1 引用的字符串不存在。")
                                     .arg(SheetColumnLetters(column) + QString::number(row)));
                 cell.type = XlsxCell::Type::Text;
-                cell.value = m_sharedStrings[index];
+                cell.value = sharedString(index);
             } else if (type == u"str" || type == u"d") {
                 cell.type = XlsxCell::Type::Text;
                 cell.value = raw;
