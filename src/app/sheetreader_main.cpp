@@ -9,6 +9,7 @@
 // Exit status: 0 all written, 1 the workbook was refused (an error frame says
 // why), 2 bad arguments, 3 out of memory.
 #include "foundation/SheetFrames.h"
+#include "foundation/XlsReader.h"
 
 #include <QFile>
 #include <QLocale>
@@ -22,9 +23,6 @@
 using namespace tarvex;
 
 namespace {
-
-// libfreexl holds every cell of a sheet's declared range; a larger range is refused.
-constexpr qint64 kMaxCells = 4'000'000;
 
 void put(const QByteArray& frame)
 {
@@ -84,7 +82,7 @@ bool checkSheetSizes(const QByteArray& name, QString* error)
         unsigned short columns = 0;
         if (freexl_select_active_worksheet(info, static_cast<unsigned short>(i)) == FREEXL_OK &&
             freexl_worksheet_dimensions(info, &rows, &columns) == FREEXL_OK &&
-            qint64(rows) * qint64(columns) > kMaxCells) {
+            qint64(rows) * qint64(columns) > XlsReader::MaxCells) {
             const char* sheet = nullptr;
             freexl_get_worksheet_name(info, static_cast<unsigned short>(i), &sheet);
             *error = QStringLiteral("工作表“%1”的范围达%2行×%3列，过大，无法读取")
