@@ -56,6 +56,8 @@ int main(int argc, char** argv)
         }
         put(SheetFrames::sheetName(QStringLiteral("S")) + SheetFrames::end());
         return 0;
+    } else if (mode == "out-of-memory") {
+        return 3; // as the real reader ends when an allocation fails
     } else if (mode == "spin") {
         // Likewise stops after 30 s should the processor limit fail.
         const auto start = std::time(nullptr);

@@ -70,6 +70,7 @@ void TestSheetReaderProcess::failingReader_data()
     QTest::newRow("crashes at once") << QByteArray("abort") << QStringLiteral("意外终止");
     QTest::newRow("crashes after two rows") << QByteArray("rows-abort") << QStringLiteral("意外终止");
     QTest::newRow("past its memory") << QByteArray("hog") << QStringLiteral("意外终止");
+    QTest::newRow("out of memory, said so") << QByteArray("out-of-memory") << QStringLiteral("内存超过限制(256 MB)");
     QTest::newRow("past its processor time") << QByteArray("spin") << QStringLiteral("意外终止");
     QTest::newRow("silent") << QByteArray("hang") << QStringLiteral("3秒没有进展");
     QTest::newRow("noise") << QByteArray("garbage") << damaged;
