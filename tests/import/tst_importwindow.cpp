@@ -45,6 +45,7 @@ private slots:
     void emptyWorkbookSaysNothingImported();
     void unreadableWorkbookIsNamed();
     void longWorkbookListsItsFirstRows();
+    void crashingReaderIsRefusedAndTheNextImportWorks();
 
 private:
     QString book(const QList<TestSheet>& sheets)
@@ -171,6 +172,35 @@ void TestImportWindow::longWorkbookListsItsFirstRows()
     QCOMPARE(form.plan().rows.size(), first + 8);
     QCOMPARE(form.plan().rows.at(first + 7).value(1).toString(), QStringLiteral("B8"));
     QVERIFY(form.importButton()->isEnabled());
+}
+
+void TestImportWindow::crashingReaderIsRefusedAndTheNextImportWorks()
+{
+    TARVEX_SHARED_TEST_DB(tdb);
+    QVERIFY(ExecOk(tdb.db(), QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name) VALUES (1, 0, 'x')")));
+    const QString xls = QStringLiteral(TARVEX_IMPORT_DATA "/instruments.xls");
+    const QByteArray realReader = qgetenv("TARVEX_SHEETREADER");
+    // The reader dies after handing over two rows.
+    qputenv("TARVEX_SHEETREADER", TARVEX_FAKE_SHEETREADER);
+    qputenv("TARVEX_FAKE_SHEETREADER", "rows-abort");
+    DialogHook::setNextFileName(xls);
+    DialogHook::setNextModal([](QDialog* d) {
+        QFAIL("no preview of a workbook that could not be read");
+        d->reject();
+    });
+    const bool imported = RunInstrumentImport(nullptr, tdb.db(), 1, QStringLiteral("电学"));
+    qputenv("TARVEX_SHEETREADER", realReader);
+    qunsetenv("TARVEX_FAKE_SHEETREADER");
+    QVERIFY(!imported);
+    QCOMPARE(DialogHook::lastKind(), DialogKind::Error);
+    QVERIFY2(DialogHook::lastText().startsWith(QStringLiteral("无法读取该工作簿 ") + xls), qPrintable(DialogHook::lastText()));
+    QCOMPARE(instruments(tdb.db()), 0);
+
+    DialogHook::reset();
+    DialogHook::setNextFileName(xls);
+    DialogHook::setNextModal([](QDialog* d) { qobject_cast<TInstrumentImport_Form*>(d)->importButton()->click(); });
+    QVERIFY(RunInstrumentImport(nullptr, tdb.db(), 1, QStringLiteral("电学")));
+    QCOMPARE(instruments(tdb.db()), 2);
 }
 
 QTEST_MAIN(TestImportWindow)
