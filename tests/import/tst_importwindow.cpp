@@ -193,7 +193,8 @@ void TestImportWindow::crashingReaderIsRefusedAndTheNextImportWorks()
     qunsetenv("TARVEX_FAKE_SHEETREADER");
     QVERIFY(!imported);
     QCOMPARE(DialogHook::lastKind(), DialogKind::Error);
-    QVERIFY2(DialogHook::lastText().startsWith(QStringLiteral("无法读取该工作簿 ") + xls), qPrintable(DialogHook::lastText()));
+    QVERIFY2(DialogHook::lastText().startsWith(QStringLiteral("无法读取该工作簿 ") + xls),
+             qPrintable(DialogHook::lastText()));
     QCOMPARE(instruments(tdb.db()), 0);
 
     DialogHook::reset();
