@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using namespace tarvex;
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
         const auto start = std::time(nullptr);
         volatile unsigned long n = 0;
         while (std::time(nullptr) - start < 30)
-            ++n;
+            n = n + 1;
         return 0;
     } else if (mode == "hang") {
         QThread::sleep(30);
