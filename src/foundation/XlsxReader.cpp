@@ -95,22 +95,30 @@ private:
     QString m_failure;
 };
 
-// An entry of the archive, or a null array when it is missing.
-QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
+// An entry of the archive opened for reading: null when it is missing (*error
+// unchanged) or cannot be read, or is larger than any part we read (*error set).
+zip_file_t* openEntry(zip_t* zip, const QString& name, QString* error)
 {
     const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
-        return {};
+        return nullptr;
     zip_stat_t st;
     if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartSize) {
         *error = QStringLiteral("工作簿的 %1 过大，无法读取。").arg(name);
-        return {};
+        return nullptr;
     }
     zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(index), 0);
-    if (!file) {
+    if (!file)
         *error = QStringLiteral("无法读取 %1：%2").arg(name, QString::fromUtf8(zip_strerror(zip)));
+    return file;
+}
+
+// An entry of the archive, or a null array when it is missing.
+QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
+{
+    zip_file_t* file = openEntry(zip, name, error);
+    if (!file)
         return {};
-    }
     QByteArray data;
     char buffer[64 * 1024];
     for (;;) {
@@ -539,27 +547,20 @@ bool XlsxReader::readStyles(const QByteArray& data)
 
 bool XlsxReader::readSharedStrings(const QString& part)
 {
-    const zip_int64_t index = zip_name_locate(m_zip.get(), part.toUtf8().constData(), ZIP_FL_NOCASE);
-    if (index < 0)
-        return true;
-    zip_stat_t st;
-    if (zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size > kMaxPartSize) {
-        m_error = QStringLiteral("工作簿的 %1 过大，无法读取。").arg(part);
-        return false;
-    }
-    zip_file_t* file = zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0);
-    if (!file) {
-        m_error = QStringLiteral("无法读取 %1：%2").arg(part, QString::fromUtf8(zip_strerror(m_zip.get())));
-        return false;
-    }
+    zip_file_t* file = openEntry(m_zip.get(), part, &m_error);
+    if (!file)
+        return m_error.isEmpty(); // a workbook without shared strings
     ZipEntryDevice device(file);
     QXmlStreamReader xml(&device);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si") {
             m_sharedText += readStringItem(xml);
-            // The part's size limit keeps the text far below 4 G characters.
+            // Also where the archive does not tell the part's size: the text stays far below 4 G characters.
+            if (zip_uint64_t(m_sharedText.size()) > kMaxPartSize) {
+                m_error = QStringLiteral("工作簿的 %1 过大，无法读取。").arg(part);
+                return false;
+            }
             m_sharedEnds.append(quint32(m_sharedText.size()));
         }
     }
@@ -729,7 +730,8 @@ bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxCo
     if (xml.hasError() && !stopped) {
         if (!device.failure().isEmpty())
             return fail(QStringLiteral("文件不完整或已损坏 (%1)").arg(device.failure()));
-        return fail(QStringLiteral("第%1行第%2列：%3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
+        return fail(
+            QStringLiteral("第%1行第%2列：%3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
     }
     flush();
     return true;
