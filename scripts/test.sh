@@ -12,5 +12,6 @@ export TARVEX_PG_PORT=${TARVEX_PG_PORT:-55433}
 TARVEX_TEST_PG=$(bash scripts/pg-server.sh start)
 export TARVEX_TEST_PG
 trap 'bash "$root/scripts/pg-server.sh" stop; rm -rf "$TARVEX_PG_ROOT"' EXIT
-cd build
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+(cd build && ctest --output-on-failure --parallel "$(nproc)" "$@")
+# A short fuzzing run of the workbook readers (about 50 s; skipped without clang).
+bash scripts/fuzz.sh 25

@@ -66,6 +66,9 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     parser.addOption({QStringLiteral("soffice"),
                       QStringLiteral("LibreOffice's program for the comparison (default soffice on PATH; - skips it)."),
                       QStringLiteral("PROGRAM")});
+    parser.addOption({QStringLiteral("rows"),
+                      QStringLiteral("With --only import: rows of the workbook imported (default 10000)."),
+                      QStringLiteral("N"), QStringLiteral("10000")});
     parser.addOption({QStringLiteral("clients"),
                       QStringLiteral("Clients saving at once, one round per count (e.g. 2,4,8)."),
                       QStringLiteral("LIST")});
@@ -104,6 +107,11 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!only.isEmpty() && only != QLatin1String("ledger") && only != QLatin1String("query") &&
         only != QLatin1String("summary") && only != QLatin1String("import") && only != QLatin1String("memory")) {
         err << "tarvex-bench: --only takes ledger, query, summary, import or memory\n";
+        return 2;
+    }
+    const int importRows = parser.value(QStringLiteral("rows")).toInt(&ok);
+    if (!ok || importRows < 1) {
+        err << "tarvex-bench: --rows must be a positive number\n";
         return 2;
     }
     ClientsBenchOptions clientsOptions;
@@ -222,9 +230,10 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
                             << "\n";
                 }
             } else if (only == QLatin1String("import")) {
-                // 10 000 rows of a workbook imported, a few runs (the rows are deleted after each).
+                // 10 000 rows (--rows) of a workbook imported, a few runs (the rows are deleted after each).
                 ImportBenchOptions importOptions;
                 importOptions.runs = std::min(options.runs, 3);
+                importOptions.rows = importRows;
                 importOptions.workDir = queryOptions.workDir;
                 ImportBenchResult imported;
                 QList<BenchTiming> importTimings;

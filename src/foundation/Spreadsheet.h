@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/RecordSet.h"
+#include "foundation/SheetColumnNames.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -111,9 +112,6 @@ SheetResult WriteSpreadsheet(const QString& path, const SheetSettings& settings,
 
 // ---- Helpers for the callers' settings ----
 
-// Column letters of a 1-based column number (1 -> "A", 28 -> "AB") and back (0 when not letters).
-QString SheetColumnLetters(int column);
-int SheetColumnNumber(const QString& letters);
 
 // Dates in footers: "yyyy-mm-dd" (padded) or "yyyy-m-d".
 QString SheetDate(const QDate& date, bool padded);

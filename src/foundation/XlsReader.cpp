@@ -1,191 +1,208 @@
 #include "foundation/XlsReader.h"
 
-#include <QFile>
-#include <QLocale>
+#include "foundation/Log.h"
+#include "foundation/SheetFrames.h"
 
-#include <freexl.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
-#include <cmath>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace tarvex {
 
 namespace {
 
-QString freexlError(int code)
+SheetReaderLimits g_limits;
+
+// The reader's exit status when it ran out of memory (sheetreader_main.cpp).
+constexpr int kOutOfMemory = 3;
+
+QString cannotRead(const QString& path, const QString& why)
 {
-    switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("文件不存在或无法打开");
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("工作簿过大，内存不足");
-    case FREEXL_INVALID_CFBF_HEADER:
-    case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("不是Excel 97-2003工作簿(.xls)");
-    case FREEXL_UNSUPPORTED_CHARSET:
-    case FREEXL_INVALID_CHARACTER:
-        return QStringLiteral("工作簿的文字编码无法识别");
-    default:
-        return QStringLiteral("文件不完整或已损坏 (错误 %1)").arg(code);
-    }
+    return QStringLiteral("无法读取该工作簿 %1：%2。").arg(path, why);
 }
 
-QString numberText(double v)
+void limitChild(const SheetReaderLimits& limits)
 {
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
-    return QLocale::c().toString(v, 'g', 15);
+    // Only async-signal-safe calls: this runs between fork and exec.
+    const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
+    setrlimit(RLIMIT_AS, &memory);
+    const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
+    setrlimit(RLIMIT_CPU, &cpu);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &none); // it writes to its pipe only
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
-// Every sheet's declared range, read without loading a cell.
-bool checkSheetSizes(const QString& path, QString* error)
+// Runs the reader and hands each frame to onFrame (false: stop, the reader is
+// ended). An error frame ends as a refusal with its text. Returns false with
+// *error when the workbook could not be read.
+bool runReader(const QString& path, const QStringList& arguments, int maxColumns,
+               const std::function<bool(const SheetFrames::Reader&)>& onFrame, QString* error)
 {
-    const void* info = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    const int rc = freexl_open_info(name.constData(), &info);
-    if (rc != FREEXL_OK) {
-        if (info)
-            freexl_close(info);
-        *error = freexlError(rc);
+    const SheetReaderLimits limits = g_limits;
+    const QString program = XlsReader::helperPath();
+    if (!QFileInfo(program).isExecutable()) {
+        *error = cannotRead(path, QStringLiteral("找不到读取程序 %1").arg(QDir::toNativeSeparators(program)));
         return false;
     }
-    unsigned int count = 0;
-    freexl_get_info(info, FREEXL_BIFF_SHEET_COUNT, &count);
-    bool ok = true;
-    for (unsigned int i = 0; i < count && ok; ++i) {
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(info, static_cast<unsigned short>(i)) == FREEXL_OK &&
-            freexl_worksheet_dimensions(info, &rows, &columns) == FREEXL_OK &&
-            qint64(rows) * qint64(columns) > XlsReader::MaxCells) {
-            const char* sheet = nullptr;
-            freexl_get_worksheet_name(info, static_cast<unsigned short>(i), &sheet);
-            *error = QStringLiteral("工作表“%1”的范围达%2行×%3列，过大，无法读取")
-                         .arg(QString::fromUtf8(sheet ? sheet : ""))
-                         .arg(rows)
-                         .arg(columns);
-            ok = false;
-        }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier([limits] { limitChild(limits); });
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted()) {
+        *error = cannotRead(path, QStringLiteral("读取程序无法启动(%1)").arg(process.errorString()));
+        return false;
     }
-    freexl_close(info);
-    return ok;
+    const auto fail = [&](const QString& why, const QString& logged) {
+        process.kill();
+        process.waitForFinished();
+        WriteLog(QStringLiteral("tarvex-sheetreader %1: %2").arg(path, logged));
+        *error = cannotRead(path, why);
+        return false;
+    };
+    SheetFrames::Reader reader(maxColumns);
+    bool ended = false;
+    QString refusal;
+    for (;;) {
+        const QByteArray chunk = process.readAllStandardOutput();
+        if (!chunk.isEmpty()) {
+            if (ended || !refusal.isNull())
+                return fail(QStringLiteral("读取结果有误，文件可能已损坏"),
+                            QStringLiteral("data after the last frame"));
+            reader.feed(chunk);
+            SheetFrames::Reader::Next next;
+            while ((next = reader.next()) == SheetFrames::Reader::Next::Frame) {
+                if (ended || !refusal.isNull())
+                    return fail(QStringLiteral("读取结果有误，文件可能已损坏"),
+                                QStringLiteral("a frame after the last one"));
+                if (reader.type() == SheetFrames::Type::End) {
+                    ended = true;
+                } else if (reader.type() == SheetFrames::Type::Error) {
+                    refusal = reader.text();
+                } else if (!onFrame(reader)) {
+                    process.kill();
+                    process.waitForFinished();
+                    return true;
+                }
+            }
+            if (next == SheetFrames::Reader::Next::Bad)
+                return fail(QStringLiteral("读取结果有误，文件可能已损坏"), reader.problem());
+            continue;
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (!process.waitForReadyRead(limits.idleMilliseconds) && process.state() != QProcess::NotRunning)
+            return fail(QStringLiteral("读取超过%1秒没有进展，已停止(工作簿过大或已损坏)")
+                            .arg(limits.idleMilliseconds / 1000.0),
+                        QStringLiteral("no output for %1 ms").arg(limits.idleMilliseconds));
+    }
+    process.waitForFinished();
+    const bool crashed = process.exitStatus() != QProcess::NormalExit;
+    const int code = process.exitCode();
+    if (!crashed && code == 1 && !refusal.isEmpty() && reader.pending() == 0) {
+        *error = refusal.left(2000);
+        return false;
+    }
+    if (!crashed && code == 0 && ended && reader.pending() == 0)
+        return true;
+    if (!crashed && code == kOutOfMemory)
+        return fail(QStringLiteral("读取所需内存超过限制(%1 MB)，工作簿过大或已损坏").arg(limits.memoryBytes >> 20),
+                    QStringLiteral("out of memory"));
+    if (crashed)
+        return fail(QStringLiteral("读取程序意外终止，文件可能已损坏或超出了读取的内存、时间限制"),
+                    QStringLiteral("crashed or was killed by a limit"));
+    return fail(QStringLiteral("读取程序意外结束(退出码 %1)，文件可能已损坏").arg(code),
+                QStringLiteral("exit code %1, %2 bytes left, %3")
+                    .arg(code)
+                    .arg(reader.pending())
+                    .arg(ended ? "ended" : "no end"));
 }
 
 } // namespace
 
-XlsReader::~XlsReader()
+SheetReaderLimits XlsReader::limits()
 {
-    close();
+    return g_limits;
+}
+
+void XlsReader::setLimits(const SheetReaderLimits& limits)
+{
+    g_limits = limits;
+}
+
+QString XlsReader::helperPath()
+{
+    const QString named = qEnvironmentVariable("TARVEX_SHEETREADER");
+    if (!named.isEmpty())
+        return named;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarvex-sheetreader"));
 }
 
 void XlsReader::close()
 {
-    if (m_handle)
-        freexl_close(m_handle);
-    m_handle = nullptr;
+    m_path.clear();
+    m_sheetNames.clear();
 }
 
 bool XlsReader::open(const QString& path)
 {
     close();
     m_error.clear();
-    m_sheetNames.clear();
-    QString why;
-    if (!checkSheetSizes(path, &why)) {
-        m_error = QStringLiteral("无法打开工作簿 %1：%2。").arg(path, why);
+    QStringList names;
+    const bool ok = runReader(
+        path, {QStringLiteral("--sheets"), path}, 1,
+        [&](const SheetFrames::Reader& frame) {
+            if (frame.type() == SheetFrames::Type::SheetName && names.size() < 65536)
+                names.append(frame.text());
+            return true;
+        },
+        &m_error);
+    if (!ok)
         return false;
-    }
-    const QByteArray name = QFile::encodeName(path);
-    const int rc = freexl_open(name.constData(), &m_handle);
-    if (rc != FREEXL_OK) {
-        close();
-        m_error = QStringLiteral("无法打开工作簿 %1：%2。").arg(path, freexlError(rc));
-        return false;
-    }
-    unsigned int password = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) {
-        close();
-        m_error = QStringLiteral("工作簿 %1 有密码保护，请先在Excel中取消密码。").arg(path);
-        return false;
-    }
-    unsigned int count = 0;
-    freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned int i = 0; i < count; ++i) {
-        const char* sheet = nullptr;
-        freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &sheet);
-        m_sheetNames.append(QString::fromUtf8(sheet ? sheet : ""));
-    }
+    m_path = path;
+    m_sheetNames = names;
     return true;
 }
 
 bool XlsReader::readRows(int sheetIndex, int maxColumn, const WorkbookRowHandler& onRow)
 {
-    if (!m_handle || sheetIndex < 0 || sheetIndex >= m_sheetNames.size()) {
+    if (m_path.isEmpty() || sheetIndex < 0 || sheetIndex >= m_sheetNames.size()) {
         m_error = QStringLiteral("工作簿中没有第%1个工作表。").arg(sheetIndex + 1);
         return false;
     }
-    const QString sheet = m_sheetNames[sheetIndex];
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(sheetIndex)) != FREEXL_OK ||
-        freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK) {
-        m_error = QStringLiteral("无法读取工作表“%1”。").arg(sheet);
+    if (maxColumn < 1 || maxColumn > 256) {
+        m_error = QStringLiteral("工作表“%1”：列数%2超出范围。").arg(m_sheetNames[sheetIndex]).arg(maxColumn);
         return false;
     }
-    const int lastColumn = std::min<int>(maxColumn, columns);
-    QVector<WorkbookCell> cells(maxColumn);
-    for (unsigned int r = 0; r < rows; ++r) {
-        bool any = false;
-        for (int c = 0; c < maxColumn; ++c) {
-            WorkbookCell& cell = cells[c];
-            cell = WorkbookCell();
-            if (c >= lastColumn)
-                continue;
-            FreeXL_CellValue value;
-            const int rc = freexl_get_cell_value(m_handle, r, static_cast<unsigned short>(c), &value);
-            if (rc != FREEXL_OK) {
-                m_error = QStringLiteral("工作表“%1”第%2行第%3列无法读取：%4。")
-                              .arg(sheet)
-                              .arg(r + 1)
-                              .arg(c + 1)
-                              .arg(freexlError(rc));
+    int lastRow = 0;
+    bool disordered = false;
+    const bool ok = runReader(
+        m_path, {QStringLiteral("--rows"), QString::number(sheetIndex), QString::number(maxColumn), m_path}, maxColumn,
+        [&](const SheetFrames::Reader& frame) {
+            // Rows come in the sheet's order, each once; anything else is a garbled stream.
+            if (frame.type() != SheetFrames::Type::Row || frame.row() <= lastRow) {
+                disordered = true;
                 return false;
             }
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                cell.kind = WorkbookCell::Kind::Number;
-                cell.text = QString::number(value.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell.kind = WorkbookCell::Kind::Number;
-                cell.text = numberText(value.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_TIME:
-                cell.kind = WorkbookCell::Kind::Text;
-                cell.text = QString::fromUtf8(value.value.text_value ? value.value.text_value : "");
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME: {
-                cell.text = QString::fromUtf8(value.value.text_value ? value.value.text_value : "");
-                const QDateTime date = QDateTime::fromString(cell.text, value.type == FREEXL_CELL_DATE
-                                                                            ? QStringLiteral("yyyy-MM-dd")
-                                                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                cell.kind = date.isValid() ? WorkbookCell::Kind::Date : WorkbookCell::Kind::Text;
-                cell.date = date;
-                break;
-            }
-            default:
-                break;
-            }
-            if (cell.kind != WorkbookCell::Kind::Empty)
-                any = true;
-        }
-        if (any && !onRow(int(r) + 1, cells))
-            return true;
+            lastRow = frame.row();
+            return onRow(frame.row(), frame.cells());
+        },
+        &m_error);
+    if (disordered) {
+        WriteLog(QStringLiteral("tarvex-sheetreader %1: frames out of order after row %2").arg(m_path).arg(lastRow));
+        m_error = cannotRead(m_path, QStringLiteral("读取结果有误，文件可能已损坏"));
+        return false;
     }
-    return true;
+    return ok;
 }
 
 } // namespace tarvex

@@ -1,6 +1,6 @@
 #include "XlsxReader.h"
 
-#include "Spreadsheet.h"
+#include "foundation/SheetColumnNames.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -95,22 +95,30 @@ private:
     QString m_failure;
 };
 
-// An entry of the archive, or a null array when it is missing.
-QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
+// An entry of the archive opened for reading: null when it is missing (*error
+// unchanged) or cannot be read, or is larger than any part we read (*error set).
+zip_file_t* openEntry(zip_t* zip, const QString& name, QString* error)
 {
     const zip_int64_t index = zip_name_locate(zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
-        return {};
+        return nullptr;
     zip_stat_t st;
     if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartSize) {
         *error = QStringLiteral("工作簿的 %1 过大，无法读取。").arg(name);
-        return {};
+        return nullptr;
     }
     zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(index), 0);
-    if (!file) {
+    if (!file)
         *error = QStringLiteral("无法读取 %1：%2").arg(name, QString::fromUtf8(zip_strerror(zip)));
+    return file;
+}
+
+// An entry of the archive, or a null array when it is missing.
+QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
+{
+    zip_file_t* file = openEntry(zip, name, error);
+    if (!file)
         return {};
-    }
     QByteArray data;
     char buffer[64 * 1024];
     for (;;) {
@@ -422,10 +430,7 @@ bool XlsxReader::openWorkbook(const QString& path)
     const QByteArray styles = readEntry(m_zip.get(), stylesPart, &m_error);
     if (!m_error.isEmpty() || (!styles.isNull() && !readStyles(styles)))
         return false;
-    const QByteArray strings = readEntry(m_zip.get(), stringsPart, &m_error);
-    if (!m_error.isEmpty() || (!strings.isNull() && !readSharedStrings(strings)))
-        return false;
-    return true;
+    return readSharedStrings(stringsPart);
 }
 
 bool XlsxReader::open(const QString& path, int sheetIndex)
@@ -540,19 +545,42 @@ bool XlsxReader::readStyles(const QByteArray& data)
     return true;
 }
 
-bool XlsxReader::readSharedStrings(const QByteArray& data)
+bool XlsxReader::readSharedStrings(const QString& part)
 {
-    QXmlStreamReader xml(data);
+    zip_file_t* file = openEntry(m_zip.get(), part, &m_error);
+    if (!file)
+        return m_error.isEmpty(); // a workbook without shared strings
+    ZipEntryDevice device(file);
+    QXmlStreamReader xml(&device);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            m_sharedStrings.append(readStringItem(xml));
+        if (xml.isStartElement() && xml.name() == u"si") {
+            m_sharedText += readStringItem(xml);
+            // Also where the archive does not tell the part's size: the text stays far below 4 G characters.
+            if (zip_uint64_t(m_sharedText.size()) > kMaxPartSize) {
+                m_error = QStringLiteral("工作簿的 %1 过大，无法读取。").arg(part);
+                return false;
+            }
+            m_sharedEnds.append(quint32(m_sharedText.size()));
+        }
+    }
+    if (!device.failure().isEmpty()) {
+        m_error = QStringLiteral("无法读取 %1：文件不完整或已损坏 (%2)").arg(part, device.failure());
+        return false;
     }
     if (xml.hasError()) {
         m_error = QStringLiteral("共享字符串有误：%1").arg(xml.errorString());
         return false;
     }
+    m_sharedText.squeeze();
+    m_sharedEnds.squeeze();
     return true;
+}
+
+QString XlsxReader::sharedString(qsizetype index) const
+{
+    const quint32 start = index > 0 ? m_sharedEnds[index - 1] : 0;
+    return m_sharedText.mid(start, m_sharedEnds[index] - start);
 }
 
 bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxColumn)
@@ -670,11 +698,11 @@ bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxCo
             } else if (type == u"s") {
                 bool ok = false;
                 const int index = raw.toInt(&ok);
-                if (!ok || index < 0 || index >= m_sharedStrings.size())
+                if (!ok || index < 0 || index >= m_sharedEnds.size())
                     return fail(QStringLiteral("单元格 %1 引用的字符串不存在。")
                                     .arg(SheetColumnLetters(column) + QString::number(row)));
                 cell.type = XlsxCell::Type::Text;
-                cell.value = m_sharedStrings[index];
+                cell.value = sharedString(index);
             } else if (type == u"str" || type == u"d") {
                 cell.type = XlsxCell::Type::Text;
                 cell.value = raw;
@@ -702,7 +730,8 @@ bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxCo
     if (xml.hasError() && !stopped) {
         if (!device.failure().isEmpty())
             return fail(QStringLiteral("文件不完整或已损坏 (%1)").arg(device.failure()));
-        return fail(QStringLiteral("第%1行第%2列：%3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
+        return fail(
+            QStringLiteral("第%1行第%2列：%3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
     }
     flush();
     return true;

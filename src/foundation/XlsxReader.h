@@ -120,7 +120,8 @@ private:
     };
 
     bool readStyles(const QByteArray& xml);
-    bool readSharedStrings(const QByteArray& xml);
+    bool readSharedStrings(const QString& part); // streamed from the archive
+    QString sharedString(qsizetype index) const;
     const XlsxCellStyle& styleAt(int index) const;
 
     QString m_path;
@@ -129,7 +130,10 @@ private:
     QHash<int, QString> m_titleRows;      // sheet index -> rows repeated on each page
     QString m_error;
     QStringList m_sheetNames;
-    QStringList m_sharedStrings;
+    // The shared strings packed in one text, each ending at its m_sharedEnds entry: a
+    // million rows' worth of strings then take a few bytes each beside their characters.
+    QString m_sharedText;
+    QList<quint32> m_sharedEnds;
     QList<XlsxCellStyle> m_styles;
     QHash<qint64, XlsxCell> m_cells; // row * 16384 + column - 1 -> cell
     int m_rowCount = 0;

@@ -29,6 +29,11 @@ QString ImportText::DuplicateInFile(const QString& code, const QString& sheet, i
     return QStringLiteral("统一编号“%1”与工作表“%2”第%3行重复").arg(code, sheet).arg(row);
 }
 
+QString ImportText::MoreProblems(int omitted)
+{
+    return QStringLiteral("另有%1个问题没有列出，请先改正以上问题").arg(omitted);
+}
+
 QString ImportText::SheetEndsEarly(int laterRow)
 {
     return QStringLiteral("统一编号或仪器名称为空，本工作表读到此行为止；其下第%1行起的仪器不会导入").arg(laterRow);

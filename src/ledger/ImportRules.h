@@ -24,6 +24,8 @@ QString DuplicateInDatabase(const QString& code);
 QString DuplicateInFile(const QString& code, const QString& sheet, int row);
 // A sheet ends at a row without code or name; rows below it that hold an instrument are not read.
 QString SheetEndsEarly(int laterRow);
+// After the most problems listed, how many more were found.
+QString MoreProblems(int omitted);
 } // namespace ImportText
 
 // Where a column's value goes: the instrument, its calibration record, its borrowing record.

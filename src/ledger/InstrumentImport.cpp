@@ -133,12 +133,22 @@ bool ImportPlan::hasBlockingProblems() const
 
 int ImportPlan::blockingCount() const
 {
-    return int(std::count_if(problems.cbegin(), problems.cend(), [](const ImportProblem& p) { return p.blocking; }));
+    return omittedProblems +
+           int(std::count_if(problems.cbegin(), problems.cend(), [](const ImportProblem& p) { return p.blocking; }));
+}
+
+void ImportPlan::addProblem(ImportProblem problem)
+{
+    // A workbook wrong in every row of a million would otherwise fill memory with its problems.
+    if (problems.size() < MaxProblems)
+        problems.append(std::move(problem));
+    else if (problem.blocking)
+        ++omittedProblems;
 }
 
 int ImportPlan::rowsOfSheet(int sheet) const
 {
-    return int(std::count_if(rows.cbegin(), rows.cend(), [sheet](const ImportRow& r) { return r.sheet == sheet; }));
+    return rows.rowsOfSheet(sheet);
 }
 
 InstrumentImport::InstrumentImport(QSqlDatabase db) : m_db(std::move(db)) {}
@@ -153,16 +163,19 @@ ImportPlan InstrumentImport::prepare(const QString& path, int catalogId, const I
     ImportPlan plan;
     plan.path = path;
     plan.catalogId = catalogId;
-    if (!readWorkbook(plan, progress)) {
+    FirstRows seen;
+    if (!readWorkbook(plan, progress, &seen) || !plan.rows.errorString().isEmpty()) {
+        if (plan.error.isEmpty() && !plan.cancelled)
+            plan.error = plan.rows.errorString();
         plan.rows.clear();
         plan.problems.clear();
         return plan;
     }
-    checkDatabase(plan);
+    checkDatabase(plan, seen);
     return plan;
 }
 
-bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& progress) const
+bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& progress, FirstRows* firstRows) const
 {
     WorkbookRows book;
     if (!book.open(plan.path)) {
@@ -171,7 +184,7 @@ bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& prog
     }
     plan.sheets = book.sheetNames();
     const QList<ImportColumn>& columns = ImportColumns();
-    QHash<QString, std::pair<int, int>> seen; // code -> (sheet, row) of its first row
+    FirstRows& seen = *firstRows;
     int read = 0;
     for (int s = 0; s < plan.sheets.size(); ++s) {
         const QString sheetName = plan.sheets[s];
@@ -199,7 +212,7 @@ bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& prog
             if (ended) {
                 // Tell when what follows still looks like instruments; then this sheet is done.
                 if (!code.isEmpty() && !name.isEmpty()) {
-                    plan.problems.append({sheetName, endRow, 0, ImportText::SheetEndsEarly(row), false});
+                    plan.addProblem({sheetName, endRow, 0, ImportText::SheetEndsEarly(row), false});
                     return false;
                 }
                 return true;
@@ -213,17 +226,17 @@ bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& prog
             for (int i = 0; i < columns.size(); ++i) {
                 const ImportValue v = ReadImportCell(columns[i], cells[columns[i].column - 1]);
                 if (!v.problem.isEmpty())
-                    plan.problems.append({sheetName, row, columns[i].column, v.problem});
+                    plan.addProblem({sheetName, row, columns[i].column, v.problem});
                 r.values[i] = v.value;
             }
             const auto first = seen.constFind(code);
             if (first != seen.constEnd()) {
-                plan.problems.append({sheetName, row, kImportCodeColumn,
-                                      ImportText::DuplicateInFile(code, plan.sheets[first->first], first->second)});
+                plan.addProblem({sheetName, row, kImportCodeColumn,
+                                 ImportText::DuplicateInFile(code, plan.sheets[first->first], first->second)});
             } else {
                 seen.insert(code, {s, row});
             }
-            plan.rows.append(std::move(r));
+            plan.rows.append(r);
             return true;
         });
         if (plan.cancelled)
@@ -236,7 +249,7 @@ bool InstrumentImport::readWorkbook(ImportPlan& plan, const ImportProgress& prog
     return true;
 }
 
-void InstrumentImport::checkDatabase(ImportPlan& plan) const
+void InstrumentImport::checkDatabase(ImportPlan& plan, const FirstRows& codes) const
 {
     // The category the instruments are filed under: the root (0) only while a category exists.
     QString error;
@@ -256,9 +269,6 @@ void InstrumentImport::checkDatabase(ImportPlan& plan) const
     }
 
     // Codes already in the ledger, compared exactly as the ledger's save compares them.
-    QSet<QString> codes;
-    for (const ImportRow& r : plan.rows)
-        codes.insert(r.value(kImportCodeColumn).toString());
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT SheBeiBianHao FROM D_YiQiSheBei WHERE SheBeiBianHao IS NOT NULL"))) {
@@ -271,17 +281,23 @@ void InstrumentImport::checkDatabase(ImportPlan& plan) const
         if (codes.contains(code))
             existing.insert(code);
     }
-    for (const ImportRow& r : plan.rows) {
+    // The rows are read back only when a code is taken.
+    for (qsizetype i = 0; !existing.isEmpty() && i < plan.rows.size(); ++i) {
+        const ImportRow r = plan.rows.at(i);
         const QString code = r.value(kImportCodeColumn).toString();
         if (existing.contains(code))
-            plan.problems.append({plan.sheets[r.sheet], r.row, kImportCodeColumn, ImportText::DuplicateInDatabase(code)});
+            plan.addProblem({plan.sheets[r.sheet], r.row, kImportCodeColumn, ImportText::DuplicateInDatabase(code)});
     }
+    if (!plan.rows.errorString().isEmpty())
+        plan.error = plan.rows.errorString();
     // Sheet by sheet, row by row, whatever check found it.
     std::stable_sort(plan.problems.begin(), plan.problems.end(), [&](const ImportProblem& a, const ImportProblem& b) {
         const int sa = plan.sheets.indexOf(a.sheet);
         const int sb = plan.sheets.indexOf(b.sheet);
         return sa != sb ? sa < sb : a.row != b.row ? a.row < b.row : a.column < b.column;
     });
+    if (plan.omittedProblems > 0)
+        plan.problems.append({{}, 0, 0, ImportText::MoreProblems(plan.omittedProblems), false});
 }
 
 ImportResult InstrumentImport::write(const ImportPlan& plan, const ImportProgress& progress) const
@@ -309,8 +325,7 @@ ImportResult InstrumentImport::write(const ImportPlan& plan, const ImportProgres
                           {QStringLiteral("IsNoInfoCar"), false},
                           {QStringLiteral("IsNoCheck"), false}});
     RowInsert calibration(m_db, ImportTable::Calibration, {{QStringLiteral("SBBH"), {}}});
-    RowInsert borrowing(m_db, ImportTable::Borrowing,
-                        {{QStringLiteral("SBBH"), {}}, {QStringLiteral("JiLvType"), 1}});
+    RowInsert borrowing(m_db, ImportTable::Borrowing, {{QStringLiteral("SBBH"), {}}, {QStringLiteral("JiLvType"), 1}});
     const int total = int(plan.rows.size());
     const auto failed = [&](const ImportRow& row, const QString& why) {
         result.error = QStringLiteral("工作表“%1”第%2行(统一编号“%3”)无法导入：%4\n没有导入任何仪器。")
@@ -350,14 +365,22 @@ ImportResult InstrumentImport::write(const ImportPlan& plan, const ImportProgres
         });
         return sqlError.isValid() ? ErrorText(sqlError) : QString();
     };
+    QList<ImportRow> batch; // read back from the plan's store, a batch at a time
     for (int i = 0; i < total;) {
         const int n = i == 0 ? 1 : std::min(kBatchRows, total - i);
+        batch.clear();
         QList<const ImportRow*> rows;
         QList<int> keys;
         for (int j = 0; j < n; ++j) {
-            rows.append(&plan.rows[i + j]);
+            batch.append(plan.rows.at(i + j));
             keys.append(lastKey + 1 + j);
         }
+        if (!plan.rows.errorString().isEmpty()) {
+            result.error = QStringLiteral("导入失败，没有导入任何仪器：%1").arg(plan.rows.errorString());
+            return result;
+        }
+        for (const ImportRow& row : batch)
+            rows.append(&row);
         // The numbering is ours until the transaction ends, so the keys after
         // the last one are free unless a program outside took them: then, or on
         // any other error, the batch is written again row by row.

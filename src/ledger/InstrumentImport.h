@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ledger/ImportRules.h"
+#include "ledger/ImportRowStore.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
@@ -9,16 +10,6 @@
 #include <functional>
 
 namespace tarvex {
-
-// One instrument read from the workbook: its place and the values of ImportColumns().
-struct ImportRow
-{
-    int sheet = 0; // index into ImportPlan::sheets
-    int row = 0;   // from 1, as the spreadsheet numbers it
-    QVector<QVariant> values;
-
-    QVariant value(int sheetColumn) const { return values.value(ImportColumnIndex(sheetColumn)); }
-};
 
 // Something the import found: where (sheet name, row, column; 0 when not
 // tied to one) and why. A blocking problem stops the import as a whole; a
@@ -41,10 +32,15 @@ struct ImportPlan
     QString path;
     int catalogId = 0;
     QStringList sheets;
-    QList<ImportRow> rows;
-    QList<ImportProblem> problems;
-    QString error;          // the workbook could not be read (nothing else is set then)
-    bool cancelled = false; // reading was cancelled
+    ImportRowStore rows;           // in a temporary file: memory holds only where each row lies
+    QList<ImportProblem> problems; // at most MaxProblems, then a notice of how many more
+    int omittedProblems = 0;       // blocking problems found past MaxProblems
+    QString error;                 // the workbook could not be read (nothing else is set then)
+    bool cancelled = false;        // reading was cancelled
+
+    static constexpr int MaxProblems = 10'000;
+    // Lists the problem, or counts it once MaxProblems are listed.
+    void addProblem(ImportProblem problem);
 
     bool hasBlockingProblems() const;
     int blockingCount() const;
@@ -80,8 +76,9 @@ public:
     ImportResult write(const ImportPlan& plan, const ImportProgress& progress = {}) const;
 
 private:
-    bool readWorkbook(ImportPlan& plan, const ImportProgress& progress) const;
-    void checkDatabase(ImportPlan& plan) const;
+    using FirstRows = QHash<QString, std::pair<int, int>>; // code -> (sheet, row) of its first row
+    bool readWorkbook(ImportPlan& plan, const ImportProgress& progress, FirstRows* seen) const;
+    void checkDatabase(ImportPlan& plan, const FirstRows& codes) const;
     QString account() const;
 
     QSqlDatabase m_db;

@@ -44,6 +44,8 @@ private slots:
     void cancelledPreviewWritesNothing();
     void emptyWorkbookSaysNothingImported();
     void unreadableWorkbookIsNamed();
+    void longWorkbookListsItsFirstRows();
+    void crashingReaderIsRefusedAndTheNextImportWorks();
 
 private:
     QString book(const QList<TestSheet>& sheets)
@@ -141,6 +143,65 @@ void TestImportWindow::unreadableWorkbookIsNamed()
     QVERIFY(!RunInstrumentImport(nullptr, tdb.db(), 0, QString()));
     QCOMPARE(DialogHook::lastKind(), DialogKind::Error);
     QVERIFY(DialogHook::lastText().contains(QStringLiteral("不是Excel工作簿")));
+}
+
+void TestImportWindow::longWorkbookListsItsFirstRows()
+{
+    TARVEX_SHARED_TEST_DB(tdb);
+    QVERIFY(ExecOk(tdb.db(), QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name) VALUES (1, 0, 'x')")));
+    // The first sheet fills the list but for 3 rows; the second is not listed at all.
+    const int first = TInstrumentImport_Form::MaxListedRows - 3;
+    QList<QMap<int, QVariant>> rowsOfFirst;
+    for (int i = 1; i <= first; ++i)
+        rowsOfFirst.append(instrument(QStringLiteral("A%1").arg(i), QStringLiteral("万用表")));
+    QList<QMap<int, QVariant>> rowsOfSecond;
+    for (int i = 1; i <= 8; ++i)
+        rowsOfSecond.append(instrument(QStringLiteral("B%1").arg(i), QStringLiteral("卡尺")));
+    const QString path = book({ImportSheet("甲", rowsOfFirst), ImportSheet("乙", rowsOfSecond)});
+    InstrumentImport import(tdb.db());
+    TInstrumentImport_Form form(import, import.prepare(path, 1), QStringLiteral("电学"));
+    QTreeWidget* list = form.rowList();
+    QCOMPARE(list->topLevelItem(0)->childCount(), first);
+    QCOMPARE(list->topLevelItem(0)->child(first - 1)->text(1), QStringLiteral("A%1").arg(first));
+    QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("工作表“乙”：8台"));
+    QCOMPARE(list->topLevelItem(1)->childCount(), 4); // 3 rows and the note of the other 5
+    QCOMPARE(list->topLevelItem(1)->child(2)->text(1), QStringLiteral("B3"));
+    QVERIFY2(list->topLevelItem(1)->child(3)->text(0).contains(QStringLiteral("其余5台")),
+             qPrintable(list->topLevelItem(1)->child(3)->text(0)));
+    // Every row is checked and goes to the import, listed or not.
+    QCOMPARE(form.plan().rows.size(), first + 8);
+    QCOMPARE(form.plan().rows.at(first + 7).value(1).toString(), QStringLiteral("B8"));
+    QVERIFY(form.importButton()->isEnabled());
+}
+
+void TestImportWindow::crashingReaderIsRefusedAndTheNextImportWorks()
+{
+    TARVEX_SHARED_TEST_DB(tdb);
+    QVERIFY(ExecOk(tdb.db(), QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name) VALUES (1, 0, 'x')")));
+    const QString xls = QStringLiteral(TARVEX_IMPORT_DATA "/instruments.xls");
+    const QByteArray realReader = qgetenv("TARVEX_SHEETREADER");
+    // The reader dies after handing over two rows.
+    qputenv("TARVEX_SHEETREADER", TARVEX_FAKE_SHEETREADER);
+    qputenv("TARVEX_FAKE_SHEETREADER", "rows-abort");
+    DialogHook::setNextFileName(xls);
+    DialogHook::setNextModal([](QDialog* d) {
+        QFAIL("no preview of a workbook that could not be read");
+        d->reject();
+    });
+    const bool imported = RunInstrumentImport(nullptr, tdb.db(), 1, QStringLiteral("电学"));
+    qputenv("TARVEX_SHEETREADER", realReader);
+    qunsetenv("TARVEX_FAKE_SHEETREADER");
+    QVERIFY(!imported);
+    QCOMPARE(DialogHook::lastKind(), DialogKind::Error);
+    QVERIFY2(DialogHook::lastText().startsWith(QStringLiteral("无法读取该工作簿 ") + xls),
+             qPrintable(DialogHook::lastText()));
+    QCOMPARE(instruments(tdb.db()), 0);
+
+    DialogHook::reset();
+    DialogHook::setNextFileName(xls);
+    DialogHook::setNextModal([](QDialog* d) { qobject_cast<TInstrumentImport_Form*>(d)->importButton()->click(); });
+    QVERIFY(RunInstrumentImport(nullptr, tdb.db(), 1, QStringLiteral("电学")));
+    QCOMPARE(instruments(tdb.db()), 2);
 }
 
 QTEST_MAIN(TestImportWindow)

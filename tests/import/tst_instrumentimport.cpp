@@ -75,6 +75,7 @@ private slots:
     void sameRowsImportedAtOnce();
     void cancelWritesNothing();
     void cancelWhileReading();
+    void problemsPastTheMostAreCounted();
     void malformedWorkbookIsRefused();
     void xlsWorkbook();
     void exportReadsBack();
@@ -365,6 +366,33 @@ void TestInstrumentImport::cancelWritesNothing()
     QVERIFY(seen.last() >= 50 && seen.last() < 120);
     QCOMPARE(count(tdb.db(), QStringLiteral("D_YiQiSheBei")), 0);
     QCOMPARE(count(tdb.db(), QStringLiteral("C_JieYongJiLv")), 0);
+}
+
+void TestInstrumentImport::problemsPastTheMostAreCounted()
+{
+    TARVEX_SHARED_TEST_DB(tdb);
+    QVERIFY(addCategory(tdb.db(), 1, QStringLiteral("电学")));
+    // Every row with a date that does not read, and the first row's code twice more.
+    const int extra = 37;
+    QList<QMap<int, QVariant>> rows;
+    for (int i = 1; i <= ImportPlan::MaxProblems + extra; ++i)
+        rows.append(instrument(QStringLiteral("C%1").arg(i), QStringLiteral("仪器"), {{9, QStringLiteral("明天")}}));
+    rows.append(instrument(QStringLiteral("C1"), QStringLiteral("仪器")));
+    rows.append(instrument(QStringLiteral("C1"), QStringLiteral("仪器")));
+    InstrumentImport import(tdb.db());
+    const ImportPlan plan = import.prepare(writeWorkbook({ImportSheet("S", rows)}), 1);
+    QVERIFY2(plan.error.isEmpty(), qPrintable(plan.error));
+    QCOMPARE(plan.rows.size(), ImportPlan::MaxProblems + extra + 2);
+    QCOMPARE(plan.blockingCount(), ImportPlan::MaxProblems + extra + 2);
+    QCOMPARE(plan.problems.size(), ImportPlan::MaxProblems + 1);
+    const ImportProblem& last = plan.problems.last();
+    QVERIFY(!last.blocking);
+    QVERIFY2(last.text().contains(QStringLiteral("另有%1个问题").arg(extra + 2)), qPrintable(last.text()));
+    // The listed ones are the first rows' problems, in order.
+    QCOMPARE(plan.problems.first().row, kImportFirstRow);
+    QCOMPARE(plan.problems[ImportPlan::MaxProblems - 1].row, kImportFirstRow + ImportPlan::MaxProblems - 1);
+    QVERIFY(!import.write(plan).error.isEmpty());
+    QCOMPARE(count(tdb.db(), QStringLiteral("D_YiQiSheBei")), 0);
 }
 
 void TestInstrumentImport::cancelWhileReading()

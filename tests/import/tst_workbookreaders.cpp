@@ -30,6 +30,8 @@ private slots:
     void malformed();
     void xlsWorkbook();
     void xlsxStreamsEverySheet();
+    void sharedStrings_data();
+    void sharedStrings();
 
 private:
     QTemporaryDir m_dir;
@@ -269,6 +271,51 @@ void TestWorkbookReaders::xlsxStreamsEverySheet()
     QCOMPARE(data[8].date, QDateTime(QDate(2020, 2, 3), QTime(0, 0)));
     QCOMPARE(data[9].kind, WorkbookCell::Kind::Number);
     QCOMPARE(data[9].text, QStringLiteral("1234.5"));
+}
+
+void TestWorkbookReaders::sharedStrings_data()
+{
+    QTest::addColumn<QByteArray>("items"); // the <si> elements of sharedStrings.xml
+    QTest::addColumn<QList<int>>("indexes");
+    QTest::addColumn<QStringList>("expected"); // the texts of A4, B4, ... in turn
+
+    QTest::newRow("plain, in any order") << QByteArray("<si><t>甲</t></si><si><t>乙乙</t></si><si><t>c</t></si>")
+                                         << QList<int>{2, 0, 1, 0} << QStringList{"c", "甲", "乙乙", "甲"};
+    QTest::newRow("empty items between") << QByteArray("<si/><si><t></t></si><si><t>x</t></si><si/>")
+                                         << QList<int>{2, 0, 1, 3} << QStringList{"x", "", "", ""};
+    QTest::newRow("rich text runs joined, phonetics left out")
+        << QByteArray("<si><r><t>万</t></r><r><rPr><b/></rPr><t>用表</t></r><rPh><t>wan</t></rPh></si>"
+                      "<si><t xml:space=\"preserve\"> 两端 </t></si>")
+        << QList<int>{0, 1} << QStringList{"万用表", " 两端 "};
+    QTest::newRow("emoji and the last item") << QByteArray("<si><t>a</t></si><si><t>😀仪器</t></si>")
+                                             << QList<int>{1} << QStringList{"😀仪器"};
+}
+
+void TestWorkbookReaders::sharedStrings()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(QList<int>, indexes);
+    QFETCH(QStringList, expected);
+    QByteArray row = "<row r=\"4\">";
+    for (int i = 0; i < indexes.size(); ++i)
+        row += QByteArray("<c r=\"") + char('A' + i) + "4\" t=\"s\"><v>" + QByteArray::number(indexes[i]) + "</v></c>";
+    row += "</row>";
+    auto parts = MinimalXlsx("<worksheet><sheetData>" + row + "</sheetData></worksheet>");
+    parts.append({QStringLiteral("xl/sharedStrings.xml"), "<?xml version=\"1.0\"?><sst>" + items + "</sst>"});
+    const QString path = m_dir.filePath(QStringLiteral("sst-%1.xlsx").arg(QTest::currentDataTag()));
+    QVERIFY(WriteZip(path, parts));
+
+    WorkbookRows book;
+    QVERIFY2(book.open(path), qPrintable(book.errorString()));
+    QStringList texts;
+    QVERIFY2(book.readRows(0, kImportLastColumn,
+                           [&](int, const QVector<WorkbookCell>& cells) {
+                               for (int i = 0; i < indexes.size(); ++i)
+                                   texts.append(cells[i].text);
+                               return true;
+                           }),
+             qPrintable(book.errorString()));
+    QCOMPARE(texts, expected);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookReaders)

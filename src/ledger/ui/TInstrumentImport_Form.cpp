@@ -156,7 +156,9 @@ void TInstrumentImport_Form::fillRows()
         if (p.blocking && p.row > 0)
             faulty.insert({p.sheet, p.row});
     const QColor red(0xb0, 0x00, 0x20);
-    for (const ImportRow& row : m_plan.rows) {
+    QVector<int> listed(sheets.size());
+    for (qsizetype i = 0; i < std::min<qsizetype>(m_plan.rows.size(), MaxListedRows); ++i) {
+        const ImportRow row = m_plan.rows.at(i);
         QStringList texts = {QStringLiteral("第%1行").arg(row.row)};
         for (int column : kShownColumns)
             texts.append(shown(row.value(column)));
@@ -164,9 +166,20 @@ void TInstrumentImport_Form::fillRows()
         if (faulty.contains({m_plan.sheets.value(row.sheet), row.row}))
             for (int c = 0; c < texts.size(); ++c)
                 item->setForeground(c, red);
+        if (row.sheet >= 0 && row.sheet < listed.size())
+            ++listed[row.sheet];
+    }
+    QList<QTreeWidgetItem*> notes;
+    for (int s = 0; s < sheets.size(); ++s) {
+        const int rest = m_plan.rowsOfSheet(s) - listed[s];
+        if (rest <= 0)
+            continue;
+        auto* note = new QTreeWidgetItem(sheets[s], {QStringLiteral("……其余%1台不在此列出，导入时全部写入").arg(rest)});
+        note->setForeground(0, palette().color(QPalette::PlaceholderText));
+        notes.append(note);
     }
     m_rows->addTopLevelItems(sheets);
-    for (QTreeWidgetItem* item : sheets)
+    for (QTreeWidgetItem* item : sheets + notes)
         item->setFirstColumnSpanned(true);
     m_rows->expandAll();
     for (int c = 0; c < m_rows->columnCount(); ++c)

@@ -27,6 +27,10 @@ public:
     QTableWidget* problemList() const { return m_problems; }
     QPushButton* importButton() const { return m_importButton; }
 
+    // The row list shows the first rows only: a million tree items would not fit in memory.
+    // Every row is checked and imported; the problems list names each faulty one.
+    static constexpr int MaxListedRows = 10'000;
+
     // Writes the plan (the "导入" button); true when everything was written.
     bool runImport();
 
