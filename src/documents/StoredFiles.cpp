@@ -1,11 +1,11 @@
 #include "documents/StoredFiles.h"
 
 #include "foundation/Database.h"
-#include "foundation/DatabaseFiles.h"
 #include "foundation/EngineRefusal.h"
-#include "foundation/InputRules.h"
 #include "foundation/FileUtils.h"
+#include "foundation/InputRules.h"
 #include "foundation/NextNumber.h"
+#include "foundation/OpenDatabaseFiles.h"
 
 #include <QDateTime>
 #include <QDir>

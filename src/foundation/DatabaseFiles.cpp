@@ -184,11 +184,6 @@ bool emptyLeftOverLog(const QString& database)
 
 } // namespace
 
-QStringList SqliteCompanionPaths(const QString& databasePath)
-{
-    return {walPath(databasePath), shmPath(databasePath), databasePath + QStringLiteral("-journal")};
-}
-
 void NoteSqliteConnection(const QSqlDatabase& db, const QString& databasePath)
 {
     auto c = std::make_shared<Connection>();
@@ -211,47 +206,16 @@ void NoteSqliteConnection(const QSqlDatabase& db, const QString& databasePath)
     }
     if (sqlite3* handle = handleOf(db))
         sqlite3_commit_hook(handle, &commitHook, c.get());
+    NoteOpenDatabaseFile(c->name, c->path);
     QMutexLocker lock(&registryMutex);
     registry().insert(c->name, c);
 }
 
 void ForgetSqliteConnection(const QString& connectionName)
 {
+    ForgetOpenDatabaseFile(connectionName);
     QMutexLocker lock(&registryMutex);
     registry().remove(connectionName);
-}
-
-bool IsOpenDatabaseFile(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const FileId id = fileId(absolute);
-    QList<std::shared_ptr<Connection>> all;
-    {
-        QMutexLocker lock(&registryMutex);
-        all = registry().values();
-    }
-    for (const auto& c : all) {
-        QStringList files = SqliteCompanionPaths(c->path);
-        files.prepend(c->path);
-        for (const QString& file : files) {
-            if (absolute == file)
-                return true;
-            if (id.exists && fileId(file) == id)
-                return true;
-        }
-    }
-    return false;
-}
-
-QString OpenDatabaseFileRefusal(const QString& path)
-{
-    if (!IsOpenDatabaseFile(path))
-        return {};
-    return QStringLiteral("%1 是本程序正在使用的数据库文件（或它的日志），不能在这里打开或写入。\n"
-                          "复制数据库请用“备份数据”。")
-        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 bool SqliteLogLost(const QSqlDatabase& db)

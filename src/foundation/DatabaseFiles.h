@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/OpenDatabaseFiles.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -14,21 +16,12 @@ namespace tarvex {
 // them. Another program that then opens and closes the database finds nobody
 // else using it, folds the write-ahead log into the file and deletes the log,
 // and this process keeps writing into the deleted one. So while a connection
-// lives, the program reads and writes these files only through SQLite.
-
-// The engine's files beside a SQLite database: its write-ahead log, the log's
-// shared index and the rollback journal.
-QStringList SqliteCompanionPaths(const QString& databasePath);
+// lives, the program reads and writes these files only through SQLite
+// (OpenDatabaseFiles.h guards them), and each commit checks they are still there.
 
 // Called by OpenDatabase and CloseDatabase for every SQLite connection.
 void NoteSqliteConnection(const QSqlDatabase& db, const QString& databasePath);
 void ForgetSqliteConnection(const QString& connectionName);
-
-// Whether path names (by device and inode, so through links and other
-// spellings too) a database this process has open, or one of its companions.
-bool IsOpenDatabaseFile(const QString& path);
-// The message for a path that must not be opened here; empty when it may.
-QString OpenDatabaseFileRefusal(const QString& path);
 
 // The log or its index was unlinked (or replaced) while the connection had it
 // open. Writes on such a connection are refused by the engine until

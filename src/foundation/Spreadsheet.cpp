@@ -1,6 +1,6 @@
 #include "Spreadsheet.h"
 
-#include "foundation/DatabaseFiles.h"
+#include "foundation/OpenDatabaseFiles.h"
 #include "foundation/PartialFiles.h"
 
 #include <QAbstractItemModel>

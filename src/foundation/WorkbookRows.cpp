@@ -1,6 +1,6 @@
 #include "foundation/WorkbookRows.h"
 
-#include "foundation/DatabaseFiles.h"
+#include "foundation/OpenDatabaseFiles.h"
 
 #include <QDateTime>
 #include <QFile>

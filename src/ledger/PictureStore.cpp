@@ -1,9 +1,8 @@
 #include "ledger/PictureStore.h"
 
-#include "foundation/DatabaseFiles.h"
-
 #include "documents/StoredFiles.h"
 #include "foundation/Database.h"
+#include "foundation/OpenDatabaseFiles.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -6,7 +6,9 @@ set(TARVEX_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(tarvex_fuzz_targets root sheetreader)
     set(readers
         ${root}/src/foundation/AppPaths.cpp
+        ${root}/src/foundation/FileUtils.cpp
         ${root}/src/foundation/Log.cpp
+        ${root}/src/foundation/OpenDatabaseFiles.cpp
         ${root}/src/foundation/SheetColumnNames.cpp
         ${root}/src/foundation/SheetFrames.cpp
         ${root}/src/foundation/WorkbookRows.cpp

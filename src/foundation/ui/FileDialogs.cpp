@@ -1,6 +1,6 @@
 #include "FileDialogs.h"
 
-#include "foundation/DatabaseFiles.h"
+#include "foundation/OpenDatabaseFiles.h"
 #include "foundation/ui/MessageBoxes.h"
 
 #include <QFileDialog>
