@@ -265,10 +265,25 @@ void TestMovementWindow::registrationRefusals()
     w->registrations()->setValue(QStringLiteral("DengJiNum"), number);
     w->registrations()->setValue(QStringLiteral("JieYongBuMen"), department);
     w->registrations()->setValue(QStringLiteral("ProjectName"), project);
+    // The page in front each time a dialog is recorded: the message is read on the field's page.
+    int pageAtMessage = w->pages()->currentIndex();
+    qsizetype shownBefore = DialogHook::shown().size();
+    QObject::connect(w->pages(), &QTabWidget::currentChanged, w.get(), [&](int index) {
+        if (DialogHook::shown().size() == shownBefore)
+            pageAtMessage = index;
+    });
     QVERIFY(!w->saveCommand());
     QCOMPARE(DialogHook::lastText(), message);
     QCOMPARE(DialogHook::lastKind(), DialogKind::MessageInfo);
+    QCOMPARE(pageAtMessage, page);
     QCOMPARE(w->pages()->currentIndex(), page);
+    if (page == 0) {
+        // The list's cell of the field is current.
+        const auto* grid = w->findChild<DataGrid*>(QStringLiteral("DBG_ChuRuKuDengJi"));
+        QVERIFY(grid);
+        QCOMPARE(w->registrations()->columns().value(grid->currentIndex().column()).field,
+                 QStringLiteral("ProjectName"));
+    }
     QCOMPARE(w->registrations()->state(), RecordSet::State::Insert);
     QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM D_ChuRuKuDengJi")), 1);
 }
