@@ -87,6 +87,7 @@ private slots:
     void bothWindowsListEveryRegistration();
     void borrowingAddsThroughTheLineDialog_data();
     void borrowingAddsThroughTheLineDialog();
+    void lineDialogNamesTheRefusedField();
     void deletingARegistration_data();
     void deletingARegistration();
     void closeQuestionsInOrder();
@@ -349,6 +350,39 @@ void TestMovementWindow::borrowingAddsThroughTheLineDialog()
     } else {
         QVERIFY2(warning.contains(QStringLiteral("LX-03")), qPrintable(warning));
     }
+}
+
+// The engine is the last guard of a length the box would normally keep: its refusal names the field,
+// puts the cursor in its box and keeps the dialog open with what was typed.
+void TestMovementWindow::lineDialogNamesTheRefusedField()
+{
+    addRegistration(db(), 2, "DJ-2", "隧道工区", "隧道工程");
+    TTaiZhang_JieYongGuiHuanJiLu_Form w;
+    QVERIFY(w.registrations()->locate(QStringLiteral("ChuRuKuDengJiID"), 2));
+    const QString tooLong(201, QChar(u'长'));
+    QString warning;
+    bool focused = false;
+    bool accepted = true;
+    DialogHook::setNextModal([&](QDialog* dialog) {
+        auto* add = qobject_cast<TAdd_ChuRuKuJiLu_Form*>(dialog);
+        QVERIFY(add);
+        QVERIFY(add->setInstrument(2));
+        QLineEdit* state = add->box(QStringLiteral("Edit_LingYongWeiZhi"));
+        state->setMaxLength(32767);
+        state->setText(tooLong);
+        add->takeOutBox()->setFocus();
+        add->confirm();
+        warning = DialogHook::lastText();
+        focused = add->focusWidget() == state;
+        accepted = add->result() == QDialog::Accepted;
+        QCOMPARE(state->text(), tooLong);
+    });
+    w.lineButton(QStringLiteral("Bt_AddLine"))->click();
+    QVERIFY2(warning.contains(s("仪器状态")) && warning.contains(QStringLiteral("200")), qPrintable(warning));
+    QVERIFY(!warning.contains(s("保存出错")));
+    QVERIFY(focused);
+    QVERIFY(!accepted);
+    QCOMPARE(lines(db(), 2), 0);
 }
 
 void TestMovementWindow::deletingARegistration_data()

@@ -628,6 +628,7 @@ void MovementRegisterForm::addLines()
             last = written.lineId;
             break;
         case LineWrite::Outcome::AlreadyOut:
+        case LineWrite::Outcome::Refused: // the message names the field
             refused << written.message;
             break;
         case LineWrite::Outcome::Failed:
