@@ -88,7 +88,7 @@ bool offersSaveAs(QWidget* parent, const QString& message)
         QWidget* owner = parent ? parent->window() : QApplication::activeWindow();
         auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, kAppCaption, message,
                                                  QMessageBox::Save | QMessageBox::Ok, owner);
-        box->setInformativeText(QStringLiteral("可以用“%1”把文件保存到别处，再用能打开它的程序查看。")
+        box->setInformativeText(QStringLiteral("可以用“%1”把文件保存到别处，再用别的程序打开。")
                                     .arg(kSaveFileAsCaption));
         box->button(QMessageBox::Save)->setText(kSaveFileAsCaption);
         box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
