@@ -105,6 +105,23 @@ int tabOf(RegisterArea& area, RegisterId id)
     return -1;
 }
 
+// The calibration register of instrument 1 exported as Admin: the written workbook's path.
+QString exportCalibrationRegister()
+{
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
+    QString opened;
+    SetShellOpener([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    InstrumentRegisterArea area(db());
+    area.setMaster(1);
+    area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Calibration));
+    panelOf(area, RegisterId::Calibration)->exportAction()->trigger();
+    SetShellOpener({});
+    return opened;
+}
+
 // Runs `work` on the next modal dialog of class T once it shows (within a few
 // seconds); closes it afterwards should it still be open.
 template <class T> void whenModal(std::function<void(T*)> work)
@@ -509,19 +526,8 @@ void TestRegisterArea::exportWritesRecordSheet()
 void TestRegisterArea::exportShowsFilesColumnText()
 {
     QVERIFY(insertRow(RegisterOf(RegisterId::Calibration), 1, QStringLiteral("JianDingJieGuo"), s("合格")).isValid());
-    CurrentSession().CurrentAccount = QStringLiteral("Admin");
-    QString opened;
-    SetShellOpener([&](const QString& path) {
-        opened = path;
-        return true;
-    });
-    InstrumentRegisterArea area(db());
-    area.setMaster(1);
-    area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Calibration));
-    panelOf(area, RegisterId::Calibration)->exportAction()->trigger();
-    SetShellOpener({});
     XlsxReader x;
-    QVERIFY2(x.open(opened), qPrintable(x.errorString()));
+    QVERIFY2(x.open(exportCalibrationRegister()), qPrintable(x.errorString()));
     int files = 0;
     for (int c = 1; c <= x.columnCount() && !files; ++c)
         files = x.text(3, c) == s("附件") ? c : 0;
@@ -536,19 +542,8 @@ void TestRegisterArea::exportKeepsDatesAndFees()
     QVERIFY(ExecOk(db(), QStringLiteral("UPDATE C_JianDingRiQi SET JianDingRiQi = :d, JianDingFeiYong = 1250.5 "
                                         "WHERE BianHao = :b"),
                    {{QStringLiteral(":d"), QDateTime(QDate(2025, 2, 28), QTime(0, 0))}, {QStringLiteral(":b"), row}}));
-    CurrentSession().CurrentAccount = QStringLiteral("Admin");
-    QString opened;
-    SetShellOpener([&](const QString& path) {
-        opened = path;
-        return true;
-    });
-    InstrumentRegisterArea area(db());
-    area.setMaster(1);
-    area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Calibration));
-    panelOf(area, RegisterId::Calibration)->exportAction()->trigger();
-    SetShellOpener({});
     XlsxReader x;
-    QVERIFY2(x.open(opened), qPrintable(x.errorString()));
+    QVERIFY2(x.open(exportCalibrationRegister()), qPrintable(x.errorString()));
     const auto column = [&](const QString& caption) {
         for (int c = 1; c <= x.columnCount(); ++c)
             if (x.text(3, c) == caption)
