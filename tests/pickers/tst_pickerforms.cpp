@@ -221,13 +221,20 @@ void TestPickerForms::addFromPickerShowsNewEntry()
     // The search hides what will be added.
     child<QLineEdit>(&picker, "Edit_Search")->setText(QStringLiteral("zz"));
     QCOMPARE(picker.list().count(), 0);
-    whenModal<TAdd_Base_Form>([](TAdd_Base_Form* form) {
+    whenModal<TAdd_Base_Form>([&picker](TAdd_Base_Form* form) {
         QCOMPARE(form->metaObject()->className(), "tarvex::TAdd_Choose_SheBeiPinPai_Form");
         QCOMPARE(form->windowTitle(), s("\"添加\"仪器品牌"));
         QLineEdit* name = child<QLineEdit>(form, "Edit_Name");
+        QLabel* status = child<QLabel>(form, "Label_Status");
+        QVERIFY(status && status->text().isEmpty());
         typeText(name, s("宾得"));
         click(form, "Bt_Save");
+        // Said in the dialog, and the picker behind already lists it.
+        QCOMPARE(status->text(), s("已保存"));
+        QCOMPARE(picker.list().count(), 4);
+        QCOMPARE(picker.list().currentName(), s("宾得"));
         typeText(name, s(" 尼康 "));
+        QCOMPARE(status->text(), QString());
         QTest::keyClick(name, Qt::Key_Return); // Enter saves too
         QCOMPARE(form->addedCount(), 2);
         click(form, "Bt_Cancel"); // nothing pending: closes without asking

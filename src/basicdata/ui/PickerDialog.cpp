@@ -182,6 +182,7 @@ void PickerDialog::addEntries()
     std::unique_ptr<TAdd_Base_Form> form = CreateAddForm(descriptor().kind, this);
     if (!form)
         return;
+    connect(form.get(), &TAdd_Base_Form::entryAdded, this, &PickerDialog::showAdded);
     form->exec();
     if (form->addedCount() > 0)
         showAdded(form->lastAddedKey());
