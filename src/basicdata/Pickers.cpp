@@ -2,6 +2,7 @@
 
 #include "foundation/DataEvents.h"
 #include "foundation/InputRules.h"
+#include "foundation/SchemaModel.h"
 #include "foundation/UniqueValues.h"
 
 namespace tarvex {
@@ -77,6 +78,7 @@ std::vector<PickerDescriptor> buildPickers()
     tools.initialOrderedByName = false;
     tools.columns << PickerColumn{QStringLiteral("JianMa"), u("简码")};
     tools.hasAddDialog = false;
+    tools.addWhenEmpty = true;
     list.push_back(tools);
     return list;
 }
@@ -131,6 +133,17 @@ std::vector<AddDialogDescriptor> buildAddDialogs()
     return list;
 }
 
+// The tool names have no add dialog of their own; this one is offered while there are none.
+AddDialogDescriptor toolNameAddDialog()
+{
+    AddDialogDescriptor tools =
+        addDialog(PickerKind::WuZhiMingCheng, "TAdd_Choose_WuZhiMingCheng_Form", "设备名称", "J_WuZhiMingCheng",
+                  "BianHao", "WuZhiMingCheng", "设备名称：", 50, "该设备名称已存在,请重新输入!");
+    tools.codeColumn = QStringLiteral("JianMa");
+    tools.codeLabel = u("简码：");
+    return tools;
+}
+
 // "%" + text + "%", the text as typed taken literally.
 QVariant containing(const QString& text)
 {
@@ -171,7 +184,8 @@ const AddDialogDescriptor* AddDialogOf(PickerKind kind)
     for (const AddDialogDescriptor& d : AddDialogDescriptors())
         if (d.kind == kind)
             return &d;
-    return nullptr;
+    static const AddDialogDescriptor toolNames = toolNameAddDialog();
+    return kind == PickerKind::WuZhiMingCheng ? &toolNames : nullptr;
 }
 
 PickerQuery InitialPickerQuery(const PickerDescriptor& picker)
@@ -255,9 +269,14 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
     }
     dup.finish();
 
-    QStringList columns{dialog.nameColumn, QStringLiteral("Operator"), QStringLiteral("AddTime")};
-    QList<Binding> values{
-        {QStringLiteral(":name"), name}, {QStringLiteral(":Operator"), account}, {QStringLiteral(":AddTime"), now}};
+    QStringList columns{dialog.nameColumn};
+    QList<Binding> values{{QStringLiteral(":name"), name}};
+    // Who added it and when, where the dictionary keeps that (the tool names do not).
+    const TableDef* table = findTable(dialog.table);
+    if (!table || table->column(QStringLiteral("Operator"))) {
+        columns << QStringLiteral("Operator") << QStringLiteral("AddTime");
+        values << Binding{QStringLiteral(":Operator"), account} << Binding{QStringLiteral(":AddTime"), now};
+    }
     if (!dialog.codeColumn.isEmpty()) {
         columns << dialog.codeColumn;
         values << Binding{QStringLiteral(":code"), entry.code.trimmed()};

@@ -48,6 +48,8 @@ struct PickerDescriptor
     QList<PickerColumn> columns;
     int right = 0; // enables add and delete; 0: the picker has neither
     bool hasAddDialog = true;
+    // Without an add dialog of its own: a list that opens empty offers "增 加", as nothing could be picked.
+    bool addWhenEmpty = false;
 };
 
 struct AddDialogDescriptor
@@ -70,8 +72,9 @@ struct AddDialogDescriptor
 
 const std::vector<PickerDescriptor>& PickerDescriptors();
 const PickerDescriptor& PickerOf(PickerKind kind);
+// The add dialogs of the pickers that have one.
 const std::vector<AddDialogDescriptor>& AddDialogDescriptors();
-// Null for the tool-name picker.
+// Also the tool-name picker's, offered only while it has no names.
 const AddDialogDescriptor* AddDialogOf(PickerKind kind);
 
 // A list statement for a RecordSet: the select, its ORDER BY (over the

@@ -1,5 +1,7 @@
 #include "certificates/TwinRegisterRules.h"
 
+#include "foundation/EngineRefusal.h"
+#include "foundation/Log.h"
 #include "foundation/NextNumber.h"
 #include "foundation/UniqueValues.h"
 
@@ -92,6 +94,33 @@ std::optional<Refusal> takenMeanwhile(const TwinRegisterDef& def, const QSqlErro
     return std::nullopt;
 }
 
+// A value the engine refused to store, as the dialog's message for its field (the engine's words go to
+// the log); nullopt for any other failure.
+std::optional<Refusal> engineRefusal(const QSqlDatabase& db, const TwinRegisterDef& def, const QString& table,
+                                     const QSqlError& error, const TwinRecord& record)
+{
+    QList<Binding> written;
+    for (auto it = record.cbegin(); it != record.cend(); ++it)
+        written << Binding{it.key(), stored(db, def, record, it.key())};
+    const auto fieldOf = [&def](const QString& column) -> const TwinField* {
+        for (const TwinField& f : def.dialogFields)
+            if (f.field.compare(column, Qt::CaseInsensitive) == 0)
+                return &f;
+        return nullptr;
+    };
+    const auto r = ReadEngineRefusal(error, table, written, [&](const QString& column) {
+        // "标 准 号：" reads "标准号" inside a sentence.
+        QString label = fieldOf(column) ? fieldOf(column)->label : QString();
+        label.remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QChar(0xFF1A));
+        return label;
+    });
+    if (!r)
+        return std::nullopt;
+    WriteLog(QStringLiteral("%1: %2").arg(table, error.text()));
+    const TwinField* f = fieldOf(r->column);
+    return Refusal{r->message, f ? f->field : r->column, Refusal::Kind::Warning};
+}
+
 } // namespace
 
 std::optional<Refusal> CheckTwinEntry(const QSqlDatabase& db, const TwinRegisterDef& def, const TwinRecord& record,
@@ -144,7 +173,7 @@ TwinSaveResult AddTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def,
         marks << QStringLiteral(":c%1").arg(i);
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(def.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    QSqlError lastFailure;
+    QSqlError refused;
     const int key = InsertWithNextNumber(
         db, def.key, def.table,
         [&](int k) {
@@ -157,20 +186,25 @@ TwinSaveResult AddTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def,
             q.bindValue(marks[cols.size() - 2], operatorName);
             q.bindValue(marks[cols.size() - 1], ToDbValue(db, now));
             q.exec();
-            lastFailure = q.lastError();
-            return lastFailure;
+            refused = q.lastError();
+            return refused;
         },
         &result.error);
     if (key == 0) {
-        if ((result.refusal = takenMeanwhile(def, lastFailure)))
+        // Taken by another user since the check: the check's own message; else what the engine refused.
+        if ((result.refusal = takenMeanwhile(def, refused)))
             result.error.clear();
+        else
+            result.refusal = engineRefusal(db, def, def.table, refused, record);
         return result;
     }
     const int historyKey = InsertWithNextNumber(
         db, def.historyKey, def.historyTable,
-        [&](int hk) { return insertHistory(db, def, hk, key, record, operatorName, now); }, &result.error);
-    if (historyKey == 0)
+        [&](int hk) { return refused = insertHistory(db, def, hk, key, record, operatorName, now); }, &result.error);
+    if (historyKey == 0) {
+        result.refusal = engineRefusal(db, def, def.historyTable, refused, record);
         return result;
+    }
     if (!t.commit())
         return failed(t.errorText());
     result.key = key;
@@ -212,7 +246,9 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
     if (!q.exec()) {
         if ((result.refusal = takenMeanwhile(def, q.lastError())))
             return result;
-        return failed(ErrorText(q.lastError()));
+        result = failed(ErrorText(q.lastError()));
+        result.refusal = engineRefusal(db, def, def.table, q.lastError(), record);
+        return result;
     }
     if (q.numRowsAffected() == 0) {
         result.conflict = true;
@@ -221,11 +257,15 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
     }
 
     if (change == HistoryChange::NewIssue) {
+        QSqlError refused;
         const int historyKey = InsertWithNextNumber(
             db, def.historyKey, def.historyTable,
-            [&](int hk) { return insertHistory(db, def, hk, key, written, operatorName, now); }, &result.error);
-        if (historyKey == 0)
+            [&](int hk) { return refused = insertHistory(db, def, hk, key, written, operatorName, now); },
+            &result.error);
+        if (historyKey == 0) {
+            result.refusal = engineRefusal(db, def, def.historyTable, refused, record);
             return result;
+        }
     } else {
         QString error;
         const QVariant newest =
@@ -244,8 +284,11 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
             for (int i = 0; i < hcols.size(); ++i)
                 h.bindValue(QStringLiteral(":h%1").arg(i), stored(db, def, written, hcols[i]));
             h.bindValue(QStringLiteral(":hk"), newest);
-            if (!h.exec())
-                return failed(ErrorText(h.lastError()));
+            if (!h.exec()) {
+                result = failed(ErrorText(h.lastError()));
+                result.refusal = engineRefusal(db, def, def.historyTable, h.lastError(), record);
+                return result;
+            }
         }
     }
     if (!t.commit())

@@ -51,4 +51,10 @@ QString DocumentOpenFailureMessage(const QString& path)
     return QStringLiteral("文件不存在，无法打开文件！");
 }
 
+QString DocumentNoViewerMessage(const QString& path)
+{
+    const QString message = DocumentOpenFailureMessage(path);
+    return message.isEmpty() ? QStringLiteral("无法打开图片，系统中没有可以查看它的程序！") : message;
+}
+
 } // namespace tarvex

@@ -19,5 +19,8 @@ QString DocumentFileFilter();
 // known extension (or none, when the file was missing) reads
 // "文件不存在，无法打开文件！".
 QString DocumentOpenFailureMessage(const QString& path);
+// What is said when a stored file was written for viewing but no program here opens it: the message of
+// DocumentOpenFailureMessage, and for a picture one saying that nothing here shows it.
+QString DocumentNoViewerMessage(const QString& path);
 
 } // namespace tarvex

@@ -210,6 +210,76 @@ bool toNumber(const QVariant& v, double* out)
     return ok && std::isfinite(*out);
 }
 
+// "yyyy-MM-dd", "yyyy/M/d", each optionally followed by " HH:mm[:ss]" or "THH:mm[:ss]"; read by hand because
+// a long export repeats this for every cell.
+bool parseDateText(QStringView t, lxw_datetime* out, bool* hasTime)
+{
+    int parts[6] = {0, 0, 0, 0, 0, 0};
+    int count = 0;
+    int digits = 0;
+    qsizetype i = 0;
+    for (; i <= t.size() && count < 6; ++i) {
+        const QChar c = i < t.size() ? t[i] : QChar();
+        if (c.isDigit() && c.unicode() < 128) {
+            if (++digits > (count == 0 ? 4 : 2))
+                return false;
+            parts[count] = parts[count] * 10 + (c.unicode() - '0');
+            continue;
+        }
+        if (digits == 0)
+            return false;
+        const bool dateSep = count < 2 && (c == QLatin1Char('-') || c == QLatin1Char('/'));
+        const bool middle = count == 2 && (c == QLatin1Char(' ') || c == QLatin1Char('T'));
+        const bool timeSep = (count == 3 || count == 4) && c == QLatin1Char(':');
+        ++count;
+        digits = 0;
+        if (i == t.size() || (count == 6 && c == QLatin1Char('.')))
+            break;
+        if (!dateSep && !middle && !timeSep)
+            return false;
+    }
+    if (count != 3 && count != 5 && count != 6)
+        return false;
+    const QDate date(parts[0], parts[1], parts[2]);
+    if (parts[0] < 1900 || !date.isValid() || parts[3] > 23 || parts[4] > 59 || parts[5] > 59)
+        return false;
+    *out = {parts[0], uint8_t(parts[1]), uint8_t(parts[2]), uint8_t(parts[3]), uint8_t(parts[4]), double(parts[5])};
+    *hasTime = count > 3 && (parts[3] || parts[4] || parts[5]);
+    return true;
+}
+
+// A date or date-time value, or a text of one; Excel counts from 1900.
+bool toDate(const QVariant& v, lxw_datetime* out, bool* hasTime)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    switch (v.metaType().id()) {
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid() || d.year() < 1900 || d.year() > 9999)
+            return false;
+        *out = {d.year(), uint8_t(d.month()), uint8_t(d.day()), 0, 0, 0};
+        *hasTime = false;
+        return true;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        if (!dt.isValid() || d.year() < 1900 || d.year() > 9999)
+            return false;
+        *out = {d.year(), uint8_t(d.month()), uint8_t(d.day()), uint8_t(t.hour()), uint8_t(t.minute()),
+                double(t.second())};
+        *hasTime = t != QTime(0, 0);
+        return true;
+    }
+    case QMetaType::QString:
+        return parseDateText(QStringView(v.toString()).trimmed(), out, hasTime);
+    default:
+        return false;
+    }
+}
+
 double fittedWidth(int units, double fontSize, bool bold)
 {
     if (units <= 0)
@@ -453,6 +523,27 @@ private:
         return f;
     }
 
+    // A date cell of column c, with or without its time.
+    lxw_format* dateFormat(int c, bool withTime)
+    {
+        lxw_format*& f = (withTime ? m_dateTimeFormats : m_dateFormats)[c];
+        if (!f) {
+            CellStyle style = dataStyle(c);
+            style.numberKind = 2;
+            style.numberFormat = dateFormatCode(c, withTime);
+            f = m_formats->get(style);
+        }
+        return f;
+    }
+
+    QString dateFormatCode(int c, bool withTime) const
+    {
+        const QString& own = m_s.columns[c].numberFormat;
+        if (!own.isEmpty())
+            return own;
+        return withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
+    }
+
     bool writeCell(int row, int c, const QVariant& v)
     {
         const SheetCellKind kind = c < m_columnCount ? m_s.columns[c].kind : SheetCellKind::Text;
@@ -460,6 +551,7 @@ private:
         double number = 0;
         bool numeric = false;
         bool formattedNumber = false;
+        bool withTime = false;
         const bool tick = m_s.ticksAsYesNo && tickText(v, &text);
         if (c < m_columnCount && !m_s.columns[c].fixedText.isEmpty()) {
             text = cellText(m_s.columns[c].fixedText);
@@ -471,6 +563,10 @@ private:
         } else if (kind == SheetCellKind::Value && isNumeric(v) && std::isfinite(v.toDouble())) {
             numeric = true;
             number = v.toDouble();
+        } else if (lxw_datetime when; kind == SheetCellKind::Date && toDate(v, &when, &withTime)) {
+            lxw_format* f = dateFormat(c, withTime);
+            m_units[c] = std::max(m_units[c], int(dateFormatCode(c, withTime).size()));
+            return check(worksheet_write_datetime(m_sheet, lxw_row_t(row - 1), lxw_col_t(c), &when, f));
         } else {
             text = cellText(valueText(v));
         }
@@ -485,6 +581,8 @@ private:
                 const int units = int(shown.size()) + (formattedNumber ? int(shown.size()) / 4 : 0);
                 m_units[c] = std::max(m_units[c], units);
             }
+            if (c < m_columnCount && m_s.columns[c].summed)
+                m_sums[c] += number;
             return check(worksheet_write_number(m_sheet, r, col, number, f));
         }
         if (text.isEmpty())
@@ -499,7 +597,10 @@ private:
         const int last = std::max(m_columnCount, m_borderColumns);
         m_dataFormats.fill(nullptr, last);
         m_numberFormats.fill(nullptr, last);
-        const int maxDataRow = kMaxRows - int(m_s.rowsAfterData.size());
+        m_dateFormats.fill(nullptr, last);
+        m_dateTimeFormats.fill(nullptr, last);
+        m_sums.fill(0, m_columnCount);
+        const int maxDataRow = kMaxRows - int(m_s.rowsAfterData.size()) - (hasTotalRow() ? 1 : 0);
         QVariantList values;
         int row = m_s.headerRow;
         qint64 written = 0;
@@ -532,10 +633,70 @@ private:
         return true;
     }
 
+    bool hasTotalRow() const
+    {
+        return !m_s.totalRow.cells.isEmpty() ||
+               std::any_of(m_s.columns.cbegin(), m_s.columns.cend(), [](const SheetColumn& c) { return c.summed; });
+    }
+
+    // Texts where the row says, a SUM formula (with its value, for readers that do not compute) under
+    // each summed column, borders as the data.
+    bool writeTotalRow()
+    {
+        if (!hasTotalRow() || m_result.rows == 0) // nothing to total
+            return true;
+        const int row = m_result.lastDataRow + 1;
+        m_result.totalRow = row;
+        QHash<int, QString> texts;
+        for (const SheetCell& cell : m_s.totalRow.cells) {
+            const int col = SheetColumnNumber(cell.column);
+            if (col >= 1 && col <= kMaxColumns)
+                texts.insert(col - 1, cellText(cell.text));
+        }
+        int last = std::max(m_columnCount, m_borderColumns);
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            last = std::max(last, it.key() + 1);
+        const lxw_row_t r = lxw_row_t(row - 1);
+        for (int c = 0; c < last; ++c) {
+            CellStyle style;
+            style.fontSize = m_s.totalRow.fontSize;
+            style.bold = true;
+            style.border = c < m_borderColumns;
+            const bool summed = c < m_columnCount && m_s.columns[c].summed;
+            if (summed) {
+                const SheetColumn& col = m_s.columns[c];
+                style.numberKind = col.numberFormat.isEmpty() ? 0 : 2;
+                style.numberFormat = col.numberFormat;
+                lxw_format* f = m_formats->get(style);
+                const QString letters = SheetColumnLetters(c + 1);
+                const QString formula = QStringLiteral("=SUM(%1%2:%1%3)")
+                                            .arg(letters)
+                                            .arg(m_s.headerRow + 1)
+                                            .arg(m_result.lastDataRow);
+                if (!check(worksheet_write_formula_num(m_sheet, r, lxw_col_t(c), formula.toUtf8().constData(), f,
+                                                       m_sums[c])))
+                    return false;
+                continue;
+            }
+            lxw_format* f = m_formats->get(style);
+            const QString text = texts.value(c);
+            if (text.isEmpty()) {
+                if (style.border && !check(worksheet_write_blank(m_sheet, r, lxw_col_t(c), f)))
+                    return false;
+            } else if (!check(worksheet_write_string(m_sheet, r, lxw_col_t(c), text.toUtf8().constData(), f))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool writeRowsAfterData()
     {
+        if (!writeTotalRow())
+            return false;
+        const int first = std::max(m_result.lastDataRow, m_result.totalRow) + 1;
         for (int i = 0; i < m_s.rowsAfterData.size(); ++i) {
-            if (!writeOutsideRow(m_result.lastDataRow + 1 + i, m_s.rowsAfterData[i]))
+            if (!writeOutsideRow(first + i, m_s.rowsAfterData[i]))
                 return false;
         }
         return true;
@@ -588,6 +749,9 @@ private:
     QList<int> m_units;
     QList<lxw_format*> m_dataFormats;   // per column, made on first use
     QList<lxw_format*> m_numberFormats; // per column: numbers with the column's format
+    QList<lxw_format*> m_dateFormats;     // per column: dates
+    QList<lxw_format*> m_dateTimeFormats; // per column: dates with a time
+    QList<double> m_sums;                 // per column: the numbers written in a summed column
 };
 
 } // namespace
@@ -620,6 +784,32 @@ QList<SheetColumn> SheetColumns(const QStringList& captions, SheetCellKind kind)
     return columns;
 }
 
+SheetColumn SheetColumnFor(const GridColumn& column, SheetCellKind textKind)
+{
+    switch (column.kind) {
+    case GridColumn::Kind::Date:
+        return {column.caption, SheetCellKind::Date};
+    case GridColumn::Kind::DateTime:
+        return {column.caption, SheetCellKind::Date, QStringLiteral("yyyy-mm-dd hh:mm:ss")};
+    case GridColumn::Kind::Money:
+        return {column.caption, SheetCellKind::Number, QStringLiteral("#,##0.00")};
+    case GridColumn::Kind::Number:
+        return {column.caption, SheetCellKind::Value};
+    case GridColumn::Kind::Text:
+    case GridColumn::Kind::Check:
+        break;
+    }
+    return {column.caption, textKind};
+}
+
+QList<SheetColumn> SheetColumnsFor(const QList<GridColumn>& columns, SheetCellKind textKind)
+{
+    QList<SheetColumn> out;
+    for (const GridColumn& c : columns)
+        out.append(SheetColumnFor(c, textKind));
+    return out;
+}
+
 SheetSettings ListSheet(const QString& title, const QString& titleCell, double titleSize, bool titleBold,
                         const QList<SheetColumn>& columns, const QString& lastColumn)
 {
@@ -648,6 +838,12 @@ SheetSettings InstrumentQuerySheet(const QStringList& captions, int moneyColumn,
         columns[moneyColumn].kind = SheetCellKind::Number;
         columns[moneyColumn].numberFormat = QStringLiteral("#,##0.00");
     }
+    return InstrumentQuerySheet(columns, countText, sumText, account, now);
+}
+
+SheetSettings InstrumentQuerySheet(const QList<SheetColumn>& columns, const QString& countText, const QString& sumText,
+                                   const QString& account, const QDateTime& now)
+{
     SheetSettings s =
         ListSheet(QStringLiteral("仪器设备查询"), QStringLiteral("F1"), 22, false, columns, QStringLiteral("AB"));
     SheetRow summary;

@@ -22,6 +22,7 @@ enum class SheetCellKind {
     PlainText, // the value as text, general format (what a leading apostrophe gives)
     Value,     // as it comes: numbers stay numbers, anything else is text
     Number,    // kept numeric with the column's number format; a non-number is written as text
+    Date,      // a date cell ("yyyy-mm-dd", or the column's format); a value that is no date is written as text
 };
 
 struct SheetColumn
@@ -34,9 +35,15 @@ struct SheetColumn
 
     QString caption;
     SheetCellKind kind = SheetCellKind::Text;
-    QString numberFormat; // Number columns, e.g. "#,##0.00"; empty: general
+    QString numberFormat; // Number columns, e.g. "#,##0.00"; empty: general. Date columns: empty "yyyy-mm-dd"
     QString fixedText;    // written on every data row whatever the value, as a grid column of one text shows it
+    bool summed = false;  // the total row holds the sum of its numbers
 };
+
+// The sheet column of a grid column: dates and date-times as date cells, money as numbers in "#,##0.00",
+// numbers as numbers; text and ticks of `textKind`.
+SheetColumn SheetColumnFor(const GridColumn& column, SheetCellKind textKind = SheetCellKind::Text);
+QList<SheetColumn> SheetColumnsFor(const QList<GridColumn>& columns, SheetCellKind textKind = SheetCellKind::Text);
 
 // A cell of a row outside the data: its column letters ("A", "G", "AB") and text.
 struct SheetCell
@@ -83,7 +90,12 @@ struct SheetSettings
     // rows (a CJK character counts two); the rows above and below do not count.
     bool fitColumns = true;
 
-    QList<SheetRow> rowsAfterData; // [0] is the first row after the data, [1] the second...
+    // The row right after the data, bold and bordered as the data: its texts and, under each `summed`
+    // column, a SUM of the column's data as a number in the column's format. Neither texts nor summed
+    // columns, or no data rows: no such row.
+    SheetRow totalRow;
+
+    QList<SheetRow> rowsAfterData; // [0] is the first row after the data (and its total row), [1] the second...
 };
 
 // One data row at a time: fill `row` (one value per column, missing ones empty)
@@ -101,6 +113,7 @@ struct SheetResult
     QString error;       // why it failed, for the user
     qint64 rows = 0;     // data rows written
     int lastDataRow = 0; // sheet row of the last data row; the header row when there are none
+    int totalRow = 0;    // sheet row of the total row; 0 when there is none
 };
 
 // Writes the sheet to `path` (an .xlsx workbook with this one sheet), streaming
@@ -136,6 +149,9 @@ SheetSettings ListSheet(const QString& title, const QString& titleCell, double t
 // then the maker with "打印时间：" + now as yyyy-mm-dd in G.
 SheetSettings InstrumentQuerySheet(const QStringList& captions, int moneyColumn, const QString& countText,
                                    const QString& sumText, const QString& account, const QDateTime& now);
+// The same with columns of their own kinds.
+SheetSettings InstrumentQuerySheet(const QList<SheetColumn>& columns, const QString& countText, const QString& sumText,
+                                   const QString& account, const QDateTime& now);
 
 // The reminder lists: C1 = title (size 18), text cells, borders to `lastColumn`;
 // first row after the data empty, second: maker with "打印日期：" + today as yyyy-m-d in D.

@@ -1,5 +1,6 @@
 #include "XlsxReader.h"
 
+#include "Log.h"
 #include "foundation/SheetColumnNames.h"
 
 #include <QDateTime>
@@ -95,6 +96,19 @@ private:
     QString m_failure;
 };
 
+// A part of the workbook that cannot be read: the user reads which part in Chinese, the log keeps
+// the library's own (English) words for whoever looks into it.
+QString damagedPart(const QString& part, const QString& detail)
+{
+    WriteLog(QStringLiteral("读取工作簿 %1 出错：%2").arg(part, detail));
+    return QStringLiteral("工作簿已损坏，无法读取：%1。").arg(part);
+}
+
+QString xmlPosition(const QXmlStreamReader& xml)
+{
+    return QStringLiteral("第%1行第%2列").arg(xml.lineNumber()).arg(xml.columnNumber());
+}
+
 // An entry of the archive opened for reading: null when it is missing (*error
 // unchanged) or cannot be read, or is larger than any part we read (*error set).
 zip_file_t* openEntry(zip_t* zip, const QString& name, QString* error)
@@ -109,7 +123,7 @@ zip_file_t* openEntry(zip_t* zip, const QString& name, QString* error)
     }
     zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(index), 0);
     if (!file)
-        *error = QStringLiteral("无法读取 %1：%2").arg(name, QString::fromUtf8(zip_strerror(zip)));
+        *error = damagedPart(name + QStringLiteral(" 不完整或已损坏"), QString::fromUtf8(zip_strerror(zip)));
     return file;
 }
 
@@ -124,8 +138,8 @@ QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
         if (n < 0) {
-            *error = QStringLiteral("无法读取 %1：文件不完整或已损坏 (%2)")
-                         .arg(name, QString::fromUtf8(zip_file_strerror(file)));
+            *error =
+                damagedPart(name + QStringLiteral(" 不完整或已损坏"), QString::fromUtf8(zip_file_strerror(file)));
             zip_fclose(file);
             return {};
         }
@@ -397,7 +411,8 @@ bool XlsxReader::openWorkbook(const QString& path)
             }
         }
         if (xml.hasError()) {
-            m_error = QStringLiteral("%1 的工作表目录有误：%2").arg(path, xml.errorString());
+            m_error = damagedPart(QStringLiteral("工作表目录的内容有误（xl/workbook.xml，%1）").arg(xmlPosition(xml)),
+                                  path + QStringLiteral(": ") + xml.errorString());
             return false;
         }
     }
@@ -539,7 +554,7 @@ bool XlsxReader::readStyles(const QByteArray& data)
         }
     }
     if (xml.hasError()) {
-        m_error = QStringLiteral("样式表有误：%1").arg(xml.errorString());
+        m_error = damagedPart(QStringLiteral("样式表的内容有误（%1）").arg(xmlPosition(xml)), xml.errorString());
         return false;
     }
     return true;
@@ -565,11 +580,11 @@ bool XlsxReader::readSharedStrings(const QString& part)
         }
     }
     if (!device.failure().isEmpty()) {
-        m_error = QStringLiteral("无法读取 %1：文件不完整或已损坏 (%2)").arg(part, device.failure());
+        m_error = damagedPart(part + QStringLiteral(" 不完整或已损坏"), device.failure());
         return false;
     }
     if (xml.hasError()) {
-        m_error = QStringLiteral("共享字符串有误：%1").arg(xml.errorString());
+        m_error = damagedPart(QStringLiteral("共享字符串表的内容有误（%1）").arg(xmlPosition(xml)), xml.errorString());
         return false;
     }
     m_sharedText.squeeze();
@@ -602,7 +617,8 @@ bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxCo
     }
     zip_file_t* file = zip_fopen_index(m_zip.get(), zip_uint64_t(index), 0);
     if (!file) {
-        m_error = QStringLiteral("无法读取工作表“%1”：%2").arg(sheetName, QString::fromUtf8(zip_strerror(m_zip.get())));
+        m_error = damagedPart(QStringLiteral("工作表“%1”（%2）不完整或已损坏").arg(sheetName, sheetPart),
+                              QString::fromUtf8(zip_strerror(m_zip.get())));
         return false;
     }
     ZipEntryDevice device(file);
@@ -728,10 +744,15 @@ bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxCo
         }
     }
     if (xml.hasError() && !stopped) {
-        if (!device.failure().isEmpty())
-            return fail(QStringLiteral("文件不完整或已损坏 (%1)").arg(device.failure()));
-        return fail(
-            QStringLiteral("第%1行第%2列：%3").arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
+        if (!device.failure().isEmpty()) {
+            m_error = damagedPart(QStringLiteral("工作表“%1”（%2）不完整或已损坏").arg(sheetName, sheetPart),
+                                  device.failure());
+            return false;
+        }
+        m_error = damagedPart(
+            QStringLiteral("工作表“%1”的内容有误（%2，%3）").arg(sheetName, sheetPart, xmlPosition(xml)),
+            xml.errorString());
+        return false;
     }
     flush();
     return true;

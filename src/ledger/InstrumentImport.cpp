@@ -2,6 +2,8 @@
 
 #include "access/Session.h"
 #include "foundation/Database.h"
+#include "foundation/EngineRefusal.h"
+#include "foundation/Log.h"
 #include "foundation/NextNumber.h"
 #include "foundation/Spreadsheet.h"
 #include "foundation/UniqueValues.h"
@@ -38,6 +40,23 @@ QList<std::pair<QString, int>> targetsOf(ImportTable table)
             if (t.table == table)
                 out.append({t.field, i});
     return out;
+}
+
+// Why the database did not take a row, for the user: the refused value's column as the sheet names it
+// ("“统一编号”…"), or a word that the write failed; the engine's own words go to the log.
+QString writeFailure(const QSqlError& error, ImportTable table, const ImportRow& row)
+{
+    QList<Binding> written;
+    QHash<QString, QString> captions;
+    for (const auto& [field, index] : targetsOf(table)) {
+        written << Binding{field, row.values.value(index)};
+        captions.insert(field.toLower(), ImportColumns().value(index).caption);
+    }
+    const QString tableName = ImportTableName(table);
+    WriteLog(QStringLiteral("%1: %2").arg(tableName, ErrorText(error)));
+    const auto refusal =
+        ReadEngineRefusal(error, tableName, written, [&](const QString& c) { return captions.value(c.toLower()); });
+    return refusal ? refusal->message : QStringLiteral("写入数据库出错（原因已记入日志）。");
 }
 
 // Rows written per statement: one round trip to the server for many rows.
@@ -342,28 +361,27 @@ ImportResult InstrumentImport::write(const ImportPlan& plan, const ImportProgres
     int lastKey = 0;
     const auto writeOne = [&](const ImportRow& row) -> QString {
         QString error;
-        QSqlError lastFailure;
+        QSqlError sqlError;
         const int key = InsertWithNextNumber(
             m_db, QStringLiteral("BianHao"), QStringLiteral("D_YiQiSheBei"),
-            [&](int k) {
-                lastFailure = instrument.run({&row}, {k});
-                return lastFailure;
-            },
-            &error, lastKey + 1);
+            [&](int k) { return sqlError = instrument.run({&row}, {k}); }, &error, lastKey + 1);
         // Another user stored the code after the check: the check's own words.
-        if (key == 0 && ViolatedUniqueValue(lastFailure, QStringLiteral("D_YiQiSheBei")))
+        if (key == 0 && ViolatedUniqueValue(sqlError, QStringLiteral("D_YiQiSheBei")))
             return ImportText::DuplicateInDatabase(row.value(kImportCodeColumn).toString());
         if (key == 0)
-            return error;
+            return sqlError.isValid() ? writeFailure(sqlError, ImportTable::Instrument, row) : error;
         lastKey = key;
-        QSqlError sqlError;
+        ImportTable failedTable = ImportTable::Calibration;
+        sqlError = QSqlError();
         WithSavepoint(m_db, [&] {
             sqlError = calibration.run({&row}, {key});
-            if (!sqlError.isValid())
+            if (!sqlError.isValid()) {
+                failedTable = ImportTable::Borrowing;
                 sqlError = borrowing.run({&row}, {key});
+            }
             return !sqlError.isValid();
         });
-        return sqlError.isValid() ? ErrorText(sqlError) : QString();
+        return sqlError.isValid() ? writeFailure(sqlError, failedTable, row) : QString();
     };
     QList<ImportRow> batch; // read back from the plan's store, a batch at a time
     for (int i = 0; i < total;) {

@@ -368,10 +368,7 @@ QString FormatGridMoney(double value)
 
 SheetSettings QuerySheetSettings(const QueryTotals& totals, const QString& account, const QDateTime& now)
 {
-    QStringList captions;
-    for (const GridColumn& c : InstrumentQueryColumns())
-        captions << c.caption;
-    return InstrumentQuerySheet(captions, kQueryMoneyColumn, QString::number(totals.count),
+    return InstrumentQuerySheet(SheetColumnsFor(InstrumentQueryColumns()), QString::number(totals.count),
                                 FormatQueryTotal(totals.sum), account, now);
 }
 

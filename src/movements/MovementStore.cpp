@@ -1,5 +1,7 @@
 #include "movements/MovementStore.h"
 
+#include "foundation/EngineRefusal.h"
+#include "foundation/Log.h"
 #include "movements/MovementRules.h"
 
 namespace tarvex {
@@ -20,6 +22,34 @@ QVariant dateOnly(const QVariant& v)
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+// The fields as the line dialog and the registration name them.
+QString fieldLabel(const QString& column)
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("lingyongriqi"), QStringLiteral("领用时间")},
+        {QStringLiteral("lingyongweizhi"), QStringLiteral("仪器状态")},
+        {QStringLiteral("guihuanriqi"), QStringLiteral("返还时间")},
+        {QStringLiteral("guihuanweizhi"), QStringLiteral("入库状态")},
+        {QStringLiteral("inputpeople"), QStringLiteral("录入人")},
+        {QStringLiteral("jieyongbumen"), QStringLiteral("使用部门")},
+    };
+    return labels.value(column.toLower());
+}
+
+// A write the engine refused for one of its values: the field's message for the user, the engine's
+// words for the log. False when the error is of another kind.
+bool readRefusal(const QSqlError& error, const QString& table, const QList<Binding>& written, LineWrite* result)
+{
+    const auto r = ReadEngineRefusal(error, table, written, fieldLabel);
+    if (!r)
+        return false;
+    WriteLog(QStringLiteral("%1: %2").arg(table, error.text()));
+    result->outcome = LineWrite::Outcome::Refused;
+    result->message = r->message;
+    result->field = r->column;
+    return true;
 }
 
 } // namespace
@@ -86,16 +116,22 @@ LineWrite MovementStore::takeOut(const QVariant& registrationId, int instrument,
     if (result.outcome != LineWrite::Outcome::Written)
         return result;
     if (usageDepartment) {
-        QString err;
-        if (!ExecOk(m_db,
-                    QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JieYongRiQi, JiLvType, JieYongBuMen) "
-                                   "VALUES (:b, :d, 1, :m)"),
-                    {{QStringLiteral(":b"), instrument},
-                     {QStringLiteral(":d"), ToDbValue(m_db, QDateTime(now.date(), QTime(0, 0)))},
-                     {QStringLiteral(":m"), textOrNull(*usageDepartment)}},
-                    &err)) {
-            result.outcome = LineWrite::Outcome::Failed;
-            result.message = err;
+        const QVariant day = ToDbValue(m_db, QDateTime(now.date(), QTime(0, 0)));
+        const QVariant department = textOrNull(*usageDepartment);
+        const QSqlQuery q = Exec(m_db,
+                                 QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JieYongRiQi, JiLvType, JieYongBuMen) "
+                                                "VALUES (:b, :d, 1, :m)"),
+                                 {{QStringLiteral(":b"), instrument},
+                                  {QStringLiteral(":d"), day},
+                                  {QStringLiteral(":m"), department}});
+        if (q.lastError().isValid()) {
+            if (!readRefusal(q.lastError(), QStringLiteral("C_JieYongJiLv"),
+                             {{QStringLiteral("JieYongRiQi"), day}, {QStringLiteral("JieYongBuMen"), department}},
+                             &result)) {
+                result.outcome = LineWrite::Outcome::Failed;
+                result.message = ErrorText(q.lastError());
+            }
+            result.lineId = QVariant();
             return result;
         }
     }
@@ -157,7 +193,13 @@ LineWrite MovementStore::writeLine(const MovementLine& line, const QString& acco
                  withKey);
     }
     if (q.lastError().isValid()) {
-        result.message = ErrorText(q.lastError());
+        const QList<Binding> columns = {
+            {QStringLiteral("LingYongRiQi"), values[2].second}, {QStringLiteral("LingYongWeiZhi"), values[3].second},
+            {QStringLiteral("GuiHuanRiQi"), values[4].second},  {QStringLiteral("GuiHuanWeiZhi"), values[5].second},
+            {QStringLiteral("InputPeople"), values[7].second},
+        };
+        if (!readRefusal(q.lastError(), QStringLiteral("C_ChuRuKuJiLu"), columns, &result))
+            result.message = ErrorText(q.lastError());
         return result;
     }
     if (isNew) {

@@ -36,10 +36,13 @@ struct MovementLine
 // What writing a line came to.
 struct LineWrite
 {
-    enum class Outcome { Written, AlreadyOut, Failed };
+    enum class Outcome { Written, AlreadyOut, Refused, Failed };
     Outcome outcome = Outcome::Failed;
     QVariant lineId;
-    QString message; // AlreadyOut: the message naming the instrument; Failed: the database's text
+    // AlreadyOut: the message naming the instrument; Refused: the message naming the field the
+    // engine refused (its own words are logged); Failed: the database's text
+    QString message;
+    QString field; // Refused: the column refused (LingYongWeiZhi, ...; JieYongBuMen of the usage record)
 };
 
 // The stock and borrowing registrations and their lines, as plain statements.

@@ -87,7 +87,6 @@ struct SummaryDescriptor
     // Spreadsheet: where the title goes and where the borders end.
     QString titleCell = QStringLiteral("D1");
     QString borderLastColumn;
-    QString numericField; // a column kept numeric in the sheet ("#,##0.00"); empty: every cell text
     // Report
     SummaryReportLayout report;
 

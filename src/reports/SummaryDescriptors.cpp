@@ -202,7 +202,6 @@ SummaryDescriptor depreciationLedger()
     d.footer = {text("RowNo", "合计"), count("SheBeiMingCheng", "共 %1 条记录"), sum("CalJinZhi")};
     d.titleCell = QStringLiteral("C1");
     d.borderLastColumn = QStringLiteral("I");
-    d.numericField = QStringLiteral("DanJia");
     return d;
 }
 

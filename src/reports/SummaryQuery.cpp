@@ -151,17 +151,27 @@ QStringList ReadCriterionChoices(const QSqlDatabase& db, const SummaryTextCriter
 }
 
 SheetSettings SummarySheet(const SummaryDescriptor& d, const QString& account, const QDateTime& now,
-                           const QDateTime& calculation)
+                           const QDateTime& calculation, const SummaryTotals& totals)
 {
-    QList<SheetColumn> columns;
-    for (const GridColumn& c : d.columns) {
-        if (!d.numericField.isEmpty() && c.field.compare(d.numericField, Qt::CaseInsensitive) == 0)
-            columns << SheetColumn(c.caption, SheetCellKind::Number, QStringLiteral("#,##0.00"));
-        else
-            columns << SheetColumn(c.caption);
+    // Every amount is totalled under the data, with the footer's texts beside the sums.
+    QList<SheetColumn> columns = SheetColumnsFor(d.columns);
+    bool anySum = false;
+    for (int i = 0; i < columns.size(); ++i) {
+        columns[i].summed = d.columns[i].kind == GridColumn::Kind::Money;
+        anySum = anySum || columns[i].summed;
+    }
+    SheetRow total;
+    if (anySum) {
+        const QHash<int, QString> texts = SummaryFooterTexts(d, totals);
+        for (const SummaryFooterCell& cell : d.footer) {
+            const int column = d.columnIndex(cell.field);
+            if (column >= 0 && cell.kind != SummaryFooterCell::Kind::Sum)
+                total.cells << SheetCell{SheetColumnLetters(column + 1), texts.value(column)};
+        }
     }
     SheetSettings s = ListSheet(d.caption, d.titleCell, 22, true, columns, d.borderLastColumn);
     s.headerBold = true;
+    s.totalRow = total;
     if (!d.yearCriterion) {
         SheetRow dateRow;
         dateRow.cells = {{QStringLiteral("A"), QStringLiteral("计算日期：") + SheetDate(calculation.date(), true)}};

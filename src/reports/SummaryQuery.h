@@ -58,12 +58,14 @@ QStringList ReadCriterionChoices(const QSqlDatabase& db, const SummaryTextCriter
                                  QString* error = nullptr);
 
 // The list sheet: the caption in the title cell (size 22, bold), bold captions
-// in row 3, data as text bordered to borderLastColumn, then an empty row and the
-// maker with "打印时间：" + now as yyyy-mm-dd in G.
+// in row 3, data bordered to borderLastColumn (text as text, dates as dates, numbers
+// and money as numbers), then an empty row and the maker with "打印时间：" + now as
+// yyyy-mm-dd in G. A list with money columns gets a total row under the data: the
+// footer's texts (the count of `totals`) and a sum under each money column.
 // The depreciation ledger also gets A2 = "计算日期：" + the calculation date as
-// yyyy-mm-dd (size 10) and keeps its numeric field a number.
+// yyyy-mm-dd (size 10).
 SheetSettings SummarySheet(const SummaryDescriptor& d, const QString& account, const QDateTime& now,
-                           const QDateTime& calculation = {});
+                           const QDateTime& calculation = {}, const SummaryTotals& totals = {});
 
 // The printed summary of the rows (cell texts in list-column order): the year
 // as "yyyy年度" under the title, the closing total row and the signature line.

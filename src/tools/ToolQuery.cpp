@@ -104,10 +104,7 @@ ToolQueryStatement BuildToolQuery(const QSqlDatabase& db, ToolType type, const T
 
 SheetSettings ToolQuerySheet(const QString& countText, const QString& account, const QDateTime& now)
 {
-    QStringList captions;
-    for (const GridColumn& c : ToolQueryColumns())
-        captions << c.caption;
-    QList<SheetColumn> columns = SheetColumns(captions, SheetCellKind::Value);
+    QList<SheetColumn> columns = SheetColumnsFor(ToolQueryColumns(), SheetCellKind::Value);
     columns[0].kind = SheetCellKind::PlainText; // the apostrophe keeps codes such as 0012 as typed
     SheetSettings s = ListSheet(QStringLiteral("工具查询"), QStringLiteral("F1"), 22, false, columns, QStringLiteral("S"));
     s.headerBold = false;

@@ -11,6 +11,7 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/NullableDateEdit.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,6 +58,8 @@ private slots:
     void openOnRequestAndReplace_data();
     void openOnRequestAndReplace();
     void addDialogStaysOpenForTheNext();
+    void addDialogSaysSavedAndListShowsIt_data();
+    void addDialogSaysSavedAndListShowsIt();
     void modifyDialogAsksAndKeepsHistory_data();
     void modifyDialogAsksAndKeepsHistory();
     void modifyDialogRefusesTakenNumber();
@@ -197,6 +200,57 @@ void TestCertificateWindow::addDialogStaysOpenForTheNext()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM D_ZhengShuInfo WHERE CatalogID = 3")), 3);
     QCOMPARE(w.records()->value(def.numberField).toString(), QStringLiteral("NEW-2"));
     QCOMPARE(w.historyRecords()->count(), 1);
+}
+
+// After 保存 the dialog says "已保存" beside its buttons (no box to click away) and the list behind it
+// already shows the record; a refused save or typing the next record takes the word away.
+void TestCertificateWindow::addDialogSaysSavedAndListShowsIt_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::newRow("certificates") << false;
+    QTest::newRow("standards") << true;
+}
+
+void TestCertificateWindow::addDialogSaysSavedAndListShowsIt()
+{
+    QFETCH(bool, standard);
+    const TwinRegisterDef& def = defOf(standard);
+    seed(def);
+    TTaiZhang_ZhengShuManage_Form w(def);
+    w.tree()->LocateNode(3);
+    QCOMPARE(w.records()->count(), 1);
+    QStringList statuses;
+    QList<int> listed;
+    QString listedNumber;
+    DialogHook::setNextModal([&](QDialog* d) {
+        auto* dialog = qobject_cast<TAdd_Basal_Form*>(d);
+        QVERIFY(dialog);
+        QLabel* status = dialog->findChild<QLabel*>(QStringLiteral("Label_Status"));
+        QVERIFY(status);
+        auto* name = qobject_cast<QLineEdit*>(dialog->box(def.nameField));
+        auto* number = qobject_cast<QLineEdit*>(dialog->box(def.numberField));
+        statuses << status->text();
+        name->setText(QStringLiteral("新记录一"));
+        number->setText(QStringLiteral("NEW-1"));
+        const int shown = DialogHook::shown().size();
+        QVERIFY(dialog->save());
+        QCOMPARE(DialogHook::shown().size(), shown); // no message box
+        statuses << status->text();
+        QVERIFY(status->isVisibleTo(dialog));
+        listed << w.records()->count();
+        listedNumber = w.records()->value(def.numberField).toString();
+        QTest::keyClicks(name, QStringLiteral("x"));
+        statuses << status->text();
+        number->setText(QStringLiteral("NEW-1")); // taken now
+        QVERIFY(!dialog->save());
+        statuses << status->text();
+        listed << w.records()->count();
+        dialog->reject();
+    });
+    child<QPushButton>(&w, QStringLiteral("BarBt_Add"))->click();
+    QCOMPARE(statuses, (QStringList{QString(), QStringLiteral("已保存"), QString(), QString()}));
+    QCOMPARE(listed, (QList<int>{2, 2}));
+    QCOMPARE(listedNumber, QStringLiteral("NEW-1"));
 }
 
 void TestCertificateWindow::modifyDialogAsksAndKeepsHistory_data()

@@ -58,6 +58,8 @@ private slots:
     void storedNameCannotLeaveTempFolder();
     void openFailureMessages_data();
     void openFailureMessages();
+    void noViewerOffersSaveAs_data();
+    void noViewerOffersSaveAs();
     void droppedFoldersAreSkipped();
     void findByNameAcrossCatalogs();
     void renameInPlaceStoresCaption();
@@ -228,10 +230,10 @@ void TestDocumentManager::openFailureMessages_data()
     QTest::newRow("docx") << "a.docx" << "无法打开文件，可能是系统中未安装Word！";
     QTest::newRow("xls") << "a.xls" << "无法打开文件，可能是系统中未安装Excel！";
     QTest::newRow("xlsx") << "a.xlsx" << "无法打开文件，可能是系统中未安装Excel！";
-    QTest::newRow("bmp") << "a.bmp" << "";
-    QTest::newRow("jpg") << "a.jpg" << "";
-    QTest::newRow("gif") << "a.gif" << "";
-    QTest::newRow("png") << "a.png" << "";
+    QTest::newRow("bmp") << "a.bmp" << "无法打开图片，系统中没有可以查看它的程序！";
+    QTest::newRow("jpg") << "a.jpg" << "无法打开图片，系统中没有可以查看它的程序！";
+    QTest::newRow("gif") << "a.gif" << "无法打开图片，系统中没有可以查看它的程序！";
+    QTest::newRow("png") << "a.png" << "无法打开图片，系统中没有可以查看它的程序！";
     QTest::newRow("txt") << "a.txt" << "文件不存在，无法打开文件！";
     QTest::newRow("no extension") << "a" << "文件不存在，无法打开文件！";
 }
@@ -250,6 +252,49 @@ void TestDocumentManager::openFailureMessages()
     list.viewSelected();
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(DialogHook::shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+// Where nothing opens the file, the message offers "另存为…": a copy under the chosen name, or nothing.
+void TestDocumentManager::noViewerOffersSaveAs_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("pickName");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("saved elsewhere") << int(QMessageBox::Save) << true << true;
+    QTest::newRow("save dialog cancelled") << int(QMessageBox::Save) << false << false;
+    QTest::newRow("only acknowledged") << int(QMessageBox::Ok) << false << false;
+}
+
+void TestDocumentManager::noViewerOffersSaveAs()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, pickName);
+    QFETCH(bool, copied);
+    const QString original = source(QStringLiteral("说明.pdf"));
+    AddStoredFile(db(), CertificateFileTable(), 6, original, QStringLiteral("说明"), QStringLiteral("张工"), nullptr);
+    m_openResult = false;
+    StoredFileList list(CertificateFileTable(), {});
+    list.setOwner(6);
+    list.list()->setCurrentRow(0);
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("副本.pdf"));
+    DialogHook::clearShown();
+    DialogHook::setNextAnswer(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::Save)
+        DialogHook::setNextFileName(pickName ? target : QString());
+    list.viewSelected();
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(DialogHook::shown().value(0).text, QStringLiteral("无法打开文件，可能是系统中未安装PDF阅读器！"));
+    QCOMPARE(DialogHook::shown().value(0).kind, DialogKind::Error);
+    QCOMPARE(DialogHook::pendingAnswers(), 0);
+    QCOMPARE(QFile::exists(target), copied);
+    if (copied) {
+        QFile a(original), b(target);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
+        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+    }
+    DialogHook::reset();
 }
 
 // Three dropped paths, one of them a folder: the two files are stored.

@@ -25,6 +25,8 @@ private slots:
     void addStoresRecordWithFirstHistoryRow();
     void registerSaveCheckRefusesTakenNumber_data();
     void registerSaveCheckRefusesTakenNumber();
+    void engineRefusalNamesField_data();
+    void engineRefusalNamesField();
     void historyRule_data();
     void historyRule();
     void clearedIssueDateStoredEmpty_data();
@@ -174,6 +176,57 @@ void TestTwinRegister::registerSaveCheckRefusesTakenNumber()
         AddTwinRecord(db(), def, entry(def, QStringLiteral("D"), QStringLiteral("  ")), 1, QStringLiteral("张工"));
     QVERIFY(empty.refusal);
     QCOMPARE(empty.refusal->message, def.saveEmptyNumber);
+}
+
+// A value the engine will not store (its length here, past what the dialog's box would let through)
+// comes back as a refusal naming the field in the dialog's words; nothing is written.
+void TestTwinRegister::engineRefusalNamesField_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("certificate: issuer") << false << false << "FaZhengDanWei" << 201 << QStringLiteral("发证单位");
+    QTest::newRow("certificate: remark, modified") << false << true << "BeiZhu" << 256 << QStringLiteral("备注");
+    QTest::newRow("standard: filing number") << true << false << "BeiAnHao" << 51 << QStringLiteral("备案号");
+    QTest::newRow("standard: issuer, modified") << true << true << "FaZhengDanWei" << 201 << QStringLiteral("备案单位");
+}
+
+void TestTwinRegister::engineRefusalNamesField()
+{
+    QFETCH(bool, standard);
+    QFETCH(bool, modify);
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    QFETCH(QString, label);
+    const TwinRegisterDef& def = defOf(standard);
+    const int key = addRecord(def, QStringLiteral("A"), QStringLiteral("A-1"));
+    QVERIFY(key);
+    TwinRecord r = entry(def, QStringLiteral("B"), QStringLiteral("B-1"));
+    r.insert(field, QString(length, QChar(u'长')));
+    TwinSaveResult result;
+    if (modify) {
+        TwinRecord original;
+        QVERIFY(ReadTwinRecord(db(), def, key, &original));
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            original.insert(it.key(), it.value());
+        TwinRecord read;
+        QVERIFY(ReadTwinRecord(db(), def, key, &read));
+        result = ModifyTwinRecord(db(), def, key, original, read, HistoryChange::NewIssue, QStringLiteral("张工"));
+    } else {
+        result = AddTwinRecord(db(), def, r, 1, QStringLiteral("张工"));
+    }
+    QVERIFY(!result.ok());
+    QVERIFY2(result.refusal, qPrintable(result.error));
+    QCOMPARE(result.refusal->field, field);
+    QVERIFY2(result.refusal->message.contains(label) &&
+                 result.refusal->message.contains(QString::number(length - 1)),
+             qPrintable(result.refusal->message));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(def.table)), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(def.historyTable)), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'A-1'").arg(def.table, def.numberField)), 1);
 }
 
 // Modifying the valid-until date: Yes adds a history row (one per renewal), No

@@ -274,6 +274,10 @@ void TestInstrumentImport::failureWhileWritingWritesNothing()
     const ImportResult result = import.write(plan);
     QCOMPARE(result.written, 0);
     QVERIFY2(result.error.contains(QStringLiteral("工作表“S”第6行(统一编号“A3”)")), qPrintable(result.error));
+    // The refusal names the sheet's column in the program's words; the engine's go to the log.
+    QVERIFY2(result.error.count(QStringLiteral("统一编号")) >= 2, qPrintable(result.error));
+    for (const char* engineWords : {"UNIQUE", "unique", "duplicate", "constraint"})
+        QVERIFY2(!result.error.contains(QLatin1String(engineWords)), qPrintable(result.error));
     QCOMPARE(codes(tdb.db()), QStringList{"A3"});
     QCOMPARE(count(tdb.db(), QStringLiteral("C_JianDingRiQi")), 0);
     QCOMPARE(count(tdb.db(), QStringLiteral("C_JieYongJiLv")), 0);

@@ -167,6 +167,12 @@ void TestWorkbookReaders::malformed_data()
     QTest::newRow("empty file") << "empty.xlsx" << QByteArray() << "不是Excel工作簿";
     QTest::newRow("truncated xlsx") << "truncated.xlsx" << QByteArray("truncate") << "不完整";
     QTest::newRow("wrong sheet xml") << "wrong.xlsx" << QByteArray("wrong xml") << "工作表“Sheet1”的内容有误";
+    // A damaged part is named in Chinese; the XML parser's own words go to the log only.
+    QTest::newRow("damaged sheet, where") << "where.xlsx" << QByteArray("wrong xml")
+                                          << "工作簿已损坏，无法读取：工作表“Sheet1”的内容有误（xl/worksheets/sheet1.xml，第1行";
+    QTest::newRow("damaged styles") << "styles.xlsx" << QByteArray("bad styles") << "工作簿已损坏，无法读取：样式表的内容有误";
+    QTest::newRow("damaged shared strings") << "sst.xlsx" << QByteArray("bad strings")
+                                            << "工作簿已损坏，无法读取：共享字符串表的内容有误";
     QTest::newRow("missing shared string") << "strings.xlsx" << QByteArray("shared string") << "引用的字符串不存在";
     QTest::newRow("truncated xls") << "truncated.xls" << QByteArray("truncate xls") << "无法打开工作簿";
     QTest::newRow("xls signature only") << "fake.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 15)
@@ -198,6 +204,13 @@ void TestWorkbookReaders::malformed()
     } else if (content == "wrong xml") {
         QVERIFY(WriteZip(path, MinimalXlsx("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x"
                                            "</t></is></c></row></sheetData></worksheetX>")));
+    } else if (content == "bad styles" || content == "bad strings") {
+        const bool styles = content == "bad styles";
+        auto parts = MinimalXlsx("<worksheet><sheetData/></worksheet>");
+        parts.append({styles ? QStringLiteral("xl/styles.xml") : QStringLiteral("xl/sharedStrings.xml"),
+                      styles ? QByteArray("<styleSheet><cellXfs><xf numFmtId=\"0\"></cellXfs></styleSheet>")
+                             : QByteArray("<sst><si><t>a</t></si><si><t>b</t></sst>")});
+        QVERIFY(WriteZip(path, parts));
     } else if (content == "shared string") {
         QVERIFY(WriteZip(path, MinimalXlsx("<worksheet><sheetData><row r=\"4\"><c r=\"A4\" t=\"s\"><v>7</v></c>"
                                            "</row></sheetData></worksheet>")));
@@ -217,6 +230,9 @@ void TestWorkbookReaders::malformed()
                 error = book.errorString();
     }
     QVERIFY2(error.contains(message), qPrintable(error));
+    static const QRegularExpression parserWords(QStringLiteral("Expected|but got|tag mismatch|Premature|Opening and"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!error.contains(parserWords), qPrintable(error));
 }
 
 void TestWorkbookReaders::xlsWorkbook()

@@ -81,6 +81,8 @@ private slots:
     void pickedKeys();
     void takingOutAndReturning_data();
     void takingOutAndReturning();
+    void engineRefusalNamesField_data();
+    void engineRefusalNamesField();
     void instrumentOutOnceOnly_data();
     void instrumentOutOnceOnly();
     void twoUsersTakeOneInstrumentAtOnce();
@@ -181,6 +183,54 @@ void TestMovementRules::takingOutAndReturning_data()
         << QList<int>{1, 2, 3} << QList<int>{2} << QList<int>{1, 3} << QList<int>{2, 4};
     QTest::newRow("all returned") << QList<int>{1, 3} << QList<int>{1, 3} << QList<int>{} << QList<int>{1, 2, 3, 4};
     QTest::newRow("nothing picked") << QList<int>{} << QList<int>{} << QList<int>{} << QList<int>{1, 2, 3, 4};
+}
+
+// What the engine refuses to store comes back as the field's own message, and nothing of the line is left.
+void TestMovementRules::engineRefusalNamesField_data()
+{
+    QTest::addColumn<int>("how"); // 0 take-out with the usage record, 1 a line taken out, 2 a line returned
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("usage department of the take-out") << 0 << "JieYongBuMen" << s("使用部门");
+    QTest::newRow("state text of a line taken out") << 1 << "LingYongWeiZhi" << s("仪器状态");
+    QTest::newRow("state text of a line returned") << 2 << "GuiHuanWeiZhi" << s("入库状态");
+}
+
+void TestMovementRules::engineRefusalNamesField()
+{
+    QFETCH(int, how);
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    TARVEX_SHARED_TEST_DB(t);
+    const QSqlDatabase db = t.db();
+    addInstruments(db);
+    addRegistration(db, 7, "DJ-7", "桥梁工区");
+    MovementStore store(db);
+    const QString tooLong(201, QChar(u'长'));
+    LineWrite w;
+    if (how == 0) {
+        w = store.takeOut(7, 1, kAccount, tooLong);
+    } else {
+        MovementLine line;
+        line.registrationId = 7;
+        line.instrument = 1;
+        line.takeOut = day(-1);
+        line.takeOutText = how == 1 ? tooLong : s("完好");
+        if (how == 2) {
+            line.returned = day(0);
+            line.returnText = tooLong;
+        }
+        w = store.writeLine(line, kAccount);
+    }
+    QCOMPARE(w.outcome, LineWrite::Outcome::Refused);
+    QCOMPARE(w.field, field);
+    QVERIFY2(w.message.contains(label) && w.message.contains(QStringLiteral("200")), qPrintable(w.message));
+    QVERIFY(!w.lineId.isValid());
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM C_ChuRuKuJiLu")), 0);
+    QCOMPARE(usageRecords(db), 0);
+    // The instrument is still offered for taking out.
+    QVERIFY(!store.isOut(1));
 }
 
 void TestMovementRules::takingOutAndReturning()

@@ -92,6 +92,7 @@ private slots:
     void bothWindowsListEveryRegistration();
     void borrowingAddsThroughTheLineDialog_data();
     void borrowingAddsThroughTheLineDialog();
+    void lineDialogNamesTheRefusedField();
     void deletingARegistration_data();
     void deletingARegistration();
     void closeQuestionsInOrder();
@@ -272,10 +273,25 @@ void TestMovementWindow::registrationRefusals()
     w->registrations()->setValue(QStringLiteral("DengJiNum"), number);
     w->registrations()->setValue(QStringLiteral("JieYongBuMen"), department);
     w->registrations()->setValue(QStringLiteral("ProjectName"), project);
+    // The page in front each time a dialog is recorded: the message is read on the field's page.
+    int pageAtMessage = w->pages()->currentIndex();
+    qsizetype shownBefore = DialogHook::shown().size();
+    QObject::connect(w->pages(), &QTabWidget::currentChanged, w.get(), [&](int index) {
+        if (DialogHook::shown().size() == shownBefore)
+            pageAtMessage = index;
+    });
     QVERIFY(!w->saveCommand());
     QCOMPARE(DialogHook::lastText(), message);
     QCOMPARE(DialogHook::lastKind(), DialogKind::MessageInfo);
+    QCOMPARE(pageAtMessage, page);
     QCOMPARE(w->pages()->currentIndex(), page);
+    if (page == 0) {
+        // The list's cell of the field is current.
+        const auto* grid = w->findChild<DataGrid*>(QStringLiteral("DBG_ChuRuKuDengJi"));
+        QVERIFY(grid);
+        QCOMPARE(w->registrations()->columns().value(grid->currentIndex().column()).field,
+                 QStringLiteral("ProjectName"));
+    }
     QCOMPARE(w->registrations()->state(), RecordSet::State::Insert);
     QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM D_ChuRuKuDengJi")), 1);
 }
@@ -341,6 +357,39 @@ void TestMovementWindow::borrowingAddsThroughTheLineDialog()
     } else {
         QVERIFY2(warning.contains(QStringLiteral("LX-03")), qPrintable(warning));
     }
+}
+
+// The engine is the last guard of a length the box would normally keep: its refusal names the field,
+// puts the cursor in its box and keeps the dialog open with what was typed.
+void TestMovementWindow::lineDialogNamesTheRefusedField()
+{
+    addRegistration(db(), 2, "DJ-2", "隧道工区", "隧道工程");
+    TTaiZhang_JieYongGuiHuanJiLu_Form w;
+    QVERIFY(w.registrations()->locate(QStringLiteral("ChuRuKuDengJiID"), 2));
+    const QString tooLong(201, QChar(u'长'));
+    QString warning;
+    bool focused = false;
+    bool accepted = true;
+    DialogHook::setNextModal([&](QDialog* dialog) {
+        auto* add = qobject_cast<TAdd_ChuRuKuJiLu_Form*>(dialog);
+        QVERIFY(add);
+        QVERIFY(add->setInstrument(2));
+        QLineEdit* state = add->box(QStringLiteral("Edit_LingYongWeiZhi"));
+        state->setMaxLength(32767);
+        state->setText(tooLong);
+        add->takeOutBox()->setFocus();
+        add->confirm();
+        warning = DialogHook::lastText();
+        focused = add->focusWidget() == state;
+        accepted = add->result() == QDialog::Accepted;
+        QCOMPARE(state->text(), tooLong);
+    });
+    w.lineButton(QStringLiteral("Bt_AddLine"))->click();
+    QVERIFY2(warning.contains(s("仪器状态")) && warning.contains(QStringLiteral("200")), qPrintable(warning));
+    QVERIFY(!warning.contains(s("保存出错")));
+    QVERIFY(focused);
+    QVERIFY(!accepted);
+    QCOMPARE(lines(db(), 2), 0);
 }
 
 void TestMovementWindow::deletingARegistration_data()

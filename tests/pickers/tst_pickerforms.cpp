@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +116,7 @@ private slots:
     void deleteFromPicker_data();
     void deleteFromPicker();
     void toolPickerWritesKey();
+    void emptyToolPickerOffersAdd();
     void instrumentNameKeepsCatalog();
     void instrumentNameNeedsCatalog();
 
@@ -219,13 +221,20 @@ void TestPickerForms::addFromPickerShowsNewEntry()
     // The search hides what will be added.
     child<QLineEdit>(&picker, "Edit_Search")->setText(QStringLiteral("zz"));
     QCOMPARE(picker.list().count(), 0);
-    whenModal<TAdd_Base_Form>([](TAdd_Base_Form* form) {
+    whenModal<TAdd_Base_Form>([&picker](TAdd_Base_Form* form) {
         QCOMPARE(form->metaObject()->className(), "tarvex::TAdd_Choose_SheBeiPinPai_Form");
         QCOMPARE(form->windowTitle(), s("\"添加\"仪器品牌"));
         QLineEdit* name = child<QLineEdit>(form, "Edit_Name");
+        QLabel* status = child<QLabel>(form, "Label_Status");
+        QVERIFY(status && status->text().isEmpty());
         typeText(name, s("宾得"));
         click(form, "Bt_Save");
+        // Said in the dialog, and the picker behind already lists it.
+        QCOMPARE(status->text(), s("已保存"));
+        QCOMPARE(picker.list().count(), 4);
+        QCOMPARE(picker.list().currentName(), s("宾得"));
         typeText(name, s(" 尼康 "));
+        QCOMPARE(status->text(), QString());
         QTest::keyClick(name, Qt::Key_Return); // Enter saves too
         QCOMPARE(form->addedCount(), 2);
         click(form, "Bt_Cancel"); // nothing pending: closes without asking
@@ -342,6 +351,40 @@ void TestPickerForms::toolPickerWritesKey()
     bool called = false;
     QVERIFY(!ChooseToolName(nullptr, [&](const QVariant&) { called = true; }));
     QVERIFY(!called);
+}
+
+// A new database has no tool names: the picker says so and offers "增 加"; the name added is picked at once.
+void TestPickerForms::emptyToolPickerOffersAdd()
+{
+    QCOMPARE(countOf("J_WuZhiMingCheng"), 0);
+    bool hintShown = false;
+    bool hintAfterAdd = true;
+    whenModal<TWuZhiMingCheng_Choose_Form>([&](TWuZhiMingCheng_Choose_Form* picker) {
+        QPushButton* add = child<QPushButton>(picker, "Bt_Add");
+        QVERIFY(add);
+        QVERIFY(add->isEnabled());
+        QLabel* hint = child<QLabel>(picker, "Label_Empty");
+        QVERIFY(hint);
+        hintShown = hint->isVisibleTo(picker) && hint->text().contains(s("工具名称"));
+        whenModal<TAdd_Base_Form>([](TAdd_Base_Form* form) {
+            QCOMPARE(form->metaObject()->className(), "tarvex::TAdd_Choose_WuZhiMingCheng_Form");
+            typeText(child<QLineEdit>(form, "Edit_Name"), s("扭力扳手"));
+            click(form, "Bt_Save");
+            QCOMPARE(form->addedCount(), 1);
+            click(form, "Bt_Cancel");
+        });
+        click(picker, "Bt_Add");
+        hintAfterAdd = hint->isVisibleTo(picker);
+        QCOMPARE(picker->list().count(), 1);
+        QCOMPARE(picker->list().currentName(), s("扭力扳手"));
+        click(picker, "Bt_OK");
+    });
+    QVariant written;
+    QVERIFY(ChooseToolName(nullptr, [&](const QVariant& key) { written = key; }));
+    QVERIFY(hintShown);
+    QVERIFY(!hintAfterAdd);
+    QCOMPARE(written, ScalarValue(MainDatabase(), QStringLiteral("SELECT BianHao FROM J_WuZhiMingCheng")));
+    QVERIFY(DialogHook::shownTexts().isEmpty());
 }
 
 void TestPickerForms::instrumentNameKeepsCatalog()

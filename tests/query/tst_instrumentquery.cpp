@@ -70,6 +70,8 @@ private slots:
     void cliExport_data();
     void cliExport();
     void cliUnknownCategory();
+    void exportKeepsDatesAndAmounts_data();
+    void exportKeepsDatesAndAmounts();
 
 private:
     QStringList databaseArgs() const;
@@ -401,6 +403,48 @@ void TestInstrumentQuery::cliExport()
     const int after = 4 + int(codes.size());
     QCOMPARE(x.text(after, 1), summary);
     QCOMPARE(x.text(after + 1, 1), QStringLiteral("制单员：tester"));
+}
+
+// Dates are date cells and amounts numbers, so that a spreadsheet filters and sums them; empty stays empty.
+void TestInstrumentQuery::exportKeepsDatesAndAmounts_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QDate>("bought");
+    QTest::addColumn<QVariant>("price");
+    QTest::addColumn<QDate>("calibrated");
+
+    QTest::newRow("no price") << 4 << "B-003" << QDate(2024, 2, 1) << QVariant() << QDate(2023, 12, 31);
+    QTest::newRow("no dates") << 5 << "C-004" << QDate() << QVariant(50.0) << QDate();
+    QTest::newRow("calibrated in the evening") << 6 << "XA1B" << QDate(2024, 1, 1) << QVariant(1000.5)
+                                               << QDate(2024, 1, 31);
+}
+
+void TestInstrumentQuery::exportKeepsDatesAndAmounts()
+{
+    QFETCH(int, row);
+    QFETCH(QString, code);
+    QFETCH(QDate, bought);
+    QFETCH(QVariant, price);
+    QFETCH(QDate, calibrated);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    const CliResult r = runExport(QStringList{"--out", path} + databaseArgs());
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    XlsxReader x;
+    QVERIFY2(x.open(path), qPrintable(x.errorString()));
+    QCOMPARE(x.text(row, 1), code);
+    const auto checkDate = [&](int column, const QDate& expected) {
+        if (!expected.isValid())
+            return x.cell(row, column).type == XlsxCell::Type::Empty;
+        return x.isDate(x.cell(row, column)) &&
+               x.text(row, column) == expected.toString(QStringLiteral("yyyy-MM-dd"));
+    };
+    QVERIFY(checkDate(11, bought));
+    QVERIFY(checkDate(22, calibrated));
+    QCOMPARE(x.value(row, 10), price);
+    QCOMPARE(x.cell(row, 10).type, price.isValid() ? XlsxCell::Type::Number : XlsxCell::Type::Empty);
+    QCOMPARE(x.value(row, 21), QVariant(12.0)); // 检定周期(月)
 }
 
 void TestInstrumentQuery::cliUnknownCategory()

@@ -105,6 +105,23 @@ int tabOf(RegisterArea& area, RegisterId id)
     return -1;
 }
 
+// The calibration register of instrument 1 exported as Admin: the written workbook's path.
+QString exportCalibrationRegister()
+{
+    CurrentSession().CurrentAccount = QStringLiteral("Admin");
+    QString opened;
+    SetShellOpener([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    InstrumentRegisterArea area(db());
+    area.setMaster(1);
+    area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Calibration));
+    panelOf(area, RegisterId::Calibration)->exportAction()->trigger();
+    SetShellOpener({});
+    return opened;
+}
+
 // Runs `work` on the next modal dialog of class T once it shows (within a few
 // seconds); closes it afterwards should it still be open.
 template <class T> void whenModal(std::function<void(T*)> work)
@@ -160,6 +177,7 @@ private slots:
     void deleteMenuNeedsRows();
     void exportWritesRecordSheet();
     void exportShowsFilesColumnText();
+    void exportKeepsDatesAndFees();
     void postAllOrder();
     void closeQuestionsInOrder();
     void closeQuestionsSaveOnlyWhenConfirmed();
@@ -508,24 +526,38 @@ void TestRegisterArea::exportWritesRecordSheet()
 void TestRegisterArea::exportShowsFilesColumnText()
 {
     QVERIFY(insertRow(RegisterOf(RegisterId::Calibration), 1, QStringLiteral("JianDingJieGuo"), s("合格")).isValid());
-    CurrentSession().CurrentAccount = QStringLiteral("Admin");
-    QString opened;
-    SetShellOpener([&](const QString& path) {
-        opened = path;
-        return true;
-    });
-    InstrumentRegisterArea area(db());
-    area.setMaster(1);
-    area.tabs()->setCurrentIndex(tabOf(area, RegisterId::Calibration));
-    panelOf(area, RegisterId::Calibration)->exportAction()->trigger();
-    SetShellOpener({});
     XlsxReader x;
-    QVERIFY2(x.open(opened), qPrintable(x.errorString()));
+    QVERIFY2(x.open(exportCalibrationRegister()), qPrintable(x.errorString()));
     int files = 0;
     for (int c = 1; c <= x.columnCount() && !files; ++c)
         files = x.text(3, c) == s("附件") ? c : 0;
     QVERIFY(files > 0);
     QCOMPARE(x.text(4, files), s("双击打开"));
+}
+
+// A register's sheet keeps dates as date cells and fees as numbers, as the grid's columns are.
+void TestRegisterArea::exportKeepsDatesAndFees()
+{
+    const QVariant row = insertRow(RegisterOf(RegisterId::Calibration), 1, QStringLiteral("JianDingJieGuo"), s("合格"));
+    QVERIFY(ExecOk(db(), QStringLiteral("UPDATE C_JianDingRiQi SET JianDingRiQi = :d, JianDingFeiYong = 1250.5 "
+                                        "WHERE BianHao = :b"),
+                   {{QStringLiteral(":d"), QDateTime(QDate(2025, 2, 28), QTime(0, 0))}, {QStringLiteral(":b"), row}}));
+    XlsxReader x;
+    QVERIFY2(x.open(exportCalibrationRegister()), qPrintable(x.errorString()));
+    const auto column = [&](const QString& caption) {
+        for (int c = 1; c <= x.columnCount(); ++c)
+            if (x.text(3, c) == caption)
+                return c;
+        return 0;
+    };
+    const int date = column(s("检定日期"));
+    const int fee = column(s("检定费(元)"));
+    QVERIFY(date > 0 && fee > 0);
+    QVERIFY(x.isDate(x.cell(4, date)));
+    QCOMPARE(x.text(4, date), QStringLiteral("2025-02-28"));
+    QCOMPARE(x.cell(4, fee).type, XlsxCell::Type::Number);
+    QCOMPARE(x.value(4, fee), QVariant(1250.5));
+    QCOMPARE(x.text(4, fee), QStringLiteral("1,250.50"));
 }
 
 // Every register with a pending row, saved in the fixed order.

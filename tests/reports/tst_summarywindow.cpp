@@ -83,6 +83,8 @@ private slots:
     void emptyListExportsTitleHeaderFooter();
     void depreciationReruns();
     void depreciationExport();
+    void ledgerExportsAmountsAndDates_data();
+    void ledgerExportsAmountsAndDates();
     void usagePreviewNamesOrganisation();
     void commandsOpenEachWindowOnce();
 
@@ -408,14 +410,74 @@ void TestSummaryWindow::depreciationExport()
     QCOMPARE(x.style(2, 1).fontSize, 10.0);
     QCOMPARE(x.text(3, 9), QStringLiteral("资产净值(元)"));
     QCOMPARE((QStringList{x.text(4, 1), x.text(4, 2), x.text(4, 3), x.text(4, 9)}),
-             (QStringList{"1", "全站仪甲", "2020-03-15", "5540.00"}));
-    // The asset value stays a number; the other cells are text.
+             (QStringList{"1", "全站仪甲", "2020-03-15", "5,540.00"}));
+    // The asset value and the net value are numbers; the name is text.
     QCOMPARE(x.value(4, 4), QVariant(12000.0));
     QVERIFY(!x.isTextFormatted(4, 4));
-    QVERIFY(x.isTextFormatted(4, 9));
+    QCOMPARE(x.value(4, 9), QVariant(5540.0));
+    QVERIFY(!x.isTextFormatted(4, 9));
+    QVERIFY(x.isTextFormatted(4, 2));
     QVERIFY(x.hasBorder(4, 9));
     QVERIFY(!x.hasBorder(4, 10));
-    QCOMPARE(x.text(6, 1), QStringLiteral("制单员：Admin"));
+    // The total row, then an empty row and the maker.
+    QCOMPARE(x.text(5, 1), QStringLiteral("合计"));
+    QCOMPARE(x.text(5, 2), QStringLiteral("共 1 条记录"));
+    QCOMPARE(x.value(5, 4), QVariant(12000.0));
+    QCOMPARE(x.value(5, 9), QVariant(5540.0));
+    QCOMPARE(x.text(7, 1), QStringLiteral("制单员：Admin"));
+}
+
+// The ledgers' sheets: dates as date cells, fees as numbers and, under the data, the total of the fees
+// beside the footer's count.
+void TestSummaryWindow::ledgerExportsAmountsAndDates_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("dateColumn");
+    QTest::addColumn<QDate>("firstDate");
+    QTest::addColumn<int>("moneyColumn");
+    QTest::addColumn<QVariant>("firstAmount");
+    QTest::addColumn<double>("total");
+
+    QTest::newRow("calibration, an empty fee left out") << "calibrationLedger" << 5 << 4 << QDate(2025, 3, 1) << 9
+                                                        << QVariant(100.5) << 350.5;
+    QTest::newRow("repair") << "repairLedger" << 3 << 4 << QDate(2024, 1, 1) << 10 << QVariant(20.0) << 100.0;
+}
+
+void TestSummaryWindow::ledgerExportsAmountsAndDates()
+{
+    QFETCH(QString, id);
+    QFETCH(int, rows);
+    QFETCH(int, dateColumn);
+    QFETCH(QDate, firstDate);
+    QFETCH(int, moneyColumn);
+    QFETCH(QVariant, firstAmount);
+    QFETCH(double, total);
+    QString opened;
+    SetShellOpener([&](const QString& path) {
+        opened = path;
+        return true;
+    });
+    auto w = open(id.toLatin1().constData());
+    w->setAccount(QStringLiteral("Admin"));
+    w->yearBox()->setChecked(false);
+    w->queryButton()->click();
+    QCOMPARE(w->recordSet()->count(), rows);
+    w->outputButton()->click();
+    QVERIFY(DialogHook::shownTexts().isEmpty());
+    XlsxReader x;
+    QVERIFY2(x.open(opened), qPrintable(x.errorString()));
+    QVERIFY(x.isDate(x.cell(4, dateColumn)));
+    QCOMPARE(x.text(4, dateColumn), firstDate.toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(x.cell(4, moneyColumn).type, XlsxCell::Type::Number);
+    QCOMPARE(x.value(4, moneyColumn), firstAmount);
+    QCOMPARE(x.style(4, moneyColumn).numberFormat, QStringLiteral("#,##0.00"));
+    const int totalRow = 4 + rows;
+    QCOMPARE(x.text(totalRow, 1), QStringLiteral("共 %1 条记录").arg(rows));
+    QCOMPARE(x.cell(totalRow, moneyColumn).type, XlsxCell::Type::Number);
+    QCOMPARE(x.value(totalRow, moneyColumn).toDouble(), total);
+    QVERIFY(x.hasBorder(totalRow, moneyColumn));
+    QCOMPARE(x.text(totalRow + 2, 1), QStringLiteral("制单员：Admin"));
 }
 
 void TestSummaryWindow::usagePreviewNamesOrganisation()

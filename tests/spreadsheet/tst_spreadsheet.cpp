@@ -61,6 +61,10 @@ private slots:
     void printsLandscapeOnePageWide();
     void widthsCountCjkDouble();
     void valuesAndTexts();
+    void dateCells_data();
+    void dateCells();
+    void totalRow_data();
+    void totalRow();
     void streamsManyRows();
     void cancelRemovesFile();
     void cancelKeepsEarlierFile();
@@ -384,6 +388,102 @@ void TestSpreadsheet::valuesAndTexts()
     QCOMPARE(x.text(6, 4), QString("-1234.50"));
     QCOMPARE(x.cell(7, 3).type, XlsxCell::Type::Empty);
     QCOMPARE(x.cell(7, 4).type, XlsxCell::Type::Empty);
+}
+
+// A date column writes dates as date cells whatever form they come in; what is no date stays its text.
+void TestSpreadsheet::dateCells_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format"); // the column's own format; empty: the default
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("numberFormat");
+
+    QTest::newRow("QDate") << QVariant(QDate(2024, 3, 5)) << "" << true << "2024-03-05" << "yyyy-mm-dd";
+    QTest::newRow("QDateTime at midnight") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "" << true
+                                           << "2024-03-05" << "yyyy-mm-dd";
+    QTest::newRow("QDateTime with a time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30))) << "" << true
+                                           << "2024-03-05 09:07:30" << "yyyy-mm-dd hh:mm:ss";
+    QTest::newRow("grid text") << QVariant("2024-03-05") << "" << true << "2024-03-05" << "yyyy-mm-dd";
+    QTest::newRow("short text with slashes") << QVariant("2024/3/5") << "" << true << "2024-03-05" << "yyyy-mm-dd";
+    QTest::newRow("SQLite date-time text") << QVariant("2024-03-05T10:20:00.000") << "" << true
+                                           << "2024-03-05 10:20:00" << "yyyy-mm-dd hh:mm:ss";
+    QTest::newRow("date-time column keeps its format")
+        << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "yyyy-mm-dd hh:mm:ss" << true << "2024-03-05"
+        << "yyyy-mm-dd hh:mm:ss";
+    QTest::newRow("impossible day") << QVariant("2024-02-30") << "" << false << "2024-02-30" << "General";
+    QTest::newRow("words") << QVariant("长期有效") << "" << false << "长期有效" << "General";
+    QTest::newRow("trailing text") << QVariant("2024-03-05 前") << "" << false << "2024-03-05 前" << "General";
+    QTest::newRow("before 1900") << QVariant(QDate(1899, 12, 31)) << "" << false << "1899-12-31" << "General";
+}
+
+void TestSpreadsheet::dateCells()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(bool, date);
+    QFETCH(QString, shown);
+    QFETCH(QString, numberFormat);
+    SheetSettings s = ReminderListSheet("日期", {"编号", "日期"}, "admin", QDate(2024, 1, 1));
+    s.columns[1] = SheetColumn("日期", SheetCellKind::Date, format);
+    XlsxReader x;
+    QVERIFY(writeAndRead(s, {{"A-1", value}, {"A-2", QVariant()}}, &x));
+    QCOMPARE(x.isDate(x.cell(4, 2)), date);
+    QCOMPARE(x.cell(4, 2).type, date ? XlsxCell::Type::Number : XlsxCell::Type::Text);
+    QCOMPARE(x.text(4, 2), shown);
+    QCOMPARE(x.style(4, 2).numberFormat, numberFormat);
+    QVERIFY(x.hasBorder(4, 2));
+    // An empty value is an empty cell, not a date.
+    QCOMPARE(x.cell(5, 2).type, XlsxCell::Type::Empty);
+    QVERIFY(x.columnWidth(2) >= (date ? 10 : 8));
+}
+
+// The total row sits right after the data: its texts, a SUM of each summed column in the
+// column's format (computed value stored), and the rows after the data below it.
+void TestSpreadsheet::totalRow_data()
+{
+    QTest::addColumn<QList<QVariantList>>("rows");
+    QTest::addColumn<int>("totalRow");  // 0: none
+    QTest::addColumn<QVariant>("sum");  // of the money column C
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("makerRow");
+
+    const QList<QVariantList> three = {{"甲", "x", 1200.5}, {"乙", "y", QVariant()}, {"丙", "z", "300"}};
+    QTest::newRow("three rows, one empty") << three << 7 << QVariant(1500.5) << "1,500.50" << 9;
+    QTest::newRow("one row") << QList<QVariantList>{{"甲", "x", 0.25}} << 5 << QVariant(0.25) << "0.25" << 7;
+    QTest::newRow("no rows: no total") << QList<QVariantList>{} << 0 << QVariant() << "" << 5;
+}
+
+void TestSpreadsheet::totalRow()
+{
+    QFETCH(QList<QVariantList>, rows);
+    QFETCH(int, totalRow);
+    QFETCH(QVariant, sum);
+    QFETCH(QString, shown);
+    QFETCH(int, makerRow);
+    SheetSettings s = ReminderListSheet("合计", {"名称", "备注", "金额"}, "admin", QDate(2024, 1, 1), "C");
+    s.columns[2] = SheetColumn("金额", SheetCellKind::Number, "#,##0.00");
+    s.columns[2].summed = true;
+    s.totalRow.cells = {{"A", "合计"}, {"B", QStringLiteral("共 %1 条记录").arg(rows.size())}};
+    XlsxReader x;
+    SheetResult result;
+    QVERIFY(writeAndRead(s, rows, &x, &result));
+    QCOMPARE(result.totalRow, totalRow);
+    QCOMPARE(x.text(makerRow, 1), QStringLiteral("制单员：admin"));
+    if (totalRow == 0) {
+        QCOMPARE(x.rowCount(), makerRow);
+        return;
+    }
+    QCOMPARE(result.lastDataRow, totalRow - 1);
+    QCOMPARE(x.text(totalRow, 1), QStringLiteral("合计"));
+    QCOMPARE(x.text(totalRow, 2), QStringLiteral("共 %1 条记录").arg(rows.size()));
+    QCOMPARE(x.cell(totalRow, 3).type, XlsxCell::Type::Number);
+    QCOMPARE(x.value(totalRow, 3), sum);
+    QCOMPARE(x.text(totalRow, 3), shown);
+    QVERIFY(x.style(totalRow, 1).bold);
+    QVERIFY(x.hasBorder(totalRow, 3));
+    QVERIFY(!x.hasBorder(totalRow, 4));
+    QCOMPARE(x.text(totalRow + 1, 1), QString()); // the empty row of the layout follows the total
 }
 
 void TestSpreadsheet::streamsManyRows()

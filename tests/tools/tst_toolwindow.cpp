@@ -316,6 +316,11 @@ void TestToolWindow::queryExportWritesTheSheet()
     QCOMPARE(x.text(4, 5), QStringLiteral("借出"));
     QCOMPARE(x.text(4, 15), QStringLiteral("省计量院"));
     QCOMPARE(x.cell(4, 9).type, XlsxCell::Type::Number);
+    // Dates are date cells; a tool without one has an empty cell.
+    QVERIFY(x.isDate(x.cell(4, 12)));
+    QCOMPARE(x.text(4, 12), QStringLiteral("2024-05-10"));
+    QCOMPARE(x.style(4, 12).numberFormat, QStringLiteral("yyyy-mm-dd"));
+    QCOMPARE(x.cell(5, 12).type, XlsxCell::Type::Empty);
     QVERIFY(x.hasBorder(5, 19));
     QVERIFY(!x.hasBorder(5, 20));
     QCOMPARE(x.text(6, 1), QStringLiteral("设备数量统计:2台"));

@@ -1,3 +1,4 @@
+#include "foundation/ui/DesktopOpen.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/FileDialogs.h"
 #include "foundation/ui/MessageBoxes.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMimeDatabase>
 #include <QTimer>
 
 using namespace tarvex;
@@ -78,6 +80,8 @@ private slots:
 
     void messageTexts_data();
     void messageTexts();
+    void desktopPrograms_data();
+    void desktopPrograms();
     void questionAnswers_data();
     void questionAnswers();
     void noticesLeaveQueuedAnswers();
@@ -501,6 +505,55 @@ void TestDialogs::appSubFolder()
     QCOMPARE(DialogHook::lastKind(), DialogKind::Error);
 
     qunsetenv("TARVEX_HOME");
+}
+
+// The desktop's associations tell whether anything opens a file: the user's list, a program's own
+// MimeType line where no cache sums them up, parents of a type, and never a removed association.
+void TestDialogs::desktopPrograms_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("pdf in the user's list") << "a.pdf" << true;
+    QTest::newRow("png in a program's MimeType line") << "a.png" << true;
+    QTest::newRow("csv: a child of text/plain, which a program opens") << "a.csv" << true;
+    QTest::newRow("docx: removed") << "a.docx" << false;
+    QTest::newRow("xls: nothing") << "a.xls" << false;
+    QTest::newRow("unknown bytes") << "a.unknownextension" << false;
+}
+
+void TestDialogs::desktopPrograms()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, opened);
+    // The type and its parents from the system's MIME database, before the associations are moved away.
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+    const QStringList types = QStringList{mime.name()} + mime.aliases() + mime.allAncestors();
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config"));
+    const QString data = home.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(config) && QDir().mkpath(data + QStringLiteral("/applications")));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    QVERIFY(write(config + QStringLiteral("/mimeapps.list"),
+                  "[Default Applications]\napplication/pdf=reader.desktop\n"
+                  "[Removed Associations]\n"
+                  "application/vnd.openxmlformats-officedocument.wordprocessingml.document=writer.desktop\n"));
+    QVERIFY(write(data + QStringLiteral("/applications/viewer.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=viewer\nMimeType=image/png;text/plain;\n"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldConfigDirs = qgetenv("XDG_CONFIG_DIRS");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldDataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    qputenv("XDG_CONFIG_DIRS", home.filePath(QStringLiteral("none")).toUtf8());
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    qputenv("XDG_DATA_DIRS", home.filePath(QStringLiteral("none")).toUtf8());
+    const bool has = DesktopHasProgramForTypes(types);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    qputenv("XDG_CONFIG_DIRS", oldConfigDirs);
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_DATA_DIRS", oldDataDirs);
+    QCOMPARE(has, opened);
 }
 
 QTEST_MAIN(TestDialogs)

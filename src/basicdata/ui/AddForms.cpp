@@ -20,7 +20,7 @@ std::unique_ptr<TAdd_Base_Form> CreateAddForm(PickerKind kind, QWidget* parent)
     case PickerKind::SheBeiMingCheng:
         return std::make_unique<TAdd_Choose_SheBeiMingCheng_Form>(parent);
     case PickerKind::WuZhiMingCheng:
-        break;
+        return std::make_unique<TAdd_Choose_WuZhiMingCheng_Form>(parent);
     }
     return nullptr;
 }

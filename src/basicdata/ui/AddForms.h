@@ -41,6 +41,17 @@ public:
     }
 };
 
+// The tool-name picker's, offered while it has no names.
+class TAdd_Choose_WuZhiMingCheng_Form : public TAdd_Base_Form
+{
+    Q_OBJECT
+public:
+    explicit TAdd_Choose_WuZhiMingCheng_Form(QWidget* parent = nullptr)
+        : TAdd_Base_Form(PickerKind::WuZhiMingCheng, parent)
+    {
+    }
+};
+
 class TAdd_Choose_SuoYongWeiZhi_Form : public TAdd_Base_Form
 {
     Q_OBJECT

@@ -27,6 +27,7 @@ PickerDialog::PickerDialog(PickerKind kind, QWidget* parent) : TBase_Dialog(pare
     buildForm();
     if (!m_list.openInitial())
         listFailed();
+    offerAddWhenEmpty();
     m_grid->fitColumns();
     if (descriptor().columns.size() > 1) {
         // The name takes the room; the code keeps its fitted width.
@@ -88,6 +89,7 @@ void PickerDialog::buildForm()
     connect(ok, &QPushButton::clicked, this, &PickerDialog::choose);
     connect(cancel, &QPushButton::clicked, this, &PickerDialog::reject);
     auto* buttons = new QHBoxLayout;
+    m_buttons = buttons;
     if (picker.hasAddDialog) {
         m_add = new QPushButton(QStringLiteral("增 加"), this);
         m_add->setObjectName(QStringLiteral("Bt_Add"));
@@ -130,6 +132,27 @@ void PickerDialog::buildForm()
     (m_search ? m_search : m_nameBox)->setFocus();
 }
 
+void PickerDialog::offerAddWhenEmpty()
+{
+    if (descriptor().hasAddDialog || !descriptor().addWhenEmpty || m_list.count() > 0)
+        return;
+    // Nothing to pick from: the first names are added here. The window that opens this picker checks
+    // no right for its records, and a picker with a right says so itself.
+    m_canEdit = descriptor().right == 0 || HasRight(descriptor().right);
+    if (!m_canEdit)
+        return;
+    m_add = new QPushButton(QStringLiteral("增 加"), this);
+    m_add->setObjectName(QStringLiteral("Bt_Add"));
+    m_add->setAutoDefault(false);
+    connect(m_add, &QPushButton::clicked, this, &PickerDialog::addEntries);
+    auto* hint = new QLabel(QStringLiteral("还没有%1，请先增加。").arg(descriptor().columns.value(0).caption), this);
+    hint->setObjectName(QStringLiteral("Label_Empty"));
+    m_buttons->insertWidget(0, m_add);
+    m_buttons->insertWidget(1, hint);
+    connect(m_list.records(), &QAbstractItemModel::modelReset, hint, [this, hint] { hint->setVisible(m_list.count() == 0); });
+    connect(m_list.records(), &QAbstractItemModel::rowsInserted, hint, [this, hint] { hint->setVisible(m_list.count() == 0); });
+}
+
 void PickerDialog::narrow()
 {
     const bool ok = descriptor().shape == PickerShape::TwoBox
@@ -159,6 +182,7 @@ void PickerDialog::addEntries()
     std::unique_ptr<TAdd_Base_Form> form = CreateAddForm(descriptor().kind, this);
     if (!form)
         return;
+    connect(form.get(), &TAdd_Base_Form::entryAdded, this, &PickerDialog::showAdded);
     form->exec();
     if (form->addedCount() > 0)
         showAdded(form->lastAddedKey());

@@ -6,6 +6,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QHBoxLayout;
 class QPushButton;
 
 namespace tarvex {
@@ -40,6 +41,7 @@ protected:
 
 private:
     void buildForm();
+    void offerAddWhenEmpty();
     void narrow();
     void showAdded(const QVariant& key);
     void listFailed();
@@ -51,6 +53,7 @@ private:
     QLineEdit* m_codeBox = nullptr;
     DataGrid* m_grid = nullptr;
     QPushButton* m_add = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_menuAdd = nullptr;
     QAction* m_menuDelete = nullptr;

@@ -85,6 +85,7 @@ void TAdd_Base_Form::startNewRecord()
 
 bool TAdd_Base_Form::save()
 {
+    showStatus({});
     if (m_catalog && !m_catalog->currentId().isValid()) {
         ShowRequired(m_dialog.catalogLabel);
         m_catalog->setFocus();
@@ -102,7 +103,9 @@ bool TAdd_Base_Form::save()
         ++m_added;
         // The chosen catalog stays for the next name.
         startNewRecord();
+        showStatus(QStringLiteral("已保存"));
         m_name->setFocus();
+        emit entryAdded(result.key);
         return true;
     case AddResult::Outcome::EmptyCatalog:
         ShowRequired(m_dialog.catalogLabel);

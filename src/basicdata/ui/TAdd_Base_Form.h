@@ -11,7 +11,7 @@ namespace tarvex {
 class CatalogTreeCombo;
 
 // The add dialog of a picker: one new entry at a time, typed into its boxes;
-// "保存" adds it and empties the boxes for the next, "取消" closes.
+// "保存" adds it, says "已保存" beside the buttons and empties the boxes for the next, "取消" closes.
 // Configured by the dictionary's add-dialog descriptor.
 class TAdd_Base_Form : public TBase_Dialog
 {
@@ -27,13 +27,22 @@ public:
     QVariant lastAddedKey() const { return m_lastKey; }
     int addedCount() const { return m_added; }
 
+signals:
+    // Each entry as it is added, so the list behind shows it while the dialog stays open.
+    void entryAdded(const QVariant& key);
+
 protected:
     bool canClose() override;
 
 private:
     void buildForm();
     void loadCatalogs();
-    void markModified() { m_modified = true; }
+    // Typing the next entry takes away the word about the one saved.
+    void markModified()
+    {
+        m_modified = true;
+        showStatus({});
+    }
     void startNewRecord();
 
     const AddDialogDescriptor& m_dialog;

@@ -48,6 +48,14 @@ TAdd_Basal_Form::TAdd_Basal_Form(const TwinRegisterDef& def, Mode mode, int cata
             break;
         }
         }
+        // The word "已保存" is about the record just saved: typing the next one takes it away.
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            connect(edit, &QLineEdit::textEdited, this, [this] { showStatus({}); });
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+            connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
+                if (!memo->toPlainText().isEmpty())
+                    showStatus({});
+            });
         w->setObjectName(QStringLiteral("Edit_") + f.field);
         m_boxes.insert(f.field, w);
         form->addRow(f.label, w);
@@ -117,6 +125,7 @@ void TAdd_Basal_Form::focusField(const QString& field)
 
 bool TAdd_Basal_Form::save()
 {
+    showStatus({});
     const QSqlDatabase db = MainDatabase();
     const TwinRecord r = record();
     QString error;
@@ -145,25 +154,28 @@ bool TAdd_Basal_Form::save()
         result = ModifyTwinRecord(db, m_def, m_key, r, m_original, change, account);
     }
     if (!result.ok()) {
-        // Taken by another user since the check above: the check's own message.
-        if (result.refusal && result.refusal->kind == Refusal::Kind::Warning) {
-            ShowWarning(result.refusal->message);
+        if (result.refusal) {
+            // The register's own check or the engine: the message names the field.
+            if (result.refusal->kind == Refusal::Kind::Information)
+                ShowInfo(result.refusal->message);
+            else
+                ShowWarning(result.refusal->message);
             focusField(result.refusal->field);
             return false;
         }
-        if (result.refusal)
-            ShowInfo(result.refusal->message);
-        else if (!result.error.isEmpty())
+        if (!result.error.isEmpty())
             WriteLog(result.error);
         ShowWarning(result.conflict ? RecordSet::ConflictText() : QStringLiteral("保存出错！"));
         return false;
     }
     m_saved << result.key;
+    emit recordSaved(result.key);
     if (m_mode == Mode::Modify) {
         accept();
         return true;
     }
     clearBoxes();
+    showStatus(QStringLiteral("已保存"));
     focusField(m_def.nameField);
     return true;
 }

@@ -32,8 +32,12 @@ public:
     bool loaded() const { return m_loaded; }
 
 public slots:
-    // "保存": the checks, then the save; false when nothing was saved.
+    // "保存": the checks, then the save; false when nothing was saved. Adding says "已保存" beside the
+    // buttons and tells the list at once (recordSaved), then clears the boxes for the next record.
     bool save();
+
+signals:
+    void recordSaved(int key);
 
 private:
     void clearBoxes();

@@ -178,6 +178,8 @@ void TTaiZhang_ZhengShuManage_Form::addRecords()
     if (!node || m_tree->isRoot(node))
         return;
     TAdd_Basal_Form dialog(m_def, TAdd_Basal_Form::Mode::Add, m_tree->selectedID(), this);
+    // Each record shows in the list as soon as it is saved, while the dialog stays for the next one.
+    connect(&dialog, &TAdd_Basal_Form::recordSaved, this, [this](int key) { reloadList(key); });
     dialog.exec();
     reloadList(dialog.savedKeys().isEmpty() ? currentKey() : dialog.savedKeys().last());
 }

@@ -6,6 +6,7 @@
 #include "documents/ui/TAdd_FileManage_Form.h"
 #include "foundation/Database.h"
 #include "foundation/Log.h"
+#include "foundation/ui/DesktopOpen.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WindowHelpers.h"
 
@@ -256,13 +257,12 @@ void StoredFileList::viewSelected()
         return;
     QString error;
     const QString path = WriteStoredFileForViewing(MainDatabase(), m_table, fileIdOf(item), folder, &error);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         WriteLog(error);
-    if (path.isEmpty() || !OpenWithShell(path)) {
-        const QString message = DocumentOpenFailureMessage(path);
-        if (!message.isEmpty())
-            ShowError(message);
+        ShowError(DocumentOpenFailureMessage(path));
+        return;
     }
+    OpenOrOfferSaveAs(this, path, DocumentNoViewerMessage(path));
 }
 
 void StoredFileList::deleteSelected()

@@ -152,9 +152,12 @@ void RegisterPanel::exportList()
     const auto [code, name] = m_identity ? m_identity() : std::pair<QString, QString>();
     SheetSettings settings = RecordSheet(d.exportTitle, code, name, captions, QString(d.exportLastColumn),
                                          m_actions.account ? m_actions.account() : QString(), QDate::currentDate());
-    // A column of one text ("双击打开") reads in the sheet as in the grid.
-    for (int c = 0; c < d.columns.size(); ++c)
-        settings.columns[c].fixedText = d.columns[c].hidden ? QString() : d.columns[c].fixedText;
+    // Dates and amounts keep their kind; a column of one text ("双击打开") reads in the sheet as in the grid.
+    for (int c = 0; c < d.columns.size(); ++c) {
+        const RegisterColumn& column = d.columns[c];
+        settings.columns[c] = SheetColumnFor({column.field, column.caption, column.kind}, SheetCellKind::Value);
+        settings.columns[c].fixedText = column.hidden ? QString() : column.fixedText;
+    }
     ExportModelToSpreadsheet(this, settings, records(), columns);
 }
 

@@ -6,6 +6,8 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -73,7 +75,13 @@ QPushButton* TBase_Dialog::layOutEntry(QFormLayout* form, const QString& actionC
     cancel->setObjectName(QStringLiteral("Bt_Cancel"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &TBase_Dialog::reject);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Label_Status"));
+    QPalette palette = m_status->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x1b, 0x7a, 0x2e));
+    m_status->setPalette(palette);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_status);
     buttons->addStretch();
     buttons->addWidget(action);
     buttons->addWidget(cancel);
@@ -86,6 +94,15 @@ QPushButton* TBase_Dialog::layOutEntry(QFormLayout* form, const QString& actionC
     layout->addWidget(line);
     layout->addLayout(buttons);
     return action;
+}
+
+void TBase_Dialog::showStatus(const QString& text)
+{
+    if (!m_status)
+        return;
+    m_status->setText(text);
+    if (layout())
+        layout()->activate(); // shown at its full width at once, not after the next layout pass
 }
 
 } // namespace tarvex

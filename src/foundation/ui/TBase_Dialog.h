@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QFormLayout;
+class QLabel;
 class QPushButton;
 
 namespace tarvex {
@@ -19,6 +20,8 @@ public:
     void reject() override;
     // Runs modally, or hands the window to a call queued in DialogHook (tests).
     int exec() override;
+    // The status word beside the buttons (null before layOutEntry).
+    QLabel* statusLine() const { return m_status; }
 
 protected:
     // Asked before the dialog closes without accepting (close box, Esc, reject());
@@ -34,9 +37,13 @@ protected:
     // Returns the action button; the caller connects it.
     QPushButton* layOutEntry(QFormLayout* form, const QString& actionCaption, const char* actionName,
                              const QString& cancelCaption = QStringLiteral("取消"));
+    // A word at the left of the buttons ("已保存"), where the user looks after pressing one; empty hides it.
+    // Needs layOutEntry.
+    void showStatus(const QString& text);
 
 private:
     bool m_shown = false;
+    QLabel* m_status = nullptr;
 };
 
 } // namespace tarvex

@@ -1,5 +1,7 @@
 #include "WindowHelpers.h"
 
+#include "DesktopOpen.h"
+
 #include "MessageBoxes.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/AppPaths.h"
@@ -154,6 +156,9 @@ bool OpenWithShell(const QString& path)
 {
     if (const ShellOpener& opener = shellOpener())
         return opener(path);
+    // Asked first: an opener started on a file it has no program for fails late, or never says so.
+    if (!DesktopHasProgramFor(path))
+        return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

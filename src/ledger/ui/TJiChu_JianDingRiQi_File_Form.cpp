@@ -1,7 +1,9 @@
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
 
+#include "documents/DocumentTypes.h"
 #include "foundation/Database.h"
 #include "foundation/Log.h"
+#include "foundation/ui/DesktopOpen.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WindowHelpers.h"
 #include "documents/StoredFiles.h"
@@ -155,7 +157,7 @@ void TJiChu_JianDingRiQi_File_Form::viewSelected()
         WriteLog(error);
         return;
     }
-    OpenWithShell(path);
+    OpenOrOfferSaveAs(this, path, DocumentNoViewerMessage(path));
 }
 
 void TJiChu_JianDingRiQi_File_Form::deleteSelected()

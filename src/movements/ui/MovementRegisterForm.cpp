@@ -445,15 +445,20 @@ void MovementRegisterForm::deriveLineState()
 
 void MovementRegisterForm::showRegistrationRefusal(const Refusal& refusal)
 {
-    MessageDialog(1, refusal.message);
-    if (QWidget* w = fieldWidget(refusal.field)) {
-        m_pages->setCurrentWidget(m_detailPage);
-        w->setFocus();
-    } else {
-        // Entered in the list (the project name of the borrowing register).
-        m_pages->setCurrentWidget(m_listPage);
+    // The page holding the field comes forward before the message, so that it is read where the field is.
+    // A field without a box on the details is typed in the list (the project name of the borrowing register).
+    QWidget* box = fieldWidget(refusal.field);
+    m_pages->setCurrentWidget(box ? m_detailPage : m_listPage);
+    if (!box)
         m_regGrid->focusField(refusal.field);
+    MessageDialog(1, refusal.message);
+    if (box) {
+        box->setFocus();
+        return;
     }
+    m_regGrid->focusField(refusal.field);
+    if (m_window.registrationListEditable)
+        m_regGrid->edit(m_regGrid->currentIndex());
 }
 
 void MovementRegisterForm::showLineRefusal(const Refusal& refusal)
@@ -621,6 +626,7 @@ void MovementRegisterForm::addLines()
             last = written.lineId;
             break;
         case LineWrite::Outcome::AlreadyOut:
+        case LineWrite::Outcome::Refused: // the message names the field
             refused << written.message;
             break;
         case LineWrite::Outcome::Failed:

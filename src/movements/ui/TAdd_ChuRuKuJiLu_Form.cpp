@@ -152,6 +152,16 @@ void TAdd_ChuRuKuJiLu_Form::chooseInstrument()
         setInstrument(*chosen);
 }
 
+void TAdd_ChuRuKuJiLu_Form::focusField(const QString& field)
+{
+    if (field.compare(QLatin1String("LingYongRiQi"), Qt::CaseInsensitive) == 0)
+        m_takeOut->setFocus();
+    else if (field.compare(QLatin1String("GuiHuanRiQi"), Qt::CaseInsensitive) == 0)
+        m_returned->setFocus();
+    else if (QLineEdit* e = box(QStringLiteral("Edit_") + field))
+        e->setFocus();
+}
+
 void TAdd_ChuRuKuJiLu_Form::confirm()
 {
     if (!m_takeOut->confirmInput() || !m_returned->confirmInput())
@@ -161,10 +171,8 @@ void TAdd_ChuRuKuJiLu_Form::confirm()
     if (const auto refusal = CheckLine(m_instrument > 0 ? QVariant(m_instrument) : QVariant(), takeOut, returned,
                                        MovementText::NoDialogInstrument)) {
         ShowWarning(refusal->message);
-        if (refusal->field == QLatin1String("LingYongRiQi"))
-            m_takeOut->setFocus();
-        else if (refusal->field == QLatin1String("GuiHuanRiQi"))
-            m_returned->setFocus();
+        if (refusal->field == QLatin1String("LingYongRiQi") || refusal->field == QLatin1String("GuiHuanRiQi"))
+            focusField(refusal->field);
         else
             m_choose->setFocus();
         return;
@@ -184,6 +192,10 @@ void TAdd_ChuRuKuJiLu_Form::confirm()
     case LineWrite::Outcome::AlreadyOut:
         ShowWarning(written.message);
         m_choose->setFocus();
+        return;
+    case LineWrite::Outcome::Refused:
+        ShowWarning(written.message);
+        focusField(written.field);
         return;
     case LineWrite::Outcome::Failed:
         WriteLog(written.message);

@@ -42,6 +42,8 @@ protected:
 private:
     void build();
     QLineEdit* addBox(const char* name, bool readOnly);
+    // The box of a refused line column.
+    void focusField(const QString& field);
 
     QSqlDatabase m_db;
     MovementLine m_line;

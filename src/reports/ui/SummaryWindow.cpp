@@ -243,7 +243,7 @@ void SummaryWindow::exportList()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const SummaryCriteria c = criteria();
-    const SheetSettings sheet = SummarySheet(m_d, account(), now, c.calculation);
+    const SheetSettings sheet = SummarySheet(m_d, account(), now, c.calculation, m_totals);
     if (m_dep) {
         ExportModelToSpreadsheet(this, sheet, m_dep);
         return;
