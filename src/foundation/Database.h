@@ -54,6 +54,9 @@ inline constexpr const char* MainConnectionName = "ADOConnection_Main";
 bool OpenDatabase(const ConnectionParams& params, const QString& connectionName, QString* error,
                   bool createIfMissing = false);
 void CloseDatabase(const QString& connectionName);
+// Opens a server connection that broke again on the same handle (every copy of
+// it follows), with the settings and session set-up of its OpenDatabase.
+bool ReopenDatabase(const QSqlDatabase& db, QString* error);
 // The parameters of the last successful OpenDatabase under that name, while it
 // stays open; another thread opens its own connection with them. Thread-safe.
 bool ConnectionParamsOf(const QString& connectionName, ConnectionParams* out);
@@ -161,6 +164,8 @@ public:
     static bool inTransaction(const QSqlDatabase& db);
 
 private:
+    void afterEnd();
+
     QSqlDatabase m_db;
     QString m_savepoint; // non-empty when nested
     QString m_error;

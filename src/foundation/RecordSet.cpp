@@ -1,6 +1,7 @@
 #include "foundation/RecordSet.h"
 
 #include "foundation/NextNumber.h"
+#include "foundation/Reconnect.h"
 #include "foundation/RecordSetChecks.h"
 #include "foundation/SchemaModel.h"
 #include "foundation/UniqueValues.h"
@@ -373,7 +374,25 @@ bool RecordSet::post()
         m_beforeWrite(*this);
     if (auto refusal = CheckPendingValues(*this))
         return refuse(*refusal);
-    if (!WithSavepoint(m_db, [this] { return writeRow(); })) {
+    if (!EnsureConnected(m_db, &m_error)) {
+        emit saveFailed(m_error);
+        return false;
+    }
+    bool written = WithSavepoint(m_db, [this] { return writeRow(); });
+    if (!written && IsConnectionLost(m_db)) {
+        // A session the server ended took its unfinished statement with it:
+        // outside a transaction the row is written once more on the reopened
+        // connection; inside one the caller's transaction fails whole and the
+        // row stays as typed, to be saved again.
+        m_lastRefusal.reset();
+        m_conflict = false;
+        m_error = LostConnectionText();
+        if (RecoverConnection(m_db, QSqlError())) {
+            m_error.clear();
+            written = WithSavepoint(m_db, [this] { return writeRow(); });
+        }
+    }
+    if (!written) {
         if (m_lastRefusal)
             refuse(*m_lastRefusal);
         else if (m_conflict && isSignalConnected(QMetaMethod::fromSignal(&RecordSet::changedElsewhere)))
