@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tarvex::test {
+
+// A PostgreSQL server of the test's own (scripts/pg-server.sh under a private
+// folder and port), for tests that stop and start it: the server of
+// TARVEX_TEST_PG is shared with tests running in parallel.
+class PrivateServer
+{
+public:
+    PrivateServer();
+    ~PrivateServer();
+    PrivateServer(const PrivateServer&) = delete;
+    PrivateServer& operator=(const PrivateServer&) = delete;
+
+    // Whether the server programs are installed at all.
+    static bool available();
+
+    bool start(QString* error);
+    // A fast shutdown: the server ends every session as an update or a reboot does.
+    bool stop(QString* error);
+    bool restart(QString* error);
+    // The admin connection, as TARVEX_TEST_PG names one.
+    QString conninfo() const { return m_conninfo; }
+
+private:
+    bool run(const QString& action, QString* output, QString* error);
+
+    QTemporaryDir m_root;
+    QString m_conninfo;
+    bool m_started = false;
+};
+
+} // namespace tarvex::test
