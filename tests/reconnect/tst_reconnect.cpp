@@ -102,10 +102,7 @@ void TestReconnect::initTestCase()
     qputenv("TARVEX_HOME", m_home.path().toLocal8Bit());
     m_server = std::make_unique<PrivateServer>();
     QString error;
-    QVERIFY2(m_server->start(&error), qPrintable(error));
-    // The test databases live on the private server.
-    qputenv("TARVEX_TEST_ENGINE", "pg");
-    qputenv("TARVEX_TEST_PG", m_server->conninfo().toLocal8Bit());
+    QVERIFY2(m_server->startAsTestServer(&error), qPrintable(error));
     m_db = std::make_unique<TestDatabase>(true, QString::fromLatin1(MainConnectionName));
     QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
     // The cut inside a transaction: a trigger that ends its own session once.

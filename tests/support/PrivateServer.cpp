@@ -60,6 +60,15 @@ bool PrivateServer::start(QString* error)
     return true;
 }
 
+bool PrivateServer::startAsTestServer(QString* error)
+{
+    if (!start(error))
+        return false;
+    qputenv("TARVEX_TEST_ENGINE", "pg");
+    qputenv("TARVEX_TEST_PG", m_conninfo.toLocal8Bit());
+    return true;
+}
+
 bool PrivateServer::stop(QString* error)
 {
     if (!run(QStringLiteral("stop"), nullptr, error))

@@ -20,6 +20,8 @@ public:
     static bool available();
 
     bool start(QString* error);
+    // Starts it and makes it the server TestDatabase creates its databases on.
+    bool startAsTestServer(QString* error);
     // A fast shutdown: the server ends every session as an update or a reboot does.
     bool stop(QString* error);
     bool restart(QString* error);
