@@ -333,6 +333,7 @@ bool OpenDatabase(const ConnectionParams& params, const QString& connectionName,
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     // Money and numeric columns come back as doubles on both engines.
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    ResetConnectionHealth(connectionName);
     QMutexLocker lock(&paramsMutex);
     openedParams().insert(connectionName, params);
     return true;
@@ -650,13 +651,20 @@ bool IsBusy(const QSqlError& error)
     return error.databaseText().contains(QLatin1String("database is locked"));
 }
 
-QString ErrorText(const QSqlError& error)
+QString EngineErrorText(const QSqlError& error)
 {
     // The engine's words are for the log; the user learns what to do.
     if (IsConnectionLossError(error)) {
         WriteLog(QStringLiteral("数据库服务器连接中断：") + error.text());
         return LostConnectionText();
     }
+    return error.text();
+}
+
+QString ErrorText(const QSqlError& error)
+{
+    if (IsConnectionLossError(error))
+        return EngineErrorText(error);
     if (IsBusy(error))
         return QStringLiteral("另一个程序正在写入数据库，等待后仍未完成，请稍后再试。\n") + error.text();
     // A damaged file is named as such wherever its error is shown; the engine's words follow.

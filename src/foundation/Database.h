@@ -140,6 +140,9 @@ bool IsKeyViolation(const QSqlError& error);
 bool IsBusy(const QSqlError& error);
 // The error's text for a message; a busy file says that another program is writing.
 QString ErrorText(const QSqlError& error);
+// The engine's text as it is, but a lost server connection in the user's words
+// (the engine's go to the log).
+QString EngineErrorText(const QSqlError& error);
 // A null-safe equality test of two expressions.
 QString NullSafeEquals(Engine engine, const QString& left, const QString& right);
 

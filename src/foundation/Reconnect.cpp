@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
@@ -173,7 +174,21 @@ bool IsConnectionLossError(const QSqlError& error)
 
 bool IsConnectionLost(const QSqlDatabase& db)
 {
-    return watched(db) && !db.isOpen();
+    if (!watched(db) || db.isOpen())
+        return false;
+    // A connection closed on purpose has no session left; a lost one keeps
+    // the client's broken one, or was lost before a reopening failed.
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && handle.data() && *static_cast<void* const*>(handle.data()) != nullptr)
+        return true;
+    QMutexLocker lock(&healthMutex);
+    return healthOf().value(db.connectionName()).down;
+}
+
+void ResetConnectionHealth(const QString& connectionName)
+{
+    QMutexLocker lock(&healthMutex);
+    healthOf().remove(connectionName);
 }
 
 void NoteConnectionUsed(const QSqlDatabase& db)
@@ -211,8 +226,10 @@ bool EnsureConnected(const QSqlDatabase& db, QString* error)
         if (db.isOpen() && !IsConnectionLossError(probe.lastError()))
             return true;
         noteLoss(db, probe.lastError());
-    } else {
+    } else if (IsConnectionLost(db)) {
         noteLoss(db, QSqlError());
+    } else {
+        return true; // closed on purpose: its statements fail as they should
     }
     if (reopen(db, true))
         return true;
@@ -223,7 +240,7 @@ bool EnsureConnected(const QSqlDatabase& db, QString* error)
 
 bool RecoverConnection(const QSqlDatabase& db, const QSqlError& error)
 {
-    if (!watched(db) || (db.isOpen() && !IsConnectionLossError(error)))
+    if (!watched(db) || !(db.isOpen() ? IsConnectionLossError(error) : IsConnectionLost(db)))
         return false;
     noteLoss(db, error);
     return reopen(db, true);

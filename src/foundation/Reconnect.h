@@ -39,6 +39,8 @@ bool RecoverConnection(const QSqlDatabase& db, const QSqlError& error);
 void NoteConnectionUsed(const QSqlDatabase& db);
 // How often a lost connection was noticed in this process (any connection).
 int ConnectionLossCount();
+// A connection opened anew under that name starts with a clean record.
+void ResetConnectionHealth(const QString& connectionName);
 
 // The state of the program's main connection, for the status bar. While the
 // server cannot be reached it retries with a growing interval (an event loop

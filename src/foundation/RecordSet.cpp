@@ -463,7 +463,7 @@ bool RecordSet::writeRow()
                                           .arg(m_table, cols.join(QStringLiteral(", ")),
                                                marks.join(QStringLiteral(", ")), m_keyColumn);
             if (!q.prepare(sql)) {
-                m_error = q.lastError().text();
+                m_error = EngineErrorText(q.lastError());
                 return false;
             }
             bindAll(q);
