@@ -566,13 +566,13 @@ template <class List> QSqlQuery execOnce(const QSqlDatabase& db, const QString& 
 // transaction with it.
 template <class List> QSqlQuery execWith(const QSqlDatabase& db, const QString& sql, const List& bindings)
 {
-    EnsureConnected(db);
+    EnsureConnected(db, nullptr, Asker::Statement);
     QSqlQuery q = execOnce(db, sql, bindings);
     if (q.isActive()) {
         NoteConnectionUsed(db);
         return q;
     }
-    if (RecoverConnection(db, q.lastError())) {
+    if (RecoverConnection(db, q.lastError(), Asker::Statement)) {
         q = execOnce(db, sql, bindings);
         if (q.isActive())
             NoteConnectionUsed(db);

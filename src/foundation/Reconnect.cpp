@@ -101,11 +101,14 @@ void noteLoss(const QSqlDatabase& db, const QSqlError& error)
 
 // Opens the connection again unless the last attempt failed a moment ago
 // (several statements of one action then fail at once instead of each waiting).
-bool reopen(const QSqlDatabase& db, bool throttled)
+bool reopen(const QSqlDatabase& db, bool throttled, Asker asker = Asker::Save)
 {
     if (Transaction::inTransaction(db))
         return false;
     const QString name = db.connectionName();
+    if (asker == Asker::Statement && isMain(name) && inWatchThread() &&
+        ConnectionWatch::instance().state() == ConnectionWatch::State::Unreachable)
+        return false;
     {
         QMutexLocker lock(&healthMutex);
         const Health& h = healthOf()[name];
@@ -205,7 +208,7 @@ int ConnectionLossCount()
     return lossCount;
 }
 
-bool EnsureConnected(const QSqlDatabase& db, QString* error)
+bool EnsureConnected(const QSqlDatabase& db, QString* error, Asker asker)
 {
     if (!watched(db) || Transaction::inTransaction(db))
         return true;
@@ -231,19 +234,19 @@ bool EnsureConnected(const QSqlDatabase& db, QString* error)
     } else {
         return true; // closed on purpose: its statements fail as they should
     }
-    if (reopen(db, true))
+    if (reopen(db, true, asker))
         return true;
     if (error)
         *error = LostConnectionText();
     return false;
 }
 
-bool RecoverConnection(const QSqlDatabase& db, const QSqlError& error)
+bool RecoverConnection(const QSqlDatabase& db, const QSqlError& error, Asker asker)
 {
     if (!watched(db) || !(db.isOpen() ? IsConnectionLossError(error) : IsConnectionLost(db)))
         return false;
     noteLoss(db, error);
-    return reopen(db, true);
+    return reopen(db, true, asker);
 }
 
 ConnectionWatch& ConnectionWatch::instance()
@@ -287,12 +290,38 @@ void ConnectionWatch::attempted(const QString&, bool reopened)
 void ConnectionWatch::retry()
 {
     const QSqlDatabase db = MainDatabase();
+    ConnectionParams params;
+    if (!db.isValid() || !IsConnectionLost(db) || !ConnectionParamsOf(db.connectionName(), &params)) {
+        attempted(QString(), true);
+        return;
+    }
+    if (m_probing)
+        return;
+    // Whether the server answers is asked on a connection of its own in another
+    // thread: a network cut makes each attempt wait for the connect timeout,
+    // and the windows stay usable meanwhile.
+    m_probing = true;
+    QThread* probe = QThread::create([this, params] {
+        const QString name = QStringLiteral("tarvex_reconnect_probe");
+        QString error;
+        const bool reachable = OpenDatabase(params, name, &error);
+        CloseDatabase(name);
+        QMetaObject::invokeMethod(this, [this, reachable] { probed(reachable); }, Qt::QueuedConnection);
+    });
+    connect(probe, &QThread::finished, probe, &QObject::deleteLater);
+    probe->start();
+}
+
+void ConnectionWatch::probed(bool reachable)
+{
+    m_probing = false;
+    const QSqlDatabase db = MainDatabase();
     if (!db.isValid() || !IsConnectionLost(db)) {
         attempted(QString(), true);
         return;
     }
-    if (Transaction::inTransaction(db)) {
-        m_timer->start(m_interval);
+    if (!reachable || Transaction::inTransaction(db)) {
+        attempted(db.connectionName(), false);
         return;
     }
     reopen(db, false);

@@ -31,10 +31,15 @@ bool IsConnectionLost(const QSqlDatabase& db);
 // checked with a cheap round trip, and one found broken is opened again. Never
 // inside a transaction (what it did is gone with the old session). False when
 // the server cannot be reached; error then gets LostConnectionText().
-bool EnsureConnected(const QSqlDatabase& db, QString* error = nullptr);
+//
+// A save waits for an attempt to reach the server; a plain statement of the main
+// connection leaves the attempts to ConnectionWatch while the server is known
+// to be unreachable (a network cut makes each wait for the connect timeout).
+enum class Asker { Save, Statement };
+bool EnsureConnected(const QSqlDatabase& db, QString* error = nullptr, Asker asker = Asker::Save);
 // Records that a statement failed on a lost connection (the engine's words go
 // to the log) and, outside a transaction, opens it again. True when reopened.
-bool RecoverConnection(const QSqlDatabase& db, const QSqlError& error);
+bool RecoverConnection(const QSqlDatabase& db, const QSqlError& error, Asker asker = Asker::Save);
 // The connection was used successfully just now.
 void NoteConnectionUsed(const QSqlDatabase& db);
 // How often a lost connection was noticed in this process (any connection).
@@ -71,10 +76,12 @@ private:
     ConnectionWatch();
     void setState(State state);
     void retry();
+    void probed(bool reachable);
 
     State m_state = State::Connected;
     int m_interval = FirstRetryMs;
     QTimer* m_timer = nullptr;
+    bool m_probing = false;
 };
 
 } // namespace tarvex
