@@ -5,7 +5,6 @@
 #include "PrivateServer.h"
 #include "TestDatabase.h"
 
-#include "cli/ImportCommand.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Log.h"
 #include "foundation/Reconnect.h"
@@ -89,22 +88,15 @@ private:
     // Runs statements on a connection of its own, as the server's administrator.
     void admin(const QStringList& statements);
 
-    QTemporaryDir m_home;
-    std::unique_ptr<PrivateServer> m_server;
-    std::unique_ptr<TestDatabase> m_db;
+    PrivateServerDatabase m_fixture;
 };
 
 void TestReconnect::initTestCase()
 {
     if (!PrivateServer::available())
         QSKIP("PostgreSQL server programs are not installed");
-    QVERIFY(m_home.isValid());
-    qputenv("TARVEX_HOME", m_home.path().toLocal8Bit());
-    m_server = std::make_unique<PrivateServer>();
     QString error;
-    QVERIFY2(m_server->startAsTestServer(&error), qPrintable(error));
-    m_db = std::make_unique<TestDatabase>(true, QString::fromLatin1(MainConnectionName));
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QVERIFY2(m_fixture.setUp(&error), qPrintable(error));
     // The cut inside a transaction: a trigger that ends its own session once.
     admin({QStringLiteral("CREATE SEQUENCE cut_once"),
            QStringLiteral("CREATE FUNCTION cut_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
@@ -115,7 +107,7 @@ void TestReconnect::initTestCase()
 
 void TestReconnect::init()
 {
-    QVERIFY(m_db);
+    QVERIFY(m_fixture.isUp());
     QVERIFY(ddl(QStringLiteral("DROP TRIGGER IF EXISTS cut_row ON J_SheBeiPinPai")));
     QVERIFY(ddl(QStringLiteral("DROP TRIGGER IF EXISTS cut_commit ON J_SheBeiPinPai")));
     QVERIFY(ExecOk(db(), QStringLiteral("DELETE FROM J_SheBeiPinPai")));
@@ -124,13 +116,12 @@ void TestReconnect::init()
 
 void TestReconnect::cleanupTestCase()
 {
-    m_db.reset();
-    m_server.reset();
+    m_fixture.tearDown();
 }
 
 void TestReconnect::admin(const QStringList& statements)
 {
-    ConnectionParams p = m_db->params();
+    ConnectionParams p = m_fixture.database().params();
     QString error;
     QVERIFY2(OpenDatabase(p, QStringLiteral("reconnect_admin"), &error), qPrintable(error));
     for (const QString& sql : statements) {
@@ -144,12 +135,12 @@ void TestReconnect::cut(Cut how)
 {
     if (how == Cut::Restart) {
         QString error;
-        QVERIFY2(m_server->restart(&error), qPrintable(error));
+        QVERIFY2(m_fixture.server().restart(&error), qPrintable(error));
         return;
     }
     admin({QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND pid <> "
                           "pg_backend_pid()")
-               .arg(m_db->params().database)});
+               .arg(m_fixture.database().params().database)});
 }
 
 void TestReconnect::firstUseAfterCut_data()
@@ -288,7 +279,7 @@ void TestReconnect::serverDown()
     openBrands(rs);
     QVERIFY2(rs.open(), qPrintable(rs.lastError()));
     QString error;
-    QVERIFY2(m_server->stop(&error), qPrintable(error));
+    QVERIFY2(m_fixture.server().stop(&error), qPrintable(error));
 
     // Every way in fails with the same words, the edit kept.
     QVERIFY(!ExecOk(db(), insertBrand(), {{QStringLiteral(":n"), QStringLiteral("徕卡")}}, &error));
@@ -320,7 +311,7 @@ void TestReconnect::serverDown()
     QVERIFY2(logged.contains(QStringLiteral("QPSQL")), qPrintable(logged));
 
     // Back without anyone doing anything; then the same row saves.
-    QVERIFY2(m_server->start(&error), qPrintable(error));
+    QVERIFY2(m_fixture.server().start(&error), qPrintable(error));
     QTRY_COMPARE_WITH_TIMEOUT(ConnectionWatch::instance().state(), ConnectionWatch::State::Connected, 10000);
     QCOMPARE(ConnectionWatch::instance().retryInterval(), ConnectionWatch::FirstRetryMs);
     QVERIFY2(rs.post(), qPrintable(rs.lastError()));
@@ -344,15 +335,9 @@ void TestReconnect::importCutStopsCommand()
     const QString path = dir.filePath(QStringLiteral("instruments.xlsx"));
     QVERIFY(WriteTestWorkbook(path, {ImportSheet(QStringLiteral("S"), rows)}));
 
-    const ConnectionParams& p = m_db->params();
-    const QStringList args = {
-        QStringLiteral("tarvex-cli import"), path, QStringLiteral("--category"), QStringLiteral("5"), QStringLiteral("--pg"),
-        QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
     QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int rc = RunImportCommand(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
+    const int rc = RunImportCli({QStringLiteral("tarvex-cli import"), path, QStringLiteral("--category"), QStringLiteral("5")},
+                                m_fixture.database().params(), &out, &err);
     QVERIFY(ddl(QStringLiteral("DROP TRIGGER cut_instrument ON D_YiQiSheBei")));
     QVERIFY2(rc == 1, qPrintable(QStringLiteral("%1: %2%3").arg(rc).arg(out, err)));
     // Says why and where it stopped; nothing of it stays.

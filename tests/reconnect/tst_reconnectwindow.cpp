@@ -77,39 +77,31 @@ private:
     // The main window with the editor open in it, typed into.
     QPointer<TDictionary_Form> openTyped(TForm_Main& main, const QString& name);
 
-    QTemporaryDir m_home;
-    std::unique_ptr<PrivateServer> m_server;
-    std::unique_ptr<TestDatabase> m_db;
+    PrivateServerDatabase m_fixture;
 };
 
 void TestReconnectWindow::initTestCase()
 {
     if (!PrivateServer::available())
         QSKIP("PostgreSQL server programs are not installed");
-    QVERIFY(m_home.isValid());
-    qputenv("TARVEX_HOME", m_home.path().toLocal8Bit());
-    m_server = std::make_unique<PrivateServer>();
     QString error;
-    QVERIFY2(m_server->startAsTestServer(&error), qPrintable(error));
-    m_db = std::make_unique<TestDatabase>(true, QString::fromLatin1(MainConnectionName));
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QVERIFY2(m_fixture.setUp(&error), qPrintable(error));
 }
 
 void TestReconnectWindow::init()
 {
-    QVERIFY(m_db);
+    QVERIFY(m_fixture.isUp());
     DialogHook::reset();
     DialogHook::setQuiet(true);
     QString error;
-    QVERIFY2(m_server->start(&error), qPrintable(error)); // when a test before left it down
+    QVERIFY2(m_fixture.server().start(&error), qPrintable(error)); // when a test before left it down
     QTRY_COMPARE(ConnectionWatch::instance().state(), ConnectionWatch::State::Connected);
     QVERIFY2(ExecOk(MainDatabase(), QStringLiteral("DELETE FROM J_SheBeiPinPai"), {}, &error), qPrintable(error));
 }
 
 void TestReconnectWindow::cleanupTestCase()
 {
-    m_db.reset();
-    m_server.reset();
+    m_fixture.tearDown();
 }
 
 QPointer<TDictionary_Form> TestReconnectWindow::openTyped(TForm_Main& main, const QString& name)
@@ -137,7 +129,7 @@ void TestReconnectWindow::saveAcrossRestart()
     QPointer<TDictionary_Form> w = openTyped(main, QStringLiteral("徕卡"));
     QString error;
     if (downAtSave) {
-        QVERIFY2(m_server->stop(&error), qPrintable(error));
+        QVERIFY2(m_fixture.server().stop(&error), qPrintable(error));
         bt(w, "Save")->click();
         QCOMPARE(DialogHook::shown().size(), 1);
         QVERIFY2(DialogHook::lastText().contains(kCannotText), qPrintable(DialogHook::lastText()));
@@ -149,11 +141,11 @@ void TestReconnectWindow::saveAcrossRestart()
         bt(w, "Save")->click();
         QCOMPARE(DialogHook::shown().size(), 2);
         QCOMPARE(w->recordSet()->state(), RecordSet::State::Insert);
-        QVERIFY2(m_server->start(&error), qPrintable(error));
+        QVERIFY2(m_fixture.server().start(&error), qPrintable(error));
         QTRY_COMPARE_WITH_TIMEOUT(note(main), QStringLiteral("已重新连接数据库服务器"), 10000);
         DialogHook::clearShown();
     } else {
-        QVERIFY2(m_server->restart(&error), qPrintable(error));
+        QVERIFY2(m_fixture.server().restart(&error), qPrintable(error));
     }
     bt(w, "Save")->click();
     QVERIFY2(DialogHook::shown().isEmpty(), qPrintable(DialogHook::shownTexts().join(QLatin1Char('\n'))));
@@ -178,7 +170,7 @@ void TestReconnectWindow::closeWhileDown()
     TForm_Main main;
     QPointer<TDictionary_Form> w = openTyped(main, QStringLiteral("蔡司"));
     QString error;
-    QVERIFY2(m_server->stop(&error), qPrintable(error));
+    QVERIFY2(m_fixture.server().stop(&error), qPrintable(error));
     DialogHook::setNextAnswer(save);
     w->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -190,7 +182,7 @@ void TestReconnectWindow::closeWhileDown()
         QVERIFY2(DialogHook::lastText().contains(kCannotText), qPrintable(DialogHook::lastText()));
         QCOMPARE(w->recordSet()->value(w->descriptor().nameColumn).toString(), QStringLiteral("蔡司"));
         // Saved once the server is back.
-        QVERIFY2(m_server->start(&error), qPrintable(error));
+        QVERIFY2(m_fixture.server().start(&error), qPrintable(error));
         QTRY_COMPARE_WITH_TIMEOUT(ConnectionWatch::instance().state(), ConnectionWatch::State::Connected, 10000);
         bt(w, "Save")->click();
         QCOMPARE(brands(), 1);

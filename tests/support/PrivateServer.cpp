@@ -82,4 +82,28 @@ bool PrivateServer::restart(QString* error)
     return stop(error) && start(error);
 }
 
+bool PrivateServerDatabase::setUp(QString* error)
+{
+    if (!m_home.isValid()) {
+        *error = QStringLiteral("no temporary application folder");
+        return false;
+    }
+    qputenv("TARVEX_HOME", m_home.path().toLocal8Bit());
+    m_server = std::make_unique<PrivateServer>();
+    if (!m_server->startAsTestServer(error))
+        return false;
+    m_db = std::make_unique<TestDatabase>(true, QString::fromLatin1(MainConnectionName));
+    if (!m_db->isOpen()) {
+        *error = m_db->error();
+        return false;
+    }
+    return true;
+}
+
+void PrivateServerDatabase::tearDown()
+{
+    m_db.reset();
+    m_server.reset();
+}
+
 } // namespace tarvex::test

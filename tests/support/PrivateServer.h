@@ -1,7 +1,10 @@
 #pragma once
 
+#include "TestDatabase.h"
+
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace tarvex::test {
 
@@ -34,6 +37,24 @@ private:
     QTemporaryDir m_root;
     QString m_conninfo;
     bool m_started = false;
+};
+
+// The program's main connection on a fresh database of a private server, the
+// application folder (its log) in a temporary folder.
+class PrivateServerDatabase
+{
+public:
+    bool setUp(QString* error);
+    // Drops the database and stops the server.
+    void tearDown();
+    bool isUp() const { return m_db && m_db->isOpen(); }
+    PrivateServer& server() { return *m_server; }
+    TestDatabase& database() { return *m_db; }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<PrivateServer> m_server;
+    std::unique_ptr<TestDatabase> m_db;
 };
 
 } // namespace tarvex::test
