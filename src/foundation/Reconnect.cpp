@@ -106,7 +106,7 @@ bool reopen(const QSqlDatabase& db, bool throttled, Asker asker = Asker::Save)
     if (Transaction::inTransaction(db))
         return false;
     const QString name = db.connectionName();
-    if (asker == Asker::Statement && isMain(name) && inWatchThread() &&
+    if (asker != Asker::Save && isMain(name) && inWatchThread() &&
         ConnectionWatch::instance().state() == ConnectionWatch::State::Unreachable)
         return false;
     {
@@ -218,7 +218,7 @@ bool EnsureConnected(const QSqlDatabase& db, QString* error, Asker asker)
             QMutexLocker lock(&healthMutex);
             idle = now() - healthOf()[db.connectionName()].lastUse;
         }
-        if (idle < kIdleCheckMs)
+        if (idle < kIdleCheckMs && asker != Asker::List)
             return true;
         QSqlQuery probe(db);
         if (probe.exec(QStringLiteral("SELECT 1"))) {

@@ -107,6 +107,8 @@ QList<Binding> RecordSet::boundParams(QList<Binding> extra) const
 
 bool RecordSet::open(const QVariant& keyToKeep)
 {
+    if (!EnsureConnected(m_db, &m_error, Asker::List))
+        return false;
     // Where the row to keep was: after a refresh it is usually still there. In
     // another order or selection its old place means nothing, and looking there
     // would read a page deep into the new list.

@@ -108,6 +108,9 @@ void TestReconnect::initTestCase()
 void TestReconnect::init()
 {
     QVERIFY(m_fixture.isUp());
+    QString error;
+    QVERIFY2(m_fixture.server().start(&error), qPrintable(error)); // when a test before left it down
+    QVERIFY2(EnsureConnected(db(), &error), qPrintable(error));
     QVERIFY(ddl(QStringLiteral("DROP TRIGGER IF EXISTS cut_row ON J_SheBeiPinPai")));
     QVERIFY(ddl(QStringLiteral("DROP TRIGGER IF EXISTS cut_commit ON J_SheBeiPinPai")));
     QVERIFY(ExecOk(db(), QStringLiteral("DELETE FROM J_SheBeiPinPai")));
@@ -275,11 +278,19 @@ void TestReconnect::transactionCutHalfWay()
 
 void TestReconnect::serverDown()
 {
+    QVERIFY(ExecOk(db(), insertBrand(), {{QStringLiteral(":n"), QStringLiteral("蔡司")}}));
     RecordSet rs(db());
     openBrands(rs);
     QVERIFY2(rs.open(), qPrintable(rs.lastError()));
+    QCOMPARE(rs.value(QStringLiteral("SheBeiPinPai")).toString(), QStringLiteral("蔡司")); // on screen
     QString error;
     QVERIFY2(m_fixture.server().stop(&error), qPrintable(error));
+
+    // A list read again keeps the rows on screen.
+    QVERIFY(!rs.refresh());
+    QCOMPARE(rs.lastError(), LostConnectionText());
+    QCOMPARE(rs.rowCount(), 1);
+    QCOMPARE(rs.value(QStringLiteral("SheBeiPinPai")).toString(), QStringLiteral("蔡司"));
 
     // Every way in fails with the same words, the edit kept.
     QVERIFY(!ExecOk(db(), insertBrand(), {{QStringLiteral(":n"), QStringLiteral("徕卡")}}, &error));
@@ -315,7 +326,7 @@ void TestReconnect::serverDown()
     QTRY_COMPARE_WITH_TIMEOUT(ConnectionWatch::instance().state(), ConnectionWatch::State::Connected, 10000);
     QCOMPARE(ConnectionWatch::instance().retryInterval(), ConnectionWatch::FirstRetryMs);
     QVERIFY2(rs.post(), qPrintable(rs.lastError()));
-    QCOMPARE(brands(), 1);
+    QCOMPARE(brands(), 2);
 }
 
 void TestReconnect::importCutStopsCommand()

@@ -213,6 +213,8 @@ void TForm_Main::showConnectionState(ConnectionWatch::State state)
     if (down)
         style.replace(QStringLiteral("QLabel { "), QStringLiteral("QLabel { color: #b00000; font-weight: bold; "));
     panel->setStyleSheet(style);
+    // Wide enough for the whole state, in a narrow window too.
+    panel->setMinimumWidth(down ? panel->fontMetrics().horizontalAdvance(ReconnectingText()) + 24 : 0);
     if (down) {
         m_noteTimer->stop();
         panel->setText(ReconnectingText());
