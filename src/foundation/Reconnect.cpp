@@ -21,6 +21,9 @@ namespace {
 // server restarted meanwhile would fail that statement, or the transaction
 // it opens, for nothing.
 constexpr qint64 kIdleCheckMs = 5000;
+// A list replaces what the window shows: checked sooner, but not for each of the
+// registers reopened at once when the ledger moves to another instrument.
+constexpr qint64 kListIdleCheckMs = 1000;
 
 struct Health
 {
@@ -218,7 +221,7 @@ bool EnsureConnected(const QSqlDatabase& db, QString* error, Asker asker)
             QMutexLocker lock(&healthMutex);
             idle = now() - healthOf()[db.connectionName()].lastUse;
         }
-        if (idle < kIdleCheckMs && asker != Asker::List)
+        if (idle < (asker == Asker::List ? kListIdleCheckMs : kIdleCheckMs))
             return true;
         QSqlQuery probe(db);
         if (probe.exec(QStringLiteral("SELECT 1"))) {

@@ -35,8 +35,8 @@ bool IsConnectionLost(const QSqlDatabase& db);
 // A save waits for an attempt to reach the server; a plain statement of the main
 // connection leaves the attempts to ConnectionWatch while the server is known
 // to be unreachable (a network cut makes each wait for the connect timeout). A
-// list about to be read again checks the connection whatever its idle time:
-// while the server is away the rows on screen stay.
+// list about to be read again checks the connection after a second's idling
+// already: while the server is away the rows on screen stay.
 enum class Asker { Save, Statement, List };
 bool EnsureConnected(const QSqlDatabase& db, QString* error = nullptr, Asker asker = Asker::Save);
 // Records that a statement failed on a lost connection (the engine's words go

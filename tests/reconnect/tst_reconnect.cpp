@@ -286,7 +286,8 @@ void TestReconnect::serverDown()
     QString error;
     QVERIFY2(m_fixture.server().stop(&error), qPrintable(error));
 
-    // A list read again keeps the rows on screen.
+    // A list read again a moment later keeps the rows on screen.
+    QTest::qWait(1100);
     QVERIFY(!rs.refresh());
     QCOMPARE(rs.lastError(), LostConnectionText());
     QCOMPARE(rs.rowCount(), 1);
