@@ -169,10 +169,9 @@ bool IsConnectionLossError(const QSqlError& error)
                               state == QLatin1String("57P02") || state == QLatin1String("57P03")))
         return true;
     // libpq's own words where the server could not send a state.
-    static const char* const clientWords[] = {"server closed the connection unexpectedly",
-                                              "no connection to the server", "could not send data to server",
-                                              "could not receive data from server", "terminating connection",
-                                              "connection to server was lost"};
+    static const char* const clientWords[] = {
+        "server closed the connection unexpectedly", "no connection to the server", "could not send data to server",
+        "could not receive data from server",        "terminating connection",      "connection to server was lost"};
     const QString text = error.databaseText() + QLatin1Char('\n') + error.driverText();
     return std::any_of(std::begin(clientWords), std::end(clientWords),
                        [&](const char* words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); });
@@ -309,7 +308,8 @@ void ConnectionWatch::retry()
         QString error;
         const bool reachable = OpenDatabase(params, name, &error);
         CloseDatabase(name);
-        QMetaObject::invokeMethod(this, [this, reachable] { probed(reachable); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, reachable] { probed(reachable); }, Qt::QueuedConnection);
     });
     connect(probe, &QThread::finished, probe, &QObject::deleteLater);
     probe->start();

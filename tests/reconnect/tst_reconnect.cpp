@@ -208,9 +208,12 @@ void TestReconnect::sessionSetUpAgain_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("expected"); // empty: as before the restart
 
-    QTest::newRow("time zone") << "TimeZone" << "";
-    QTest::newRow("messages") << "client_min_messages" << "warning";
-    QTest::newRow("plan compilation") << "jit" << "off";
+    QTest::newRow("time zone") << "TimeZone"
+                               << "";
+    QTest::newRow("messages") << "client_min_messages"
+                              << "warning";
+    QTest::newRow("plan compilation") << "jit"
+                                      << "off";
 }
 
 void TestReconnect::sessionSetUpAgain()
@@ -240,11 +243,11 @@ void TestReconnect::transactionCutHalfWay()
     QFETCH(QString, where);
     if (where == QLatin1String("statement"))
         QVERIFY(ddl(QStringLiteral("CREATE TRIGGER cut_row BEFORE INSERT ON J_SheBeiPinPai FOR EACH ROW "
-                                            "EXECUTE FUNCTION cut_session('乙')")));
+                                   "EXECUTE FUNCTION cut_session('乙')")));
     if (where == QLatin1String("commit"))
         QVERIFY(ddl(QStringLiteral("CREATE CONSTRAINT TRIGGER cut_commit AFTER INSERT ON J_SheBeiPinPai "
-                                            "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
-                                            "cut_session('乙')")));
+                                   "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
+                                   "cut_session('乙')")));
     const auto save = [&](bool cutBetween, QString* error) {
         Transaction t(db());
         if (!t.isActive()) {
@@ -334,11 +337,11 @@ void TestReconnect::importCutStopsCommand()
 {
     // The session ends while the import writes its 120th instrument.
     QVERIFY(ddl(QStringLiteral("CREATE OR REPLACE FUNCTION cut_instrument() RETURNS trigger LANGUAGE plpgsql "
-                                        "AS $$ BEGIN IF NEW.SheBeiBianHao = 'A120' AND nextval('cut_once') = 1 THEN "
-                                        "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
-                                        "RETURN NEW; END $$")));
+                               "AS $$ BEGIN IF NEW.SheBeiBianHao = 'A120' AND nextval('cut_once') = 1 THEN "
+                               "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+                               "RETURN NEW; END $$")));
     QVERIFY(ddl(QStringLiteral("CREATE TRIGGER cut_instrument BEFORE INSERT ON D_YiQiSheBei FOR EACH ROW "
-                                        "EXECUTE FUNCTION cut_instrument()")));
+                               "EXECUTE FUNCTION cut_instrument()")));
     QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name) VALUES (5, 0, 'x')")));
     QList<QMap<int, QVariant>> rows;
     for (int i = 1; i <= 200; ++i)
@@ -348,8 +351,9 @@ void TestReconnect::importCutStopsCommand()
     QVERIFY(WriteTestWorkbook(path, {ImportSheet(QStringLiteral("S"), rows)}));
 
     QString out, err;
-    const int rc = RunImportCli({QStringLiteral("tarvex-cli import"), path, QStringLiteral("--category"), QStringLiteral("5")},
-                                m_fixture.database().params(), &out, &err);
+    const int rc =
+        RunImportCli({QStringLiteral("tarvex-cli import"), path, QStringLiteral("--category"), QStringLiteral("5")},
+                     m_fixture.database().params(), &out, &err);
     QVERIFY(ddl(QStringLiteral("DROP TRIGGER cut_instrument ON D_YiQiSheBei")));
     QVERIFY2(rc == 1, qPrintable(QStringLiteral("%1: %2%3").arg(rc).arg(out, err)));
     // Says why and where it stopped; nothing of it stays.
