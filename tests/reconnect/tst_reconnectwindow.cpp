@@ -156,15 +156,19 @@ void TestReconnectWindow::saveAcrossRestart()
 
 void TestReconnectWindow::closeWhileDown_data()
 {
-    QTest::addColumn<bool>("save"); // the answer to the close question
+    QTest::addColumn<bool>("program"); // the main window is closed, else the editor
+    QTest::addColumn<bool>("save");    // the answer to the close question
     QTest::addColumn<bool>("closes");
 
-    QTest::newRow("yes: the save fails, the window stays with the row") << true << false;
-    QTest::newRow("no: the window closes") << false << true;
+    QTest::newRow("window, yes: the save fails, the window stays with the row") << false << true << false;
+    QTest::newRow("window, no: it closes") << false << false << true;
+    QTest::newRow("program, yes: the save fails, the program stays") << true << true << false;
+    QTest::newRow("program, no: it ends") << true << false << true;
 }
 
 void TestReconnectWindow::closeWhileDown()
 {
+    QFETCH(bool, program);
     QFETCH(bool, save);
     QFETCH(bool, closes);
     TForm_Main main;
@@ -172,11 +176,15 @@ void TestReconnectWindow::closeWhileDown()
     QString error;
     QVERIFY2(m_fixture.server().stop(&error), qPrintable(error));
     DialogHook::setNextAnswer(save);
-    w->parentWidget()->close();
+    if (program)
+        main.close();
+    else
+        w->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QCOMPARE(DialogHook::shown().first().text, QStringLiteral("数据已更改,是/否要保存？"));
     QCOMPARE(w.isNull(), closes);
+    QCOMPARE(main.isVisible(), !program || !closes);
     if (!closes) {
         QCOMPARE(DialogHook::shown().size(), 2);
         QVERIFY2(DialogHook::lastText().contains(kCannotText), qPrintable(DialogHook::lastText()));
