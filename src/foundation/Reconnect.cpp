@@ -193,7 +193,9 @@ bool IsConnectionLost(const QSqlDatabase& db)
 void ResetConnectionHealth(const QString& connectionName)
 {
     QMutexLocker lock(&healthMutex);
-    healthOf().remove(connectionName);
+    Health fresh;
+    fresh.lastUse = now(); // just opened: no check before its first statement
+    healthOf().insert(connectionName, fresh);
 }
 
 void NoteConnectionUsed(const QSqlDatabase& db)
