@@ -9,14 +9,18 @@
 #include "foundation/Reconnect.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/MessageBoxes.h"
 #include "shell/ui/TForm_Main.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -72,6 +76,8 @@ private slots:
     void saveAcrossRestart();
     void closeWhileDown_data();
     void closeWhileDown();
+    void oneBoxForTheLostServer_data();
+    void oneBoxForTheLostServer();
 
 private:
     // The main window with the editor open in it, typed into.
@@ -195,6 +201,42 @@ void TestReconnectWindow::closeWhileDown()
         bt(w, "Save")->click();
         QCOMPARE(brands(), 1);
     }
+}
+
+void TestReconnectWindow::oneBoxForTheLostServer_data()
+{
+    QTest::addColumn<QString>("behind"); // what fails while the first box is open
+    QTest::addColumn<int>("boxes");
+
+    const QString lost = QStringLiteral("保存出错！\n") + kCannotText;
+    QTest::newRow("another lost-server message") << lost << 1;
+    QTest::newRow("another message") << QStringLiteral("保存出错！\n数据不完整") << 2;
+}
+
+void TestReconnectWindow::oneBoxForTheLostServer()
+{
+    QFETCH(QString, behind);
+    QFETCH(int, boxes);
+    DialogHook::setQuiet(false);
+    int most = 0;
+    // Counts the boxes open at once and closes them, in whichever box's loop runs.
+    const auto closeBoxes = [&] {
+        QList<QMessageBox*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                open << box;
+        most = std::max(most, int(open.size()));
+        for (QMessageBox* box : open)
+            box->done(QMessageBox::Ok);
+    };
+    QTimer::singleShot(100, [&] {
+        QTimer::singleShot(200, closeBoxes);
+        ShowError(behind);
+    });
+    ShowError(QStringLiteral("保存出错！\n") + kCannotText);
+    DialogHook::setQuiet(true);
+    QCOMPARE(most, boxes);
+    QCOMPARE(DialogHook::shown().size(), 2); // both recorded
 }
 
 QTEST_MAIN(TestReconnectWindow)
