@@ -125,7 +125,9 @@ using Binding = std::pair<QString, QVariant>;
 using Bindings = std::initializer_list<Binding>;
 
 // Prepares and runs a statement with named parameters. Returns the active
-// query; on failure query.lastError() tells why.
+// query; on failure query.lastError() tells why. Outside a transaction, a
+// statement that failed on a lost server connection runs once more on the
+// reopened one (Reconnect.h).
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings = {});
 // The same with parameters gathered at run time.
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QList<Binding>& bindings);
