@@ -15,7 +15,7 @@ std::optional<int> FindUserId(const QSqlDatabase& db, const QString& account, QS
                        {AccountBinding(account), AccountExactBinding(account)});
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return std::nullopt;
     }
     if (!q.next())

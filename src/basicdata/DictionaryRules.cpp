@@ -40,7 +40,7 @@ std::optional<Refusal> DictionaryRules::findsRow(const QString& column, const QV
         Exec(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :value").arg(m_d.nameColumn, m_d.table, column),
              {{QStringLiteral(":value"), value.toString()}});
     if (q.lastError().isValid())
-        return Refusal{q.lastError().text(), column, Refusal::Kind::Warning};
+        return Refusal{EngineErrorText(q.lastError()), column, Refusal::Kind::Warning};
     *found = q.next();
     return std::nullopt;
 }
@@ -115,14 +115,14 @@ bool DictionaryRules::isReferenced(const QVariant& key, const QVariant& name, QS
     const QString sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(tests.join(QStringLiteral(" OR ")));
     if (!q.prepare(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return false;
     }
     for (const auto& [mark, value] : std::as_const(params))
         q.bindValue(mark, value);
     if (!q.exec() || !q.next()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return false;
     }
     return q.value(0).toInt() == 1;

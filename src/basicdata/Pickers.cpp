@@ -260,7 +260,7 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
         Exec(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3").arg(dialog.nameColumn, dialog.table, nameParam),
              {{nameParam, name}});
     if (dup.lastError().isValid()) {
-        result.error = dup.lastError().text();
+        result.error = EngineErrorText(dup.lastError());
         return result;
     }
     if (dup.next()) {
@@ -294,7 +294,7 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                             .arg(dialog.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
                                  dialog.keyColumn))) {
-        result.error = insert.lastError().text();
+        result.error = EngineErrorText(insert.lastError());
         return result;
     }
     for (const Binding& b : values)
@@ -340,7 +340,7 @@ bool ReadCatalogEntries(const QSqlDatabase& db, const QString& table, QList<Cata
     QSqlQuery q = Exec(db, QStringLiteral("SELECT ID, ParentID, Name FROM %1 ORDER BY ID").arg(table));
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return false;
     }
     while (q.next())

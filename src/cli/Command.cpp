@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include "cli/CliOptions.h"
+#include "foundation/Reconnect.h"
 
 namespace tarvex {
 
@@ -23,7 +24,18 @@ int Command::execute(const QStringList& args, CliStreams& io) const
     case CliParse::Go:
         break;
     }
-    return run(parser, io);
+    // No window keeps anything here: the words say only what happened.
+    const QString windowText = LostConnectionText();
+    SetLostConnectionText(QStringLiteral("与数据库服务器的连接已断开。"));
+    const int lossesBefore = ConnectionLossCount();
+    int rc = run(parser, io);
+    SetLostConnectionText(windowText);
+    // A command that failed on a lost connection (its own message said where it
+    // stopped) exits as on any database error, whatever status it gives for its
+    // other failures.
+    if (rc != 0 && ConnectionLossCount() != lossesBefore)
+        rc = 1;
+    return rc;
 }
 
 } // namespace tarvex

@@ -110,7 +110,7 @@ bool CatalogTree::LoadTree()
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
-        m_result = q.lastError().text();
+        m_result = EngineErrorText(q.lastError());
         return false;
     }
     // Group by parent, keeping the database's order among siblings.
@@ -431,7 +431,7 @@ QList<int> LoadSubtreeIDs(const QSqlDatabase& db, const QString& catalogTable, c
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(fields.IDField, fields.ParentField, catalogTable))) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return {};
     }
     QHash<int, QList<int>> byParent;

@@ -99,7 +99,7 @@ QString fitLength(const QString& name)
 bool readItems(QSqlQuery& q, QList<StoredFileItem>* out, QString* error)
 {
     if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+        setError(error, EngineErrorText(q.lastError()));
         return false;
     }
     while (q.next())
@@ -311,7 +311,7 @@ bool ReadStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fi
         db, QStringLiteral("SELECT FileName, FileExt, FileContent FROM %1 WHERE FileID = :FileID").arg(table.table),
         {{QStringLiteral(":FileID"), fileId}});
     if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+        setError(error, EngineErrorText(q.lastError()));
         return false;
     }
     if (q.next()) {

@@ -3,6 +3,7 @@
 #include "foundation/EngineRefusal.h"
 #include "foundation/DatabaseFiles.h"
 #include "foundation/Log.h"
+#include "foundation/Reconnect.h"
 #include "foundation/SchemaModel.h"
 
 #include <QDir>
@@ -274,6 +275,18 @@ void setSessionTimeZone(const QSqlDatabase& db, const ConnectionParams& params)
                  .arg(params.describe(), zone, posix, ok ? QString() : QStringLiteral("（失败）")));
 }
 
+// What every session of the program gets, at the first opening and at each reopening.
+void applyPostgresSession(const QSqlDatabase& db, const ConnectionParams& params)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // The program's queries are short and interactive; compiling plans to code
+    // (servers from version 11) costs more than it saves: up to 0.4 s on a list
+    // of the whole ledger. A server without the setting refuses it; nothing else changes.
+    q.exec(QStringLiteral("SET jit = off"));
+    setSessionTimeZone(db, params);
+}
+
 bool openPostgres(const ConnectionParams& params, const QString& name, QString* error)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -288,16 +301,28 @@ bool openPostgres(const ConnectionParams& params, const QString& name, QString* 
         setError(error, db.lastError().text());
         return false;
     }
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SET client_min_messages = warning"));
-    // The program's queries are short and interactive; compiling plans to code
-    // (servers from version 11) costs more than it saves: up to 0.4 s on a list
-    // of the whole ledger. A server without the setting refuses it; nothing else changes.
-    q.exec(QStringLiteral("SET jit = off"));
-    setSessionTimeZone(db, params);
+    applyPostgresSession(db, params);
     return true;
 }
 } // namespace
+
+bool ReopenDatabase(const QSqlDatabase& handle, QString* error)
+{
+    ConnectionParams params;
+    if (!ConnectionParamsOf(handle.connectionName(), &params) || params.engine != Engine::PostgreSQL) {
+        setError(error, QStringLiteral("数据库连接未打开。"));
+        return false;
+    }
+    // The same handle, so that every copy the windows and record sets hold follows.
+    QSqlDatabase db = handle;
+    db.close();
+    if (!db.open()) {
+        setError(error, db.lastError().text());
+        return false;
+    }
+    applyPostgresSession(db, params);
+    return true;
+}
 
 bool OpenDatabase(const ConnectionParams& params, const QString& connectionName, QString* error, bool createIfMissing)
 {
@@ -311,6 +336,7 @@ bool OpenDatabase(const ConnectionParams& params, const QString& connectionName,
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     // Money and numeric columns come back as doubles on both engines.
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    ResetConnectionHealth(connectionName);
     QMutexLocker lock(&paramsMutex);
     openedParams().insert(connectionName, params);
     return true;
@@ -540,7 +566,7 @@ QDateTime ToDateTime(const QVariant& value)
 }
 
 namespace {
-template <class List> QSqlQuery execWith(const QSqlDatabase& db, const QString& sql, const List& bindings)
+template <class List> QSqlQuery execOnce(const QSqlDatabase& db, const QString& sql, const List& bindings)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -549,6 +575,25 @@ template <class List> QSqlQuery execWith(const QSqlDatabase& db, const QString& 
     for (const auto& [name, value] : bindings)
         q.bindValue(name, ToDbValue(db, value));
     q.exec();
+    return q;
+}
+
+// A statement that failed on a lost server connection outside a transaction
+// runs once more on the reopened one; inside a transaction it fails, and the
+// transaction with it.
+template <class List> QSqlQuery execWith(const QSqlDatabase& db, const QString& sql, const List& bindings)
+{
+    EnsureConnected(db, nullptr, Asker::Statement);
+    QSqlQuery q = execOnce(db, sql, bindings);
+    if (q.isActive()) {
+        NoteConnectionUsed(db);
+        return q;
+    }
+    if (RecoverConnection(db, q.lastError(), Asker::Statement)) {
+        q = execOnce(db, sql, bindings);
+        if (q.isActive())
+            NoteConnectionUsed(db);
+    }
     return q;
 }
 } // namespace
@@ -572,6 +617,8 @@ bool queryFailed(const QSqlDatabase& db, const QSqlQuery& q, QString* error)
         return false;
     if (q.lastError().isValid())
         setError(error, ErrorText(q.lastError()));
+    else if (IsConnectionLost(db))
+        setError(error, LostConnectionText());
     else if (!db.isOpen())
         setError(error, QStringLiteral("数据库连接未打开。"));
     else
@@ -621,8 +668,20 @@ bool IsBusy(const QSqlError& error)
     return error.databaseText().contains(QLatin1String("database is locked"));
 }
 
+QString EngineErrorText(const QSqlError& error)
+{
+    // The engine's words are for the log; the user learns what to do.
+    if (IsConnectionLossError(error)) {
+        WriteLog(QStringLiteral("数据库服务器连接中断：") + error.text());
+        return LostConnectionText();
+    }
+    return error.text();
+}
+
 QString ErrorText(const QSqlError& error)
 {
+    if (IsConnectionLossError(error))
+        return EngineErrorText(error);
     if (IsBusy(error))
         return QStringLiteral("另一个程序正在写入数据库，等待后仍未完成，请稍后再试。\n") + error.text();
     // A damaged file is named as such wherever its error is shown; the engine's words follow.
@@ -673,10 +732,17 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
             m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
             if (!m_active)
                 m_error = ErrorText(q.lastError());
+        } else if (!EnsureConnected(m_db, &m_error)) {
+            m_active = false;
         } else {
             m_active = m_db.transaction();
-            if (!m_active)
-                m_error = ErrorText(m_db.lastError());
+            // Nothing was done in it yet: a connection lost meanwhile is reopened and the begin repeated.
+            if (!m_active && RecoverConnection(m_db, m_db.lastError()))
+                m_active = m_db.transaction();
+            if (m_active)
+                NoteConnectionUsed(m_db);
+            else
+                m_error = IsConnectionLost(m_db) ? LostConnectionText() : ErrorText(m_db.lastError());
         }
     } else {
         m_savepoint = QStringLiteral("tx_sp_%1").arg(depth);
@@ -719,7 +785,16 @@ bool Transaction::commit()
     }
     m_active = false;
     addDepth(m_db.connectionName(), -1);
+    afterEnd();
     return ok;
+}
+
+void Transaction::afterEnd()
+{
+    // The server dropped what the session held: open it again at once, so that a
+    // repeated save finds the connection, or the status bar shows it is down.
+    if (m_savepoint.isEmpty() && IsConnectionLost(m_db))
+        RecoverConnection(m_db, QSqlError());
 }
 
 void Transaction::rollback()
@@ -735,6 +810,7 @@ void Transaction::rollback()
     }
     m_active = false;
     addDepth(m_db.connectionName(), -1);
+    afterEnd();
 }
 
 bool WithSavepoint(const QSqlDatabase& db, const std::function<bool()>& work)

@@ -58,6 +58,9 @@ void CloseDatabase(const QString& connectionName);
 // copy of it sees the new one, with the program's settings. Statements
 // prepared before must be prepared again.
 bool ReopenSqliteConnection(QSqlDatabase db, QString* error);
+// Opens a server connection that broke again on the same handle (every copy of
+// it follows), with the settings and session set-up of its OpenDatabase.
+bool ReopenDatabase(const QSqlDatabase& db, QString* error);
 // The parameters of the last successful OpenDatabase under that name, while it
 // stays open; another thread opens its own connection with them. Thread-safe.
 bool ConnectionParamsOf(const QString& connectionName, ConnectionParams* out);
@@ -126,7 +129,9 @@ using Binding = std::pair<QString, QVariant>;
 using Bindings = std::initializer_list<Binding>;
 
 // Prepares and runs a statement with named parameters. Returns the active
-// query; on failure query.lastError() tells why.
+// query; on failure query.lastError() tells why. Outside a transaction, a
+// statement that failed on a lost server connection runs once more on the
+// reopened one (Reconnect.h).
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, Bindings bindings = {});
 // The same with parameters gathered at run time.
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, const QList<Binding>& bindings);
@@ -141,6 +146,9 @@ bool IsKeyViolation(const QSqlError& error);
 bool IsBusy(const QSqlError& error);
 // The error's text for a message; a busy file says that another program is writing.
 QString ErrorText(const QSqlError& error);
+// The engine's text as it is, but a lost server connection in the user's words
+// (the engine's go to the log).
+QString EngineErrorText(const QSqlError& error);
 // A null-safe equality test of two expressions.
 QString NullSafeEquals(Engine engine, const QString& left, const QString& right);
 
@@ -165,6 +173,8 @@ public:
     static bool inTransaction(const QSqlDatabase& db);
 
 private:
+    void afterEnd();
+
     QSqlDatabase m_db;
     QString m_savepoint; // non-empty when nested
     QString m_error;

@@ -167,7 +167,7 @@ bool run(const QSqlDatabase& db, const QStringList& statements, QString* error)
     for (const QString& s : statements)
         if (!q.exec(s)) {
             if (error)
-                *error = q.lastError().text();
+                *error = EngineErrorText(q.lastError());
             return false;
         }
     return true;
@@ -246,7 +246,7 @@ bool CheckDueDates(const QSqlDatabase& db, QList<DueDateMismatch>* mismatches, Q
                                    .arg(std::max(0, limit - int(mismatches->size())));
         if (!q.exec(select)) {
             if (error)
-                *error = q.lastError().text();
+                *error = EngineErrorText(q.lastError());
             return false;
         }
         while (q.next())

@@ -15,7 +15,7 @@ QStringList ReadNameList(const QSqlDatabase& db, const QString& table, const QSt
                                .arg(column, table, orderBy.isEmpty() ? column : orderBy));
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return {};
     }
     QStringList names;

@@ -1,6 +1,7 @@
 #include "foundation/RecordSet.h"
 
 #include "foundation/NextNumber.h"
+#include "foundation/Reconnect.h"
 #include "foundation/RecordSetChecks.h"
 #include "foundation/SchemaModel.h"
 #include "foundation/UniqueValues.h"
@@ -106,6 +107,8 @@ QList<Binding> RecordSet::boundParams(QList<Binding> extra) const
 
 bool RecordSet::open(const QVariant& keyToKeep)
 {
+    if (!EnsureConnected(m_db, &m_error, Asker::List))
+        return false;
     // Where the row to keep was: after a refresh it is usually still there. In
     // another order or selection its old place means nothing, and looking there
     // would read a page deep into the new list.
@@ -373,7 +376,25 @@ bool RecordSet::post()
         m_beforeWrite(*this);
     if (auto refusal = CheckPendingValues(*this))
         return refuse(*refusal);
-    if (!WithSavepoint(m_db, [this] { return writeRow(); })) {
+    if (!EnsureConnected(m_db, &m_error)) {
+        emit saveFailed(m_error);
+        return false;
+    }
+    bool written = WithSavepoint(m_db, [this] { return writeRow(); });
+    if (!written && IsConnectionLost(m_db)) {
+        // A session the server ended took its unfinished statement with it:
+        // outside a transaction the row is written once more on the reopened
+        // connection; inside one the caller's transaction fails whole and the
+        // row stays as typed, to be saved again.
+        m_lastRefusal.reset();
+        m_conflict = false;
+        m_error = LostConnectionText();
+        if (RecoverConnection(m_db, QSqlError())) {
+            m_error.clear();
+            written = WithSavepoint(m_db, [this] { return writeRow(); });
+        }
+    }
+    if (!written) {
         if (m_lastRefusal)
             refuse(*m_lastRefusal);
         else if (m_conflict && isSignalConnected(QMetaMethod::fromSignal(&RecordSet::changedElsewhere)))
@@ -444,7 +465,7 @@ bool RecordSet::writeRow()
                                           .arg(m_table, cols.join(QStringLiteral(", ")),
                                                marks.join(QStringLiteral(", ")), m_keyColumn);
             if (!q.prepare(sql)) {
-                m_error = q.lastError().text();
+                m_error = EngineErrorText(q.lastError());
                 return false;
             }
             bindAll(q);

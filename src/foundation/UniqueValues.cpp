@@ -34,7 +34,7 @@ QStringList UniqueValue::duplicates(const QSqlDatabase& db, QString* error) cons
                                .arg(QLatin1String(column), QLatin1String(table), where, QLatin1String(column)));
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return {};
     }
     while (q.next())
@@ -101,7 +101,7 @@ QSet<QString> existingIndexes(const QSqlDatabase& db, QString* error)
     QSet<QString> out;
     QSqlQuery q = Exec(db, sql);
     if (q.lastError().isValid() && error)
-        *error = q.lastError().text();
+        *error = EngineErrorText(q.lastError());
     while (q.next())
         out.insert(q.value(0).toString().toLower());
     return out;
@@ -136,7 +136,7 @@ bool EnsureUniqueIndexes(const QSqlDatabase& db, QStringList* notes, QString* er
         QSqlQuery q(db);
         if (!q.exec(u.indexStatement())) {
             if (error)
-                *error = q.lastError().text() + QLatin1Char('\n') + u.indexStatement();
+                *error = EngineErrorText(q.lastError()) + QLatin1Char('\n') + u.indexStatement();
             return false;
         }
     }

@@ -291,7 +291,7 @@ void InstrumentImport::checkDatabase(ImportPlan& plan, const FirstRows& codes) c
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT SheBeiBianHao FROM D_YiQiSheBei WHERE SheBeiBianHao IS NOT NULL"))) {
-        plan.error = q.lastError().text();
+        plan.error = EngineErrorText(q.lastError());
         return;
     }
     QSet<QString> existing;

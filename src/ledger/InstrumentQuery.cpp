@@ -323,7 +323,7 @@ bool ReadQueryTotals(const QSqlDatabase& db, const InstrumentQueryStatement& sta
     }
     if (!ok) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return false;
     }
     return QueryTotalsFrom({q.value(0), q.value(1)}, out);
@@ -352,7 +352,7 @@ bool OpenQueryRows(const QSqlDatabase& db, const InstrumentQueryStatement& state
         ok = query->exec();
     }
     if (!ok && error)
-        *error = query->lastError().text();
+        *error = EngineErrorText(query->lastError());
     return ok;
 }
 

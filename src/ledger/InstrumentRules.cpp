@@ -187,7 +187,7 @@ std::optional<Refusal> InstrumentRules::checkSave(const RecordSet& rs) const
         Exec(m_db, QStringLiteral("Select SheBeiBianHao From D_YiQiSheBei\nWhere SheBeiBianHao = :SheBeiBianHao"),
              {{QStringLiteral(":SheBeiBianHao"), code}});
     if (q.lastError().isValid())
-        return Refusal{q.lastError().text(), kCode, Refusal::Kind::Warning};
+        return Refusal{EngineErrorText(q.lastError()), kCode, Refusal::Kind::Warning};
     if (q.next())
         return Refusal{LedgerText::DuplicateCode, kCode};
     return std::nullopt;

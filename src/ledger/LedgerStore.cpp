@@ -232,7 +232,7 @@ QSet<qlonglong> LedgerStore::matchingKeys(const QString& text, QString* error) c
             q.bindValue(name, value);
         if (!q.exec()) {
             if (error)
-                *error = q.lastError().text();
+                *error = EngineErrorText(q.lastError());
             return false;
         }
         while (q.next())
@@ -287,7 +287,7 @@ LinkedInfo LedgerStore::linkedInfo(const QVariant& bianHao, QString* error) cons
                        {{QStringLiteral(":BianHao"), bianHao}});
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return info;
     }
     if (!q.next())

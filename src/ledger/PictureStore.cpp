@@ -114,7 +114,7 @@ bool ReadInstrumentPicture(const QSqlDatabase& db, const QVariant& bianHao, QByt
     QSqlQuery q = Exec(db, QStringLiteral("SELECT Picture, Ext FROM D_YiQiSheBei WHERE BianHao = :BianHao"),
                        {{QStringLiteral(":BianHao"), bianHao}});
     if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+        setError(error, EngineErrorText(q.lastError()));
         return false;
     }
     if (q.next()) {
@@ -132,7 +132,7 @@ bool WriteInstrumentPicture(const QSqlDatabase& db, const QVariant& bianHao, con
         db, QStringLiteral("UPDATE D_YiQiSheBei SET Picture = :Picture, Ext = :Ext WHERE BianHao = :BianHao"),
         {{QStringLiteral(":Picture"), picture}, {QStringLiteral(":Ext"), ext}, {QStringLiteral(":BianHao"), bianHao}});
     if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+        setError(error, EngineErrorText(q.lastError()));
         return false;
     }
     if (q.numRowsAffected() == 0) {

@@ -314,7 +314,7 @@ bool ReadReminderRows(const QSqlDatabase& db, const ReminderListDef& list, int d
     const ReminderStatement st = BuildReminderQuery(list, days, today);
     QSqlQuery q = Exec(db, st.sql + QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, {}, Dialect(db)), st.params);
     if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+        setError(error, EngineErrorText(q.lastError()));
         return false;
     }
     rows->clear();
@@ -349,7 +349,7 @@ bool ReminderRowsExist(const QSqlDatabase& db, const ReminderListDef& list, int 
     const QString sql = Dialect(db).limitOne(QStringLiteral("SELECT 1 FROM (%1) due").arg(st.sql));
     QSqlQuery q = Exec(db, sql, st.params);
     if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+        setError(error, EngineErrorText(q.lastError()));
         return false;
     }
     return q.next();
@@ -359,7 +359,7 @@ std::optional<int> ReadWakeDays(const QSqlDatabase& db, const QString& table, QS
 {
     QSqlQuery q = Exec(db, Dialect(db).limitOne(QStringLiteral("SELECT WakeDays FROM %1 ORDER BY ID").arg(table)));
     if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+        setError(error, EngineErrorText(q.lastError()));
         return std::nullopt;
     }
     if (!q.next())
@@ -373,7 +373,7 @@ bool SaveWakeDays(const QSqlDatabase& db, const QString& table, int days, QStrin
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery q = Exec(db, update, {{QStringLiteral(":d"), days}});
         if (q.lastError().isValid()) {
-            setError(error, q.lastError().text());
+            setError(error, EngineErrorText(q.lastError()));
             return false;
         }
         if (q.numRowsAffected() > 0)

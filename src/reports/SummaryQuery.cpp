@@ -73,7 +73,7 @@ bool OpenSummaryRows(const QSqlDatabase& db, const SummaryDescriptor& d, const S
         ok = query->exec();
     }
     if (!ok && error)
-        *error = query->lastError().text();
+        *error = EngineErrorText(query->lastError());
     return ok;
 }
 
@@ -97,7 +97,7 @@ bool ReadSummaryTotals(const QSqlDatabase& db, const SummaryDescriptor& d, const
     QSqlQuery q = Exec(db, QStringLiteral("SELECT %1 FROM (%2) s").arg(select, st.sql), st.params);
     if (q.lastError().isValid() || !q.next()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return false;
     }
     totals->count = q.value(0).toInt();
@@ -141,7 +141,7 @@ QStringList ReadCriterionChoices(const QSqlDatabase& db, const SummaryTextCriter
                                                                                criterion.choicesTable));
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return {};
     }
     QStringList names;
@@ -225,7 +225,7 @@ QString ReadOrganisationName(const QSqlDatabase& db, QString* error)
     QSqlQuery q = Exec(db, QStringLiteral("SELECT CompanyName FROM S_UIConfigure ORDER BY ID"));
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return {};
     }
     return q.next() ? q.value(0).toString().trimmed() : QString();

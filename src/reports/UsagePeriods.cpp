@@ -51,7 +51,7 @@ bool ReadUsagePeriodCounts(const QSqlDatabase& db, const UsageReportPeriods& per
                         {QStringLiteral(":quarterEnd"), year.end}});
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return false;
     }
     counts->clear();

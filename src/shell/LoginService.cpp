@@ -11,7 +11,7 @@ bool LoginService::accounts(QStringList* out, QString* error) const
     QSqlQuery q = Exec(m_db, QStringLiteral("SELECT UserZhangHao FROM Sys_Users ORDER BY UserName"));
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return false;
     }
     out->clear();
@@ -26,7 +26,7 @@ LoginResult LoginService::attempt(const QString& account, const QString& passwor
     QSqlQuery q = Exec(m_db, SelectUserByAccount(QStringLiteral("UserID, UserPass, UserState")),
                        {AccountBinding(account), AccountExactBinding(account)});
     if (q.lastError().isValid()) {
-        m_error = q.lastError().text();
+        m_error = EngineErrorText(q.lastError());
         return LoginResult::DatabaseError;
     }
     if (!q.next()) {

@@ -17,7 +17,7 @@ bool readChildren(const QSqlDatabase& db, const RightsTreeSource& s, int parent,
                             .arg(s.orderColumn, s.table, where);
     QSqlQuery q = parent == RightsRoot ? Exec(db, sql) : Exec(db, sql, {{QStringLiteral(":Parent"), parent}});
     if (q.lastError().isValid()) {
-        out->error = q.lastError().text();
+        out->error = EngineErrorText(q.lastError());
         return false;
     }
     QList<RightNode> children;
@@ -55,7 +55,7 @@ RightsTreeData LoadRightsTree(const QSqlDatabase& db, int userId, const RightsTr
                                       "ORDER BY PRIVILEGE_ID"),
                        {{QStringLiteral(":PARTY_ROLE_ID"), userId}});
     if (q.lastError().isValid()) {
-        data.error = q.lastError().text();
+        data.error = EngineErrorText(q.lastError());
         return data;
     }
     while (q.next())

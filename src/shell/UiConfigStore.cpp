@@ -46,7 +46,7 @@ bool LoadUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
     QSqlQuery q = Exec(db, Dialect(db).limitOne(QStringLiteral(
                                "SELECT ID, CompanyName, SoftName, BackgroundPicture FROM S_UIConfigure ORDER BY ID")));
     if (q.lastError().isValid()) {
-        setError(error, q.lastError().text());
+        setError(error, EngineErrorText(q.lastError()));
         return false;
     }
     if (!q.next())

@@ -25,7 +25,7 @@ bool failed(const QSqlQuery& q, QString* error)
     if (!q.lastError().isValid())
         return false;
     if (error)
-        *error = q.lastError().text();
+        *error = EngineErrorText(q.lastError());
     return true;
 }
 

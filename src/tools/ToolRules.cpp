@@ -89,7 +89,7 @@ std::optional<Refusal> ToolRules::checkSave(const RecordSet& rs) const
     QSqlQuery q = Exec(m_db, QStringLiteral("Select WuZhiBianHao From D_BiaoZhunWuZhi\nWhere WuZhiBianHao = :WuZhiBianHao"),
                        {{QStringLiteral(":WuZhiBianHao"), code}});
     if (q.lastError().isValid())
-        return Refusal{q.lastError().text(), kCode, Refusal::Kind::Warning};
+        return Refusal{EngineErrorText(q.lastError()), kCode, Refusal::Kind::Warning};
     if (q.next())
         return Refusal{ToolText::DuplicateCode, kCode};
     return std::nullopt;

@@ -81,7 +81,7 @@ NewestBorrow ToolStore::newestBorrow(const QVariant& bianHao, QString* error) co
     QSqlQuery q = Exec(m_db, select, {{QStringLiteral(":SBBH"), bianHao}});
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = EngineErrorText(q.lastError());
         return out;
     }
     if (q.next()) {

@@ -1,7 +1,10 @@
 #include "ImportWorkbooks.h"
 
+#include "cli/ImportCommand.h"
+
 #include <QDate>
 #include <QFile>
+#include <QTextStream>
 
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -85,6 +88,20 @@ QList<std::pair<QString, QByteArray>> MinimalXlsx(const QByteArray& sheetXml)
          "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
         {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml},
     };
+}
+
+int RunImportCli(QStringList args, const ConnectionParams& p, QString* out, QString* err)
+{
+    if (p.engine == Engine::SQLite)
+        args += {QStringLiteral("--sqlite"), p.sqlitePath};
+    else
+        args += {QStringLiteral("--pg"),
+                 QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
+    QTextStream outStream(out), errStream(err);
+    const int rc = RunImportCommand(args, outStream, errStream);
+    outStream.flush();
+    errStream.flush();
+    return rc;
 }
 
 } // namespace tarvex::test

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "foundation/Database.h"
+
 #include <QByteArray>
+#include <QStringList>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -25,5 +28,9 @@ bool WriteTestWorkbook(const QString& path, const QList<TestSheet>& sheets);
 bool WriteZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries);
 // The entries of a small valid .xlsx whose one sheet's XML is `sheetXml`.
 QList<std::pair<QString, QByteArray>> MinimalXlsx(const QByteArray& sheetXml);
+
+// Runs `tarvex-cli import` on args (the program name, the file, options) with
+// the database option of params added; returns the exit status.
+int RunImportCli(QStringList args, const ConnectionParams& params, QString* out, QString* err);
 
 } // namespace tarvex::test

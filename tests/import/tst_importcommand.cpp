@@ -63,20 +63,8 @@ void TestImportCommand::exitStatus()
                                                            {{1, QStringLiteral("A2")}, {3, QStringLiteral("尺")},
                                                             {10, price}}})}));
     }
-    QStringList args = {QStringLiteral("tarvex-cli import"), path};
-    args += options;
-    if (TestEngine() == Engine::SQLite) {
-        args += {QStringLiteral("--sqlite"), tdb.params().sqlitePath};
-    } else {
-        const ConnectionParams& p = tdb.params();
-        args += {QStringLiteral("--pg"),
-                 QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(p.host).arg(p.port).arg(p.database, p.user)};
-    }
     QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int rc = RunImportCommand(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
+    const int rc = RunImportCli(QStringList{QStringLiteral("tarvex-cli import"), path} + options, tdb.params(), &out, &err);
     QVERIFY2(rc == status, qPrintable(QStringLiteral("%1\n%2").arg(out, err)));
     QVERIFY2((status == 0 ? out : err).contains(message), qPrintable(out + err));
     QCOMPARE(ScalarValue(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt(), written);

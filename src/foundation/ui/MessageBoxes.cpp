@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "DialogHook.h"
+#include "foundation/Reconnect.h"
 #include "foundation/TextUtils.h"
 
 #include <QAbstractButton>
@@ -45,11 +46,22 @@ int runBox(QMessageBox::Icon icon, const QString& caption, const QString& text, 
         return answer;
     }
 
+    // While one box says the server cannot be reached, what fails behind it
+    // (a list refreshed, a second window's save) adds no second one.
+    static bool lostShown = false;
+    const bool lost = notice && text.contains(LostConnectionText());
+    if (lost && lostShown) {
+        DialogHook::record(kind, caption, text, answer);
+        return answer;
+    }
     QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
     translateButtons(box);
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(escapeButton);
+    lostShown = lostShown || lost;
     answer = box.exec();
+    if (lost)
+        lostShown = false;
     DialogHook::record(kind, caption, text, answer);
     return answer;
 }

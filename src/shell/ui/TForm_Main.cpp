@@ -3,6 +3,7 @@
 #include "access/Rights.h"
 #include "access/Session.h"
 #include "foundation/Database.h"
+#include "foundation/Reconnect.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/TBase_Form.h"
 #include "foundation/ui/TForm_MessageBox.h"
@@ -200,7 +201,36 @@ void TForm_Main::buildStatusBar()
     updateClock();
     m_noteTimer = new QTimer(this);
     m_noteTimer->setSingleShot(true);
-    connect(m_noteTimer, &QTimer::timeout, this, [this] { m_panels[kNotePanel]->clear(); });
+    connect(m_noteTimer, &QTimer::timeout, this, [this] {
+        m_panels[kNotePanel]->setText(m_connectionDown ? ReconnectingText() : QString());
+    });
+    m_noteStyle = m_panels[kNotePanel]->styleSheet();
+    connect(&ConnectionWatch::instance(), &ConnectionWatch::stateChanged, this, &TForm_Main::showConnectionState);
+    showConnectionState(ConnectionWatch::instance().state());
+}
+
+void TForm_Main::showConnectionState(ConnectionWatch::State state)
+{
+    QLabel* panel = m_panels[kNotePanel];
+    const bool down = state != ConnectionWatch::State::Connected;
+    if (down == m_connectionDown)
+        return;
+    m_connectionDown = down;
+    // The state stays in view while the connection is down; no message box for it.
+    QString style = m_noteStyle;
+    if (down)
+        style.replace(QStringLiteral("QLabel { "), QStringLiteral("QLabel { color: #b00000; font-weight: bold; "));
+    panel->setStyleSheet(style);
+    // Wide enough for the whole state, in a narrow window too.
+    panel->setMinimumWidth(down ? panel->fontMetrics().horizontalAdvance(ReconnectingText()) + 24 : 0);
+    if (down) {
+        m_noteTimer->stop();
+        panel->setText(ReconnectingText());
+        panel->setToolTip(QStringLiteral("程序会自动重试；未保存的内容仍在窗口中。"));
+    } else {
+        panel->setToolTip(QString());
+        showNote(QStringLiteral("已重新连接数据库服务器"));
+    }
 }
 
 void TForm_Main::showNote(const QString& text)

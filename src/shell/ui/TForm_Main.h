@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Reconnect.h"
 #include "foundation/ui/CommandHost.h"
 #include "foundation/ui/WindowHelpers.h"
 
@@ -92,6 +93,7 @@ private:
     void loginAtStartup();
     void showAccount();
     void updateClock();
+    void showConnectionState(ConnectionWatch::State state);
 
     QMdiArea* m_mdi;
     MainBackdrop* m_imageMain = nullptr;
@@ -109,6 +111,8 @@ private:
     LoginRunner m_login;
     bool m_autoLogin = true;
     bool m_shown = false;
+    bool m_connectionDown = false;
+    QString m_noteStyle;
 };
 
 } // namespace tarvex

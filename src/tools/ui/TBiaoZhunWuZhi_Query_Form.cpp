@@ -255,7 +255,7 @@ SpreadsheetExport TBiaoZhunWuZhi_Query_Form::exportList()
         rows.bindValue(name, value);
     if (!rows.exec()) {
         WriteLog(kind().queryCaption + QStringLiteral(" 导出: ") + rows.lastError().text());
-        ShowError(rows.lastError().text());
+        ShowError(EngineErrorText(rows.lastError()));
         return {};
     }
     const SheetSettings sheet = ToolQuerySheet(countText(), CurrentSession().CurrentAccount, QDateTime::currentDateTime());
