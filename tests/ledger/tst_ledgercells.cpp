@@ -144,10 +144,15 @@ void TestLedgerCells::typedDates()
         QVERIFY(w->saveCommand());
         QCOMPARE(ToDateTime(stored(field, 1)).date(), expected);
     } else {
-        // Refused with the message; the date as it was, never a part of the text.
+        // Refused with the message; the date as it was, never a part of the text,
+        // and the text stays as typed until Esc brings the date back.
         QCOMPARE(DialogHook::lastText(), QStringLiteral("无效日期,请重新输入！"));
         QCOMPARE(DialogHook::lastKind(), DialogKind::MessageInfo);
         QCOMPARE(now, kStoredDate);
+        QCOMPARE(box->text(), text);
+        QVERIFY(!w->saveCommand());
+        QCOMPARE(box->text(), text);
+        QTest::keyClick(box, Qt::Key_Escape);
         if (!inCell)
             QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
         QVERIFY(w->saveCommand());
@@ -204,6 +209,8 @@ void TestLedgerCells::emptyDateBox()
     QTest::keyClick(box, Qt::Key_Delete);
     if (inCell)
         CommitPendingEdit(w->listPage()->grid());
+    else
+        QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(w->recordSet()->value(field).isNull());
     QVERIFY(w->saveCommand());
     QVERIFY(stored(field, 1).isNull());

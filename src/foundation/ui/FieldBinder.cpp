@@ -16,6 +16,22 @@ namespace tarvex {
 FieldBinder::FieldBinder(RecordSet* rs, QObject* parent) : QObject(parent), m_rs(rs)
 {
     connect(rs, &RecordSet::currentValuesChanged, this, &FieldBinder::refresh);
+    // A date still being typed is handed to the row by the save, or refused there.
+    rs->addInputCheck(this, [this]() -> std::optional<Refusal> {
+        for (const Entry& e : std::as_const(m_entries))
+            if (auto* date = qobject_cast<NullableDateEdit*>(e.widget); date && date->hasPendingInput())
+                if (!date->confirmInput(false))
+                    return Refusal{kInvalidDateText, e.field};
+        return std::nullopt;
+    });
+    // Cancelled or saved: no typed text outlives the edit it belonged to.
+    connect(rs, &RecordSet::stateChanged, this, [this](RecordSet::State state) {
+        if (state != RecordSet::State::Browse)
+            return;
+        for (const Entry& e : std::as_const(m_entries))
+            if (auto* date = qobject_cast<NullableDateEdit*>(e.widget))
+                date->discardInput();
+    });
 }
 
 void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
@@ -41,8 +57,14 @@ void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
             store(e);
     };
     // The date box is a line edit too: it comes first.
-    if (auto* w = qobject_cast<NullableDateEdit*>(widget))
+    if (auto* w = qobject_cast<NullableDateEdit*>(widget)) {
         connect(w, &NullableDateEdit::valueEdited, this, changed);
+        // Typing starts editing the row, though nothing reaches it before the date is accepted.
+        connect(w, &NullableDateEdit::inputStarted, this, [this, e] {
+            if (!m_updating && m_rs->currentRow() >= 0 && !m_rs->isEditing())
+                m_rs->setValue(e.field, m_rs->value(e.field));
+        });
+    }
     else if (auto* w = qobject_cast<QLineEdit*>(widget))
         connect(w, &QLineEdit::textEdited, this, changed);
     else if (auto* w = qobject_cast<QPlainTextEdit*>(widget))

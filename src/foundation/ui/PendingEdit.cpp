@@ -16,13 +16,15 @@ QWidget* OpenCellEditor(const QAbstractItemView* view)
     return nullptr;
 }
 
-void CommitPendingEdit(QAbstractItemView* view)
+bool CommitPendingEdit(QAbstractItemView* view)
 {
-    if (QWidget* editor = OpenCellEditor(view)) {
-        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    QWidget* editor = OpenCellEditor(view);
+    if (!editor)
+        return true;
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return OpenCellEditor(view) != editor;
 }
 
 } // namespace tarvex

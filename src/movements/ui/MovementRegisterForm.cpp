@@ -343,7 +343,7 @@ void MovementRegisterForm::buildSession()
     line.save = [this] { return saveLine(); };
     line.closeQuestion = MovementText::LineCloseQuestion;
     m_session.setDetails({line});
-    m_session.setBeforeSave([this] { commitEditors(); });
+    m_session.setBeforeSave([this] { return commitEditors(); });
     m_session.setBeforeMove([this] { return saveLine(); });
 }
 
@@ -352,10 +352,10 @@ QWidget* MovementRegisterForm::fieldWidget(const QString& field) const
     return m_binder->widgetFor(field);
 }
 
-void MovementRegisterForm::commitEditors()
+bool MovementRegisterForm::commitEditors()
 {
-    CommitPendingEdit(m_regGrid);
-    CommitPendingEdit(m_lineGrid);
+    const bool registration = CommitPendingEdit(m_regGrid);
+    return CommitPendingEdit(m_lineGrid) && registration;
 }
 
 void MovementRegisterForm::registrationChanged()
@@ -698,8 +698,7 @@ void MovementRegisterForm::lineDoubleClicked(int column)
 
 bool MovementRegisterForm::canClose()
 {
-    commitEditors();
-    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
+    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmSaveBox(question); });
 }
 
 } // namespace tarvex

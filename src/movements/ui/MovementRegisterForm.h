@@ -82,7 +82,7 @@ private:
     // Saves a pending registration and says whether it has an ID ("请先输入表单数据！" when not).
     bool registrationReady();
     std::optional<Refusal> checkLine(RecordSet& rs);
-    void commitEditors();
+    bool commitEditors();
 
     const MovementWindowDescriptor& m_window;
     QSqlDatabase m_db;
