@@ -27,4 +27,12 @@ bool CommitPendingEdit(QAbstractItemView* view)
     return OpenCellEditor(view) != editor;
 }
 
+void RevertPendingEdit(QAbstractItemView* view)
+{
+    if (QWidget* editor = OpenCellEditor(view)) {
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+}
+
 } // namespace tarvex

@@ -16,4 +16,7 @@ QWidget* OpenCellEditor(const QAbstractItemView* view);
 // open with the text as typed, its message shown, and nothing reached the row.
 bool CommitPendingEdit(QAbstractItemView* view);
 
+// Closes the grid's open cell editor without handing its text to the model (as Esc does).
+void RevertPendingEdit(QAbstractItemView* view);
+
 } // namespace tarvex

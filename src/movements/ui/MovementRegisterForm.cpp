@@ -305,6 +305,7 @@ void MovementRegisterForm::buildLineCommands(QWidget* group)
     buttons->addWidget(button("新增", "Bt_AddLine", [this] { addLines(); }));
     buttons->addWidget(button("修改", "Bt_ModifyLine", [this] { modifyLine(); }));
     buttons->addWidget(button("删除", "Bt_DeleteLine", [this] { deleteLine(); }));
+    buttons->addWidget(button("撤销", "Bt_RevertLine", [this] { revertLine(); }));
 
     m_lineMenu = new QMenu(this);
     m_lineMenu->setObjectName(QStringLiteral("PopupMenu_Lines"));
@@ -318,6 +319,7 @@ void MovementRegisterForm::buildLineCommands(QWidget* group)
     if (m_window.modifyInMenu)
         item("修改出入库记录", "N_ModifyLine", [this] { modifyLine(); });
     item("删除出入库记录", "N_DeleteLine", [this] { deleteLine(); });
+    item("撤销出入库记录修改", "N_RevertLine", [this] { revertLine(); });
     m_lineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_lineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         updateCommandStates();
@@ -401,6 +403,9 @@ void MovementRegisterForm::updateCommandStates()
     if (QAction* modify = m_commands.value(QStringLiteral("N_ModifyLine")))
         modify->setEnabled(hasLines);
     m_commands.value(QStringLiteral("N_DeleteLine"))->setEnabled(hasLines);
+    const bool lineEdited = rs->isOpen() && rs->isEditing();
+    m_lineButtons.value(QStringLiteral("Bt_RevertLine"))->setEnabled(lineEdited);
+    m_commands.value(QStringLiteral("N_RevertLine"))->setEnabled(lineEdited);
     m_commands.value(QStringLiteral("BarBt_Delete"))->setEnabled(shown);
     m_commands.value(QStringLiteral("BarBt_Print"))->setEnabled(shown);
 }
@@ -540,9 +545,20 @@ bool MovementRegisterForm::saveCommand()
 
 void MovementRegisterForm::cancelRegistration()
 {
-    commitEditors();
+    // Everything still pending goes: the line's edits (a line the checks refused) and the registration's.
+    revertLine();
+    RevertPendingEdit(m_regGrid);
     m_regs->cancel();
     registrationChanged();
+}
+
+void MovementRegisterForm::revertLine()
+{
+    RevertPendingEdit(m_lineGrid);
+    RecordSet* rs = lines();
+    if (rs->isOpen() && rs->isEditing())
+        rs->cancel();
+    updateCommandStates();
 }
 
 void MovementRegisterForm::deleteRegistration()

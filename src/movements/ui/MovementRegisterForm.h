@@ -46,6 +46,7 @@ public:
     void addRegistration();
     bool saveCommand();
     void cancelRegistration();
+    void revertLine(); // drops the current line's edits
     void deleteRegistration();
     void printRegistration();
     void navigate(Move move);
