@@ -83,6 +83,8 @@ private slots:
 
     void typedDates_data();
     void typedDates();
+    void refusedDateKeepsItsPlace_data();
+    void refusedDateKeepsItsPlace();
     void emptyDateBox_data();
     void emptyDateBox();
     void periodCellTakesWhatThePageTakes();
@@ -158,6 +160,72 @@ void TestLedgerCells::typedDates()
         QVERIFY(w->saveCommand());
         QCOMPARE(ToDateTime(stored(field, 1)).date(), kStoredDate);
     }
+}
+
+void TestLedgerCells::refusedDateKeepsItsPlace_data()
+{
+    QTest::addColumn<bool>("inCell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key"); // the key that tries to leave the box
+    for (bool inCell : {false, true})
+        for (const char* text : {"2026-02-30", "2026-13-01", "2026-0"})
+            for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)})
+                QTest::addRow("%s %s %s", inCell ? "cell" : "page", text, key == Qt::Key_Tab ? "tab" : "enter")
+                    << inCell << QString::fromUtf8(text) << key;
+}
+
+// An impossible or partial date is no date of the user's: the text stays as
+// typed and the cursor where it is, nothing (not "2026-02-03" on the way to
+// "2026-02-30") reaches the row or the table, and Esc brings the date back.
+void TestLedgerCells::refusedDateKeepsItsPlace()
+{
+    QFETCH(bool, inCell);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    auto w = openSeededLedger();
+    QVERIFY(w);
+    const QString field = QStringLiteral("GouRuRiQi");
+    DataGrid* grid = w->listPage()->grid();
+    auto* box = qobject_cast<NullableDateEdit*>(inCell ? openCell(w.get(), field)
+                                                       : w->findChild<QWidget*>(QStringLiteral("DBDate_") + field));
+    QVERIFY(box);
+    box->setFocus();
+    const QModelIndex cell = grid->currentIndex();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key(key));
+
+    QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("无效日期,请重新输入！")});
+    QCOMPARE(box->text(), text);
+    QCOMPARE(ToDateTime(w->recordSet()->value(field)).date(), kStoredDate);
+    if (inCell) {
+        QCOMPARE(OpenCellEditor(grid), box);
+        QCOMPARE(grid->currentIndex(), cell);
+    } else {
+        QCOMPARE(w->focusWidget(), box);
+    }
+
+    // A save refuses while the text stands; the table keeps its date.
+    QVERIFY(!w->saveCommand());
+    QCOMPARE(box->text(), text);
+    QCOMPARE(ToDateTime(stored(field, 1)).date(), kStoredDate);
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    if (inCell) {
+        QVERIFY(!OpenCellEditor(grid));
+        QCOMPARE(w->recordSet()->data(cell).toString(), QStringLiteral("2018-03-04"));
+        box = qobject_cast<NullableDateEdit*>(openCell(w.get(), field));
+        QVERIFY(box);
+    }
+    QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
+
+    // Mended, the date is the one typed.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("2026-02-28"));
+    QTest::keyClick(box, Qt::Key(key));
+    QVERIFY(w->saveCommand());
+    QCOMPARE(ToDateTime(stored(field, 1)).date(), QDate(2026, 2, 28));
 }
 
 void TestLedgerCells::emptyDateBox_data()
