@@ -11,11 +11,15 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/NullableDateEdit.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -60,6 +64,8 @@ private slots:
     void modifyDialogAsksAndKeepsHistory_data();
     void modifyDialogAsksAndKeepsHistory();
     void modifyDialogRefusesTakenNumber();
+    void escAtNewIssueQuestionWritesNothing_data();
+    void escAtNewIssueQuestionWritesNothing();
     void deleteAsksWithNumber();
     void historyDeleteHiddenOnDocumentsPage();
 
@@ -239,6 +245,52 @@ void TestCertificateWindow::modifyDialogAsksAndKeepsHistory()
     QVERIFY(w.records()->value(QStringLiteral("FaZhengRiQi")).isNull());
     QCOMPARE(w.historyRecords()->count(), historyAfter);
     QCOMPARE(ToDateTime(w.historyRecords()->value(QStringLiteral("YouXiaoRiQi"))).date(), QDate(2031, 5, 6));
+}
+
+void TestCertificateWindow::escAtNewIssueQuestionWritesNothing_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::newRow("certificate") << false;
+    QTest::newRow("standard") << true;
+}
+
+// Yes adds an issue and No overwrites the newest: both write. Esc, pressed
+// by the user at the real question, writes nothing and keeps the dialog with
+// its edits, which a second 保存 answered No then stores.
+void TestCertificateWindow::escAtNewIssueQuestionWritesNothing()
+{
+    QFETCH(bool, standard);
+    const TwinRegisterDef& def = defOf(standard);
+    seed(def);
+    const QVariant before = read(def, 3).value(QStringLiteral("YouXiaoRiQi"));
+    TTaiZhang_ZhengShuManage_Form w(def);
+    w.openOn(TParaPack{3, 3});
+    const int history = w.historyRecords()->count();
+    QString asked;
+    DialogHook::setNextModal([&](QDialog* d) {
+        auto* dialog = qobject_cast<TAdd_Basal_Form*>(d);
+        auto* expiry = qobject_cast<NullableDateEdit*>(dialog->box(QStringLiteral("YouXiaoRiQi")));
+        expiry->setDate(QDate(2031, 5, 6));
+        DialogHook::setQuiet(false);
+        QTimer::singleShot(0, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        QVERIFY(!dialog->save());
+        DialogHook::setQuiet(true);
+        QCOMPARE(asked, def.newIssueQuestion);
+        QCOMPARE(read(def, 3).value(QStringLiteral("YouXiaoRiQi")), before);
+        QCOMPARE(expiry->date(), QDate(2031, 5, 6));
+        QVERIFY(dialog->isVisible());
+
+        DialogHook::setNextAnswer(false);
+        QVERIFY(dialog->save());
+    });
+    child<QPushButton>(&w, QStringLiteral("BarBt_Modify"))->click();
+    QCOMPARE(ToDateTime(read(def, 3).value(QStringLiteral("YouXiaoRiQi"))).date(), QDate(2031, 5, 6));
+    QCOMPARE(w.historyRecords()->count(), history);
 }
 
 void TestCertificateWindow::modifyDialogRefusesTakenNumber()
