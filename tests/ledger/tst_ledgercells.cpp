@@ -219,6 +219,7 @@ void TestLedgerCells::refusedDateKeepsItsPlace()
         QVERIFY(box);
     }
     QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
+    QVERIFY(!w->recordSet()->isEditing()); // nothing left to ask about on close
 
     // Mended, the date is the one typed.
     box->selectAll();

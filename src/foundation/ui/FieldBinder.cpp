@@ -6,6 +6,7 @@
 #include "foundation/ui/NullableDateEdit.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,6 +64,18 @@ void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
         connect(w, &NullableDateEdit::inputStarted, this, [this, e] {
             if (!m_updating && m_rs->currentRow() >= 0 && !m_rs->isEditing())
                 m_rs->setValue(e.field, m_rs->value(e.field));
+        });
+        // Esc after typing into an unchanged row leaves nothing to ask about on close.
+        connect(w, &NullableDateEdit::inputDiscarded, this, [this] {
+            if (m_rs->state() != RecordSet::State::Edit)
+                return;
+            const QStringList fields = m_rs->fieldNames();
+            if (std::any_of(fields.cbegin(), fields.cend(), [this](const QString& f) { return m_rs->isModified(f); }))
+                return;
+            for (const Entry& other : std::as_const(m_entries))
+                if (auto* date = qobject_cast<NullableDateEdit*>(other.widget); date && date->hasPendingInput())
+                    return;
+            m_rs->cancel();
         });
     }
     else if (auto* w = qobject_cast<QLineEdit*>(widget))

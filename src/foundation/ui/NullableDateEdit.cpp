@@ -227,6 +227,7 @@ void NullableDateEdit::keyPressEvent(QKeyEvent* event)
             // Esc first brings back the accepted date; a box showing it lets Esc go on to the window.
             if (m_typed || text() != format(m_date)) {
                 discardInput();
+                emit inputDiscarded();
                 event->accept();
                 return;
             }

@@ -67,6 +67,8 @@ signals:
     void valueEdited();
     // The user typed into the box; nothing is accepted yet.
     void inputStarted();
+    // Esc dropped what the user typed.
+    void inputDiscarded();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
