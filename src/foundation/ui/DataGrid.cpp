@@ -93,11 +93,8 @@ void DataGrid::refuseInput(QWidget* editor)
     m_refusing = true;
     MessageDialog(1, kInvalidDateText);
     m_refusing = false;
-    if (!editor)
-        return;
-    editor->setFocus(Qt::OtherFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->selectAll();
+    if (auto* box = qobject_cast<NullableDateEdit*>(editor))
+        box->takeFocusBack();
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* event)

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvex {
@@ -117,8 +119,7 @@ bool NullableDateEdit::confirmInput(bool showRefusal)
     m_confirming = true;
     MessageDialog(1, kInvalidDateText);
     m_confirming = false;
-    setFocus(Qt::OtherFocusReason);
-    selectAll();
+    takeFocusBack();
     return false;
 }
 
@@ -131,6 +132,31 @@ bool NullableDateEdit::confirmAll(const QWidget* within)
         if (box->hasPendingInput() && !box->confirmInput())
             return false;
     return true;
+}
+
+void NullableDateEdit::takeFocusBack()
+{
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    // The window gets its focus back from the closed message after this returns, and
+    // would give it to the widget the user clicked: once more when the events are done.
+    QTimer::singleShot(0, this, [box = QPointer<NullableDateEdit>(this)] {
+        if (box && box->isVisible() && !box->isAcceptable()) {
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        }
+    });
+    // Should the window come back with a click on another of its boxes (the box never
+    // had the focus again, so it is not left), that click is refused as leaving would be.
+    if (m_confirmOnFinish && !m_focusWatch)
+        m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now || now->window() != window())
+                return; // a message or another window
+            disconnect(m_focusWatch);
+            m_focusWatch = {};
+            if (now != this && isVisible() && !isAcceptable())
+                confirmInput();
+        });
 }
 
 void NullableDateEdit::discardInput()

@@ -52,6 +52,8 @@ public:
     static bool confirmAll(const QWidget* within);
     // Drops the typed text and shows the last accepted date again.
     void discardInput();
+    // After a refusal: the focus on the box, its text selected.
+    void takeFocusBack();
     // Edit pages refuse a bad text when the box is left; grid cells leave that to their delegate.
     void setConfirmOnFinish(bool confirm) { m_confirmOnFinish = confirm; }
 
@@ -83,6 +85,7 @@ private:
     bool m_confirmOnFinish = true;
     bool m_confirming = false;
     bool m_typed = false; // the text is the user's, not yet accepted
+    QMetaObject::Connection m_focusWatch;
     QFrame* m_popup = nullptr;
     QCalendarWidget* m_calendar = nullptr;
 };
