@@ -93,8 +93,11 @@ void DataGrid::refuseInput(QWidget* editor)
     m_refusing = true;
     MessageDialog(1, kInvalidDateText);
     m_refusing = false;
-    if (auto* box = qobject_cast<NullableDateEdit*>(editor))
-        box->takeFocusBack();
+    if (!editor)
+        return;
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* event)
