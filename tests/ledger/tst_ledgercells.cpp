@@ -72,6 +72,13 @@ QWidget* openCell(TForm_EquipmentCurtain* w, const QString& field)
     return OpenCellEditor(grid);
 }
 
+// The edit page's date box of the field, or the list's cell editor.
+NullableDateEdit* dateBox(TForm_EquipmentCurtain* w, const QString& field, bool inCell)
+{
+    return qobject_cast<NullableDateEdit*>(inCell ? openCell(w, field)
+                                                  : w->findChild<QWidget*>(QStringLiteral("DBDate_") + field));
+}
+
 } // namespace
 
 class TestLedgerCells : public QObject
@@ -126,8 +133,7 @@ void TestLedgerCells::typedDates()
     auto w = openSeededLedger();
     QVERIFY(w);
     const QString field = QStringLiteral("GouRuRiQi");
-    auto* box = qobject_cast<NullableDateEdit*>(inCell ? openCell(w.get(), field)
-                                                       : w->findChild<QWidget*>(QStringLiteral("DBDate_") + field));
+    auto* box = dateBox(w.get(), field, inCell);
     QVERIFY(box);
     QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
     box->selectAll();
@@ -187,8 +193,7 @@ void TestLedgerCells::refusedDateKeepsItsPlace()
     QVERIFY(w);
     const QString field = QStringLiteral("GouRuRiQi");
     DataGrid* grid = w->listPage()->grid();
-    auto* box = qobject_cast<NullableDateEdit*>(inCell ? openCell(w.get(), field)
-                                                       : w->findChild<QWidget*>(QStringLiteral("DBDate_") + field));
+    auto* box = dateBox(w.get(), field, inCell);
     QVERIFY(box);
     box->setFocus();
     const QModelIndex cell = grid->currentIndex();
@@ -215,7 +220,7 @@ void TestLedgerCells::refusedDateKeepsItsPlace()
     if (inCell) {
         QVERIFY(!OpenCellEditor(grid));
         QCOMPARE(w->recordSet()->data(cell).toString(), QStringLiteral("2018-03-04"));
-        box = qobject_cast<NullableDateEdit*>(openCell(w.get(), field));
+        box = dateBox(w.get(), field, true);
         QVERIFY(box);
     }
     QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
