@@ -64,6 +64,8 @@ private slots:
     void modifyDialogAsksAndKeepsHistory_data();
     void modifyDialogAsksAndKeepsHistory();
     void modifyDialogRefusesTakenNumber();
+    void modifyDialogRefusesImpossibleDate_data();
+    void modifyDialogRefusesImpossibleDate();
     void escAtNewIssueQuestionWritesNothing_data();
     void escAtNewIssueQuestionWritesNothing();
     void deleteAsksWithNumber();
@@ -291,6 +293,49 @@ void TestCertificateWindow::escAtNewIssueQuestionWritesNothing()
     child<QPushButton>(&w, QStringLiteral("BarBt_Modify"))->click();
     QCOMPARE(ToDateTime(read(def, 3).value(QStringLiteral("YouXiaoRiQi"))).date(), QDate(2031, 5, 6));
     QCOMPARE(w.historyRecords()->count(), history);
+}
+
+void TestCertificateWindow::modifyDialogRefusesImpossibleDate_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("text");
+    for (bool standard : {false, true})
+        for (const char* text : {"2026-02-30", "2026-13-01", "2026-0"})
+            QTest::addRow("%s %s", standard ? "standard" : "certificate", text)
+                << standard << QString::fromUtf8(text);
+}
+
+// 保存 with an impossible date in a box: refused before the new-issue question,
+// nothing written, the text kept with the focus; Esc in the box brings the
+// date back and leaves the dialog open.
+void TestCertificateWindow::modifyDialogRefusesImpossibleDate()
+{
+    QFETCH(bool, standard);
+    QFETCH(QString, text);
+    const TwinRegisterDef& def = defOf(standard);
+    seed(def);
+    const TwinRecord before = read(def, 3);
+    TTaiZhang_ZhengShuManage_Form w(def);
+    w.openOn(TParaPack{3, 3});
+    DialogHook::setNextModal([&](QDialog* d) {
+        auto* dialog = qobject_cast<TAdd_Basal_Form*>(d);
+        auto* expiry = qobject_cast<NullableDateEdit*>(dialog->box(QStringLiteral("YouXiaoRiQi")));
+        const QString shown = expiry->text();
+        expiry->setFocus();
+        expiry->selectAll();
+        QTest::keyClicks(expiry, text);
+        dialog->findChild<QPushButton*>(QStringLiteral("Bt_Save"))->click();
+        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("无效日期,请重新输入！")});
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(expiry->text(), text);
+        QCOMPARE(dialog->focusWidget(), expiry);
+        QTest::keyClick(expiry, Qt::Key_Escape);
+        QCOMPARE(expiry->text(), shown);
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
+    });
+    child<QPushButton>(&w, QStringLiteral("BarBt_Modify"))->click();
+    QCOMPARE(read(def, 3), before);
 }
 
 void TestCertificateWindow::modifyDialogRefusesTakenNumber()
