@@ -37,8 +37,7 @@ public:
     // Runs before anything is saved or asked (hands values still in cell editors to their rows);
     // false when an editor refused what it holds (its message has been shown): nothing is saved.
     // A hook that returns nothing never refuses.
-    template <typename Hook>
-    void setBeforeSave(Hook hook)
+    template <typename Hook> void setBeforeSave(Hook hook)
     {
         if constexpr (std::is_void_v<std::invoke_result_t<Hook&>>)
             m_beforeSave = [hook = std::move(hook)]() mutable {

@@ -13,9 +13,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -301,8 +301,7 @@ void TestCertificateWindow::modifyDialogRefusesImpossibleDate_data()
     QTest::addColumn<QString>("text");
     for (bool standard : {false, true})
         for (const char* text : {"2026-02-30", "2026-13-01", "2026-0"})
-            QTest::addRow("%s %s", standard ? "standard" : "certificate", text)
-                << standard << QString::fromUtf8(text);
+            QTest::addRow("%s %s", standard ? "standard" : "certificate", text) << standard << QString::fromUtf8(text);
 }
 
 // 保存 with an impossible date in a box: refused before the new-issue question,

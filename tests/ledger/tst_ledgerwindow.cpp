@@ -804,9 +804,9 @@ void TestLedgerWindow::closeQuestionAnswers()
     for (int answer : answers)
         DialogHook::setNextAnswer(QMessageBox::StandardButton(answer));
     QCOMPARE(w->close(), closes);
-    QCOMPARE(DialogHook::shownTexts(), (QStringList{QStringLiteral("数据已更改，是/否保存？"),
-                                                    QStringLiteral("检定记录数据已更改，是/否保存？")})
-                                           .mid(0, answers.size()));
+    QCOMPARE(DialogHook::shownTexts(),
+             (QStringList{QStringLiteral("数据已更改，是/否保存？"), QStringLiteral("检定记录数据已更改，是/否保存？")})
+                 .mid(0, answers.size()));
     QCOMPARE(DialogHook::lastKind(), DialogKind::ConfirmBox);
     QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), remark);
     QCOMPARE(calibrations(), rows);

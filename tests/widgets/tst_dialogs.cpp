@@ -236,7 +236,7 @@ void TestDialogs::fileDialogs()
 
 void TestDialogs::saveQuestionByUser_data()
 {
-    QTest::addColumn<bool>("own"); // the program's own dialog, else the standard box
+    QTest::addColumn<bool>("own");       // the program's own dialog, else the standard box
     QTest::addColumn<QString>("action"); // a key, or the caption of the button clicked
     QTest::addColumn<int>("result");
     for (bool own : {true, false}) {

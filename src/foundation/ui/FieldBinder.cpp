@@ -6,11 +6,11 @@
 #include "foundation/ui/NullableDateEdit.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace tarvex {
 
@@ -77,8 +77,7 @@ void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
                     return;
             m_rs->cancel();
         });
-    }
-    else if (auto* w = qobject_cast<QLineEdit*>(widget))
+    } else if (auto* w = qobject_cast<QLineEdit*>(widget))
         connect(w, &QLineEdit::textEdited, this, changed);
     else if (auto* w = qobject_cast<QPlainTextEdit*>(widget))
         connect(w, &QPlainTextEdit::textChanged, this, changed);

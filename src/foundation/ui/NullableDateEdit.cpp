@@ -4,12 +4,12 @@
 #include "foundation/ui/TForm_ShowMessage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
