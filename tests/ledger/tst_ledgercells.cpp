@@ -10,6 +10,7 @@
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -211,8 +212,11 @@ void TestLedgerCells::refusedDateKeepsItsPlace()
         QCOMPARE(w->focusWidget(), box);
     }
 
-    // A save refuses while the text stands; the table keeps its date.
+    // A save refuses while the text stands, saying so once; the table keeps its date.
+    QApplication::processEvents();
+    DialogHook::clearShown();
     QVERIFY(!w->saveCommand());
+    QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("无效日期,请重新输入！")});
     QCOMPARE(box->text(), text);
     QCOMPARE(ToDateTime(stored(field, 1)).date(), kStoredDate);
 

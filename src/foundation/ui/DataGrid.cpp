@@ -87,12 +87,17 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 void DataGrid::refuseInput(QWidget* editor)
 {
-    // The message takes the focus from the editor, which asks to close again: one message.
+    // The message takes the focus from the editor, which asks to close again, and one
+    // command may ask several times (is anything pending, save): one message for them.
     if (m_refusing)
         return;
-    m_refusing = true;
-    MessageDialog(1, kInvalidDateText);
-    m_refusing = false;
+    if (!m_refusalShown) {
+        m_refusing = true;
+        MessageDialog(1, kInvalidDateText);
+        m_refusing = false;
+        m_refusalShown = true;
+        QTimer::singleShot(0, this, [this] { m_refusalShown = false; });
+    }
     if (!editor)
         return;
     editor->setFocus(Qt::OtherFocusReason);

@@ -39,6 +39,7 @@ private:
     // Shows why the editor's text is refused and gives it the focus back.
     void refuseInput(QWidget* editor);
     bool m_refusing = false;
+    bool m_refusalShown = false; // by the command now running
     RecordSet* m_rs = nullptr;
     bool m_syncing = false;
 };
