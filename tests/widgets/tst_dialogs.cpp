@@ -4,6 +4,7 @@
 #include "foundation/ui/TBase_Dialog.h"
 #include "foundation/ui/TBase_Form.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "foundation/ui/WindowHelpers.h"
 

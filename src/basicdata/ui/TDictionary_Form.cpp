@@ -8,6 +8,7 @@
 #include "foundation/ui/RecordNavigator.h"
 #include "foundation/ui/SchemaTextDelegate.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/NestedRegisterPage.h"
 #include "foundation/ui/RegisterPanel.h"
-#include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 
 #include <QAction>
 #include <QHash>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "OwnMessageDialog.h"
-#include "foundation/EditSession.h"
 
 namespace tarvex {
 
@@ -16,26 +15,5 @@ public:
 
 // Shows the confirmation dialog (through DialogHook); true when answered OK.
 bool ConfirmBox(const QString& text);
-
-// The confirmation dialog asking whether to save a window's changes on close:
-// "保存" (the default; Enter), "不保存", "取消" (Esc). Every answer loses nothing
-// the user did not choose to drop.
-class TForm_SaveQuestion : public OwnMessageDialog
-{
-    Q_OBJECT
-public:
-    explicit TForm_SaveQuestion(const QString& text, QWidget* parent = nullptr);
-    SaveAnswer answer() const { return m_answer; }
-
-    void accept() override; // Enter: the button with the focus, else 保存
-    void reject() override;
-
-private:
-    void answerWith(SaveAnswer answer);
-    SaveAnswer m_answer = SaveAnswer::Cancel;
-};
-
-// Shows that dialog (through DialogHook, recorded as the confirmation dialog).
-SaveAnswer ConfirmSaveBox(const QString& text);
 
 } // namespace tarvex

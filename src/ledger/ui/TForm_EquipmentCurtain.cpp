@@ -11,6 +11,7 @@
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/PendingEdit.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerImport.h"

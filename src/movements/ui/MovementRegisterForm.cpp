@@ -13,6 +13,7 @@
 #include "foundation/ui/PendingEdit.h"
 #include "foundation/ui/RegisterCellDelegate.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "movements/MovementReport.h"
 #include "movements/MovementRules.h"

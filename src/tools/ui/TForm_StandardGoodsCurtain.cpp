@@ -11,6 +11,7 @@
 #include "foundation/ui/RegisterArea.h"
 #include "foundation/ui/RegisterPanel.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "tools/ToolRegisters.h"
 #include "tools/ui/ToolEditPage.h"
