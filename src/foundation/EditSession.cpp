@@ -20,15 +20,15 @@ bool save(const EditSession::Part& part)
 
 } // namespace
 
-void EditSession::beforeSave() const
+bool EditSession::beforeSave() const
 {
-    if (m_beforeSave)
-        m_beforeSave();
+    return !m_beforeSave || m_beforeSave();
 }
 
 bool EditSession::postAll()
 {
-    beforeSave();
+    if (!beforeSave())
+        return false;
     for (const Part& detail : std::as_const(m_details))
         if (isPending(detail) && !save(detail))
             return false;
@@ -37,7 +37,8 @@ bool EditSession::postAll()
 
 bool EditSession::hasUnsavedEdits() const
 {
-    beforeSave();
+    if (!beforeSave())
+        return true; // an editor still holds what it refused
     if (isPending(m_master))
         return true;
     return std::any_of(m_details.cbegin(), m_details.cend(), isPending);
@@ -45,8 +46,29 @@ bool EditSession::hasUnsavedEdits() const
 
 bool EditSession::askToSaveOnClose(const std::function<bool(const QString&)>& ask)
 {
-    beforeSave();
-    if (isPending(m_master) && ask(m_master.closeQuestion) && !save(m_master))
+    return askToSaveOnClose(std::function<SaveAnswer(const QString&)>(
+        [&ask](const QString& question) { return ask(question) ? SaveAnswer::Save : SaveAnswer::Discard; }));
+}
+
+bool EditSession::askToSaveOnClose(const std::function<SaveAnswer(const QString&)>& ask)
+{
+    if (!beforeSave())
+        return false;
+    // True when the window may go on closing past this part.
+    const auto settle = [&ask](const Part& part) {
+        if (!isPending(part))
+            return true;
+        switch (ask(part.closeQuestion)) {
+        case SaveAnswer::Save:
+            return save(part);
+        case SaveAnswer::Discard:
+            return true;
+        case SaveAnswer::Cancel:
+            break;
+        }
+        return false;
+    };
+    if (!settle(m_master))
         return false;
     QList<const Part*> details;
     for (const Part& detail : std::as_const(m_details))
@@ -54,7 +76,7 @@ bool EditSession::askToSaveOnClose(const std::function<bool(const QString&)>& as
     std::stable_sort(details.begin(), details.end(),
                      [](const Part* a, const Part* b) { return a->closeOrder < b->closeOrder; });
     for (const Part* detail : std::as_const(details))
-        if (isPending(*detail) && ask(detail->closeQuestion) && !save(*detail))
+        if (!settle(*detail))
             return false;
     return true;
 }

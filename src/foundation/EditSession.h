@@ -3,10 +3,15 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 namespace tarvex {
 
 class RecordSet;
+
+// The answers to a "data changed, save?" question on close: save and close,
+// close without saving, or keep the window and its edits.
+enum class SaveAnswer { Save, Discard, Cancel };
 
 // The edit session of a record window with a master and its details (the
 // ledger's instrument and its registers): the details are saved before the
@@ -29,8 +34,19 @@ public:
     // The details in the order they are saved.
     void setDetails(QList<Part> details) { m_details = std::move(details); }
     void addDetail(Part detail) { m_details << std::move(detail); }
-    // Runs before anything is saved or asked (hands values still in cell editors to their rows).
-    void setBeforeSave(std::function<void()> hook) { m_beforeSave = std::move(hook); }
+    // Runs before anything is saved or asked (hands values still in cell editors to their rows);
+    // false when an editor refused what it holds (its message has been shown): nothing is saved.
+    // A hook that returns nothing never refuses.
+    template <typename Hook> void setBeforeSave(Hook hook)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<Hook&>>)
+            m_beforeSave = [hook = std::move(hook)]() mutable {
+                hook();
+                return true;
+            };
+        else
+            m_beforeSave = std::move(hook);
+    }
 
     // Saves each detail with unsaved edits in order, then the master. False at
     // the first refusal or failure; what follows is not saved.
@@ -38,8 +54,11 @@ public:
     bool hasUnsavedEdits() const;
 
     // The close questions: the master's first, then the details' in their close
-    // order, each saving on yes. A declined question keeps nothing (the edits go
-    // with the window). False when a confirmed save failed (the window stays open).
+    // order. Save saves that part, Discard keeps nothing of it (the edits go with
+    // the window), Cancel stops at once. False when the window must stay open:
+    // an answer Cancel, a save that failed or an editor that refused its input.
+    bool askToSaveOnClose(const std::function<SaveAnswer(const QString& question)>& ask);
+    // Questions answered yes or no: yes saves, no discards.
     bool askToSaveOnClose(const std::function<bool(const QString& question)>& ask);
 
     enum class Move { First, Prior, Next, Last };
@@ -53,11 +72,11 @@ public:
     MoveResult navigate(RecordSet& master, Move move);
 
 private:
-    void beforeSave() const;
+    bool beforeSave() const;
 
     Part m_master;
     QList<Part> m_details;
-    std::function<void()> m_beforeSave;
+    std::function<bool()> m_beforeSave;
     std::function<bool()> m_beforeMove;
 };
 

@@ -348,6 +348,12 @@ bool RecordSet::append()
     return true;
 }
 
+void RecordSet::addInputCheck(QObject* owner, InputCheck check)
+{
+    m_inputChecks.removeIf([](const auto& entry) { return entry.first.isNull(); });
+    m_inputChecks.append({QPointer<QObject>(owner), std::move(check)});
+}
+
 bool RecordSet::post()
 {
     if (m_state == State::Browse)
@@ -363,6 +369,10 @@ bool RecordSet::post()
             emit saveFailed(refusal.message);
         return false;
     };
+    for (const auto& [owner, check] : std::as_const(m_inputChecks))
+        if (owner)
+            if (auto refusal = check())
+                return refuse(*refusal);
     if (auto refusal = CheckPendingValues(*this))
         return refuse(*refusal);
     if (m_validator) {

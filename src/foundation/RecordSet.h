@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QPointer>
 #include <QSqlRecord>
 #include <functional>
 #include <map>
@@ -129,6 +130,11 @@ public:
     void setValidator(Validator validator) { m_validator = std::move(validator); }
     // Defaults of a new row, set right after append().
     void setNewRowDefaults(std::function<void(RecordSet&)> defaults) { m_defaults = std::move(defaults); }
+    // Input still held by an edit box (a date being typed), checked first by
+    // every save: handed to the row, or a refusal that stops the save while the
+    // box keeps the text. The check goes with its owner.
+    using InputCheck = std::function<std::optional<Refusal>()>;
+    void addInputCheck(QObject* owner, InputCheck check);
     // Last-moment values written with every save (who and when, owner keys).
     void setBeforeWrite(std::function<void(RecordSet&)> beforeWrite) { m_beforeWrite = std::move(beforeWrite); }
 
@@ -296,6 +302,7 @@ private:
     Validator m_validator;
     std::function<void(RecordSet&)> m_defaults;
     std::function<void(RecordSet&)> m_beforeWrite;
+    QList<std::pair<QPointer<QObject>, InputCheck>> m_inputChecks;
     std::optional<Refusal> m_lastRefusal;
     QHash<QString, QString> m_uniqueMessages; // lower-case column -> message
     mutable QString m_error;

@@ -11,12 +11,16 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/NullableDateEdit.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -63,6 +67,10 @@ private slots:
     void modifyDialogAsksAndKeepsHistory_data();
     void modifyDialogAsksAndKeepsHistory();
     void modifyDialogRefusesTakenNumber();
+    void modifyDialogRefusesImpossibleDate_data();
+    void modifyDialogRefusesImpossibleDate();
+    void escAtNewIssueQuestionWritesNothing_data();
+    void escAtNewIssueQuestionWritesNothing();
     void deleteAsksWithNumber();
     void historyDeleteHiddenOnDocumentsPage();
 
@@ -293,6 +301,94 @@ void TestCertificateWindow::modifyDialogAsksAndKeepsHistory()
     QVERIFY(w.records()->value(QStringLiteral("FaZhengRiQi")).isNull());
     QCOMPARE(w.historyRecords()->count(), historyAfter);
     QCOMPARE(ToDateTime(w.historyRecords()->value(QStringLiteral("YouXiaoRiQi"))).date(), QDate(2031, 5, 6));
+}
+
+void TestCertificateWindow::escAtNewIssueQuestionWritesNothing_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::newRow("certificate") << false;
+    QTest::newRow("standard") << true;
+}
+
+// Yes adds an issue and No overwrites the newest: both write. Esc, pressed
+// by the user at the real question, writes nothing and keeps the dialog with
+// its edits, which a second 保存 answered No then stores.
+void TestCertificateWindow::escAtNewIssueQuestionWritesNothing()
+{
+    QFETCH(bool, standard);
+    const TwinRegisterDef& def = defOf(standard);
+    seed(def);
+    const QVariant before = read(def, 3).value(QStringLiteral("YouXiaoRiQi"));
+    TTaiZhang_ZhengShuManage_Form w(def);
+    w.openOn(TParaPack{3, 3});
+    const int history = w.historyRecords()->count();
+    QString asked;
+    DialogHook::setNextModal([&](QDialog* d) {
+        auto* dialog = qobject_cast<TAdd_Basal_Form*>(d);
+        auto* expiry = qobject_cast<NullableDateEdit*>(dialog->box(QStringLiteral("YouXiaoRiQi")));
+        expiry->setDate(QDate(2031, 5, 6));
+        DialogHook::setQuiet(false);
+        QTimer::singleShot(0, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        QVERIFY(!dialog->save());
+        DialogHook::setQuiet(true);
+        QCOMPARE(asked, def.newIssueQuestion);
+        QCOMPARE(read(def, 3).value(QStringLiteral("YouXiaoRiQi")), before);
+        QCOMPARE(expiry->date(), QDate(2031, 5, 6));
+        QVERIFY(dialog->isVisible());
+
+        DialogHook::setNextAnswer(false);
+        QVERIFY(dialog->save());
+    });
+    child<QPushButton>(&w, QStringLiteral("BarBt_Modify"))->click();
+    QCOMPARE(ToDateTime(read(def, 3).value(QStringLiteral("YouXiaoRiQi"))).date(), QDate(2031, 5, 6));
+    QCOMPARE(w.historyRecords()->count(), history);
+}
+
+void TestCertificateWindow::modifyDialogRefusesImpossibleDate_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("text");
+    for (bool standard : {false, true})
+        for (const char* text : {"2026-02-30", "2026-13-01", "2026-0"})
+            QTest::addRow("%s %s", standard ? "standard" : "certificate", text) << standard << QString::fromUtf8(text);
+}
+
+// 保存 with an impossible date in a box: refused before the new-issue question,
+// nothing written, the text kept with the focus; Esc in the box brings the
+// date back and leaves the dialog open.
+void TestCertificateWindow::modifyDialogRefusesImpossibleDate()
+{
+    QFETCH(bool, standard);
+    QFETCH(QString, text);
+    const TwinRegisterDef& def = defOf(standard);
+    seed(def);
+    const TwinRecord before = read(def, 3);
+    TTaiZhang_ZhengShuManage_Form w(def);
+    w.openOn(TParaPack{3, 3});
+    DialogHook::setNextModal([&](QDialog* d) {
+        auto* dialog = qobject_cast<TAdd_Basal_Form*>(d);
+        auto* expiry = qobject_cast<NullableDateEdit*>(dialog->box(QStringLiteral("YouXiaoRiQi")));
+        const QString shown = expiry->text();
+        expiry->setFocus();
+        expiry->selectAll();
+        QTest::keyClicks(expiry, text);
+        dialog->findChild<QPushButton*>(QStringLiteral("Bt_Save"))->click();
+        QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("无效日期,请重新输入！")});
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(expiry->text(), text);
+        QCOMPARE(dialog->focusWidget(), expiry);
+        QTest::keyClick(expiry, Qt::Key_Escape);
+        QCOMPARE(expiry->text(), shown);
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
+    });
+    child<QPushButton>(&w, QStringLiteral("BarBt_Modify"))->click();
+    QCOMPARE(read(def, 3), before);
 }
 
 void TestCertificateWindow::modifyDialogRefusesTakenNumber()

@@ -10,6 +10,7 @@
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -72,6 +73,13 @@ QWidget* openCell(TForm_EquipmentCurtain* w, const QString& field)
     return OpenCellEditor(grid);
 }
 
+// The edit page's date box of the field, or the list's cell editor.
+NullableDateEdit* dateBox(TForm_EquipmentCurtain* w, const QString& field, bool inCell)
+{
+    return qobject_cast<NullableDateEdit*>(inCell ? openCell(w, field)
+                                                  : w->findChild<QWidget*>(QStringLiteral("DBDate_") + field));
+}
+
 } // namespace
 
 class TestLedgerCells : public QObject
@@ -83,6 +91,8 @@ private slots:
 
     void typedDates_data();
     void typedDates();
+    void refusedDateKeepsItsPlace_data();
+    void refusedDateKeepsItsPlace();
     void emptyDateBox_data();
     void emptyDateBox();
     void periodCellTakesWhatThePageTakes();
@@ -124,8 +134,7 @@ void TestLedgerCells::typedDates()
     auto w = openSeededLedger();
     QVERIFY(w);
     const QString field = QStringLiteral("GouRuRiQi");
-    auto* box = qobject_cast<NullableDateEdit*>(inCell ? openCell(w.get(), field)
-                                                       : w->findChild<QWidget*>(QStringLiteral("DBDate_") + field));
+    auto* box = dateBox(w.get(), field, inCell);
     QVERIFY(box);
     QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
     box->selectAll();
@@ -144,15 +153,89 @@ void TestLedgerCells::typedDates()
         QVERIFY(w->saveCommand());
         QCOMPARE(ToDateTime(stored(field, 1)).date(), expected);
     } else {
-        // Refused with the message; the date as it was, never a part of the text.
+        // Refused with the message; the date as it was, never a part of the text,
+        // and the text stays as typed until Esc brings the date back.
         QCOMPARE(DialogHook::lastText(), QStringLiteral("无效日期,请重新输入！"));
         QCOMPARE(DialogHook::lastKind(), DialogKind::MessageInfo);
         QCOMPARE(now, kStoredDate);
+        QCOMPARE(box->text(), text);
+        QVERIFY(!w->saveCommand());
+        QCOMPARE(box->text(), text);
+        QTest::keyClick(box, Qt::Key_Escape);
         if (!inCell)
             QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
         QVERIFY(w->saveCommand());
         QCOMPARE(ToDateTime(stored(field, 1)).date(), kStoredDate);
     }
+}
+
+void TestLedgerCells::refusedDateKeepsItsPlace_data()
+{
+    QTest::addColumn<bool>("inCell");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key"); // the key that tries to leave the box
+    for (bool inCell : {false, true})
+        for (const char* text : {"2026-02-30", "2026-13-01", "2026-0"})
+            for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)})
+                QTest::addRow("%s %s %s", inCell ? "cell" : "page", text, key == Qt::Key_Tab ? "tab" : "enter")
+                    << inCell << QString::fromUtf8(text) << key;
+}
+
+// An impossible or partial date is no date of the user's: the text stays as
+// typed and the cursor where it is, nothing (not "2026-02-03" on the way to
+// "2026-02-30") reaches the row or the table, and Esc brings the date back.
+void TestLedgerCells::refusedDateKeepsItsPlace()
+{
+    QFETCH(bool, inCell);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    auto w = openSeededLedger();
+    QVERIFY(w);
+    const QString field = QStringLiteral("GouRuRiQi");
+    DataGrid* grid = w->listPage()->grid();
+    auto* box = dateBox(w.get(), field, inCell);
+    QVERIFY(box);
+    box->setFocus();
+    const QModelIndex cell = grid->currentIndex();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key(key));
+
+    QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("无效日期,请重新输入！")});
+    QCOMPARE(box->text(), text);
+    QCOMPARE(ToDateTime(w->recordSet()->value(field)).date(), kStoredDate);
+    if (inCell) {
+        QCOMPARE(OpenCellEditor(grid), box);
+        QCOMPARE(grid->currentIndex(), cell);
+    } else {
+        QCOMPARE(w->focusWidget(), box);
+    }
+
+    // A save refuses while the text stands, saying so once; the table keeps its date.
+    QApplication::processEvents();
+    DialogHook::clearShown();
+    QVERIFY(!w->saveCommand());
+    QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("无效日期,请重新输入！")});
+    QCOMPARE(box->text(), text);
+    QCOMPARE(ToDateTime(stored(field, 1)).date(), kStoredDate);
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    if (inCell) {
+        QVERIFY(!OpenCellEditor(grid));
+        QCOMPARE(w->recordSet()->data(cell).toString(), QStringLiteral("2018-03-04"));
+        box = dateBox(w.get(), field, true);
+        QVERIFY(box);
+    }
+    QCOMPARE(box->text(), QStringLiteral("2018-03-04"));
+    QVERIFY(!w->recordSet()->isEditing()); // nothing left to ask about on close
+
+    // Mended, the date is the one typed.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("2026-02-28"));
+    QTest::keyClick(box, Qt::Key(key));
+    QVERIFY(w->saveCommand());
+    QCOMPARE(ToDateTime(stored(field, 1)).date(), QDate(2026, 2, 28));
 }
 
 void TestLedgerCells::emptyDateBox_data()
@@ -204,6 +287,8 @@ void TestLedgerCells::emptyDateBox()
     QTest::keyClick(box, Qt::Key_Delete);
     if (inCell)
         CommitPendingEdit(w->listPage()->grid());
+    else
+        QTest::keyClick(box, Qt::Key_Tab);
     QVERIFY(w->recordSet()->value(field).isNull());
     QVERIFY(w->saveCommand());
     QVERIFY(stored(field, 1).isNull());

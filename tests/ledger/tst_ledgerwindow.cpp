@@ -177,6 +177,8 @@ private slots:
     void registerRowKeptThroughInstrumentCommands();
     void closeAsksRegisterAfterInstrument_data();
     void closeAsksRegisterAfterInstrument();
+    void closeQuestionAnswers_data();
+    void closeQuestionAnswers();
     void pictureKeptWhenAnotherInstrumentWasShown();
     void pictureOfNewInstrumentSavedWithIt();
     void withoutRightEverythingIsReadOnly();
@@ -773,6 +775,57 @@ void TestLedgerWindow::closeAsksRegisterAfterInstrument()
              (QStringList{QStringLiteral("数据已更改，是/否保存？"), QStringLiteral("检定记录数据已更改，是/否保存？")}));
     QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), saveInstrument ? QStringLiteral("改过") : QString());
     QCOMPARE(calibrations(), saveRow ? 1 : 0);
+}
+
+void TestLedgerWindow::closeQuestionAnswers_data()
+{
+    QTest::addColumn<QList<int>>("answers"); // to the instrument's question, then the row's
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("remark"); // stored afterwards
+    QTest::addColumn<int>("rows");       // calibration rows stored afterwards
+    const int save = QMessageBox::Save, discard = QMessageBox::Discard, cancel = QMessageBox::Cancel;
+    QTest::newRow("保存, 保存") << QList<int>{save, save} << true << "改过" << 1;
+    QTest::newRow("不保存, 不保存") << QList<int>{discard, discard} << true << "" << 0;
+    QTest::newRow("不保存, 保存") << QList<int>{discard, save} << true << "" << 1;
+    QTest::newRow("取消 at the first") << QList<int>{cancel} << false << "" << 0;
+    QTest::newRow("保存, then 取消") << QList<int>{save, cancel} << false << "改过" << 0;
+    QTest::newRow("不保存, then 取消") << QList<int>{discard, cancel} << false << "" << 0;
+}
+
+// Each answer of the close question: 取消 (and Esc, which answers it) keeps
+// the window with every edit not yet saved, ready to be saved by a second close.
+void TestLedgerWindow::closeQuestionAnswers()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, closes);
+    QFETCH(QString, remark);
+    QFETCH(int, rows);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    grantRights();
+    seedLedger();
+    auto w = openLedger({1, 0});
+    RecordSet* row = editBoth(*w);
+    DialogHook::clearShown();
+    for (int answer : answers)
+        DialogHook::setNextAnswer(QMessageBox::StandardButton(answer));
+    QCOMPARE(w->close(), closes);
+    QCOMPARE(DialogHook::shownTexts(),
+             (QStringList{QStringLiteral("数据已更改，是/否保存？"), QStringLiteral("检定记录数据已更改，是/否保存？")})
+                 .mid(0, answers.size()));
+    QCOMPARE(DialogHook::lastKind(), DialogKind::ConfirmBox);
+    QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), remark);
+    QCOMPARE(calibrations(), rows);
+    if (closes)
+        return;
+    QVERIFY(w->isVisible());
+    QCOMPARE(row->isEditing(), true);
+    QCOMPARE(row->value(QStringLiteral("JianDingJieGuo")).toString(), QStringLiteral("合格"));
+    QCOMPARE(w->recordSet()->value(QStringLiteral("BeiZhu")).toString(), QStringLiteral("改过"));
+    DialogHook::setNextAnswer(QMessageBox::Save);
+    DialogHook::setNextAnswer(QMessageBox::Save);
+    QVERIFY(w->close());
+    QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), QStringLiteral("改过"));
+    QCOMPARE(calibrations(), 1);
 }
 
 void TestLedgerWindow::pictureKeptWhenAnotherInstrumentWasShown()

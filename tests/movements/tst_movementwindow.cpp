@@ -96,6 +96,8 @@ private slots:
     void deletingARegistration_data();
     void deletingARegistration();
     void closeQuestionsInOrder();
+    void refusedLineReverted_data();
+    void refusedLineReverted();
     void nothingAddedWithoutLogin();
     void lineCommandsEnabled_data();
     void lineCommandsEnabled();
@@ -441,6 +443,63 @@ void TestMovementWindow::closeQuestionsInOrder()
                    {{QStringLiteral(":t"), s("完好")}}),
              1);
     QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM D_ChuRuKuDengJi WHERE BeiZhu IS NULL")), 1);
+}
+
+void TestMovementWindow::refusedLineReverted_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("keepsRegistration"); // the registration's own edits stay pending
+    QTest::newRow("the line's 撤销 button") << "Bt_RevertLine" << true;
+    QTest::newRow("the lines' menu") << "N_RevertLine" << true;
+    QTest::newRow("取 消") << "BarBt_Cancel" << false;
+}
+
+// A line the "已出库" check refuses (its instrument changed to one that is
+// out on another line) is given up with one command: the line shows what is
+// stored, nothing is written, and the window closes without a question about it.
+void TestMovementWindow::refusedLineReverted()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, keepsRegistration);
+    for (int instrument : {2, 3}) {
+        MovementLine line;
+        line.registrationId = 1;
+        line.instrument = instrument;
+        line.takeOut = QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0));
+        QCOMPARE(MovementStore(db()).writeLine(line, QStringLiteral("Admin")).outcome, LineWrite::Outcome::Written);
+    }
+    TTaiZhang_ChuRuKuJiLu_Form w;
+    QVERIFY(w.registrations()->locate(QStringLiteral("ChuRuKuDengJiID"), 1));
+    const int row = rowOfInstrument(w, 3);
+    QVERIFY(row >= 0);
+    QVERIFY(w.lines()->setCurrentRow(row));
+    w.registrations()->setValue(QStringLiteral("BeiZhu"), s("改过"));
+    w.lines()->setValue(QStringLiteral("SheBeiBianHao"), 2);
+    w.lines()->setValue(QStringLiteral("GuiHuanWeiZhi"), s("完好"));
+    QVERIFY(!w.saveCommand());
+    QVERIFY(DialogHook::lastText().contains(s("已出库")));
+    QVERIFY(w.lines()->isEditing());
+    QVERIFY(w.lineButton(QStringLiteral("Bt_RevertLine"))->isEnabled());
+
+    if (command.startsWith(QLatin1String("Bt_")))
+        w.lineButton(command)->click();
+    else
+        w.command(command)->trigger();
+    QVERIFY(!w.lines()->isEditing());
+    QCOMPARE(w.lines()->value(QStringLiteral("SheBeiBianHao")).toInt(), 3);
+    QVERIFY(w.lines()->value(QStringLiteral("GuiHuanWeiZhi")).toString().isEmpty());
+    QVERIFY(!w.lineButton(QStringLiteral("Bt_RevertLine"))->isEnabled());
+    QCOMPARE(w.registrations()->isEditing(), keepsRegistration);
+    QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM C_ChuRuKuJiLu WHERE SheBeiBianHao = 3")), 1);
+    QCOMPARE(count(db(), QStringLiteral("SELECT COUNT(*) FROM C_ChuRuKuJiLu WHERE GuiHuanWeiZhi = :t"),
+                   {{QStringLiteral(":t"), s("完好")}}),
+             0);
+
+    // Only the registration's question is left, when its edits are.
+    DialogHook::clearShown();
+    DialogHook::setNextAnswer(QMessageBox::Discard);
+    QVERIFY(w.close());
+    QCOMPARE(DialogHook::shownTexts(), keepsRegistration ? QStringList{s("数据已更改，是/否保存？")} : QStringList());
 }
 
 void TestMovementWindow::nothingAddedWithoutLogin()

@@ -7,6 +7,8 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/XlsxReader.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/NullableDateEdit.h"
+#include "foundation/ui/PendingEdit.h"
 #include "foundation/ui/WindowHelpers.h"
 #include "access/Session.h"
 #include "ledger/Registers.h"
@@ -187,6 +189,8 @@ private slots:
     void agencyPickerOnDoubleClick();
     void filesColumnSavesRowFirst();
     void typedTextRespectsColumnLimits();
+    void refusedDateCellKeepsItsPlace_data();
+    void refusedDateCellKeepsItsPlace();
 
 private:
     TestDatabase* m_db = nullptr; // the executable's shared database
@@ -787,6 +791,80 @@ void TestRegisterArea::typedTextRespectsColumnLimits()
     QVERIFY(area.postAll());
     QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT HeChaJieGuo FROM C_HeChaJiLu")).toString(),
              QStringLiteral("abcdefghij"));
+}
+
+void TestRegisterArea::refusedDateCellKeepsItsPlace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("leave"); // how the user tries to go on
+    for (const char* text : {"2026-02-30", "2026-13-01", "2026-0"})
+        for (const char* leave : {"tab", "enter", "down", "click", "save"})
+            QTest::addRow("%s %s", text, leave) << QString::fromUtf8(text) << QString::fromUtf8(leave);
+}
+
+// A calibration date cell holding an impossible or partial date: the cursor
+// stays in the cell with the text as typed (the next keys must not land in
+// 检定单位), nothing reaches the row or the table, and Esc brings the date back.
+void TestRegisterArea::refusedDateCellKeepsItsPlace()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, leave);
+    const RegisterDescriptor& d = RegisterOf(RegisterId::Calibration);
+    QVERIFY(insertRow(d, 1, QStringLiteral("JianDingRiQi"), QDateTime(QDate(2025, 5, 6), QTime(0, 0))).isValid());
+    InstrumentRegisterArea area(db());
+    area.setEditable(true);
+    area.setMaster(1);
+    area.resize(900, 300);
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    RegisterPanel* p = panelOf(area, RegisterId::Calibration);
+    DataGrid* grid = p->grid();
+    const int dateColumn = d.columnIndex(QStringLiteral("JianDingRiQi"));
+    const QModelIndex cell = p->records()->index(0, dateColumn);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<NullableDateEdit*>(OpenCellEditor(grid));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("2025-05-06"));
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    if (leave == QLatin1String("tab"))
+        QTest::keyClick(editor, Qt::Key_Tab);
+    else if (leave == QLatin1String("enter"))
+        QTest::keyClick(editor, Qt::Key_Return);
+    else if (leave == QLatin1String("down"))
+        QTest::keyClick(editor, Qt::Key_Down);
+    else if (leave == QLatin1String("click"))
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell.siblingAtColumn(1)).center());
+    else
+        QVERIFY(!area.postAll());
+
+    QCOMPARE(DialogHook::shownTexts().value(0), QStringLiteral("无效日期,请重新输入！"));
+    QCOMPARE(OpenCellEditor(grid), editor);
+    QCOMPARE(editor->text(), text);
+    QCOMPARE(grid->currentIndex(), cell);
+    QVERIFY(!p->records()->isModified(QStringLiteral("JianDingRiQi")));
+    QVERIFY(!area.postAll());
+    QCOMPARE(OpenCellEditor(grid), editor);
+    QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT JianDingRiQi FROM C_JianDingRiQi")).toDate(), QDate(2025, 5, 6));
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!OpenCellEditor(grid));
+    QCOMPARE(p->records()->data(cell).toString(), QStringLiteral("2025-05-06"));
+    QVERIFY(area.postAll());
+    QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT JianDingRiQi FROM C_JianDingRiQi")).toDate(), QDate(2025, 5, 6));
+
+    // Mended, the typed date goes in and the cursor goes on.
+    grid->edit(cell);
+    editor = qobject_cast<NullableDateEdit*>(OpenCellEditor(grid));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2026-02-28"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(grid->currentIndex().column(), dateColumn + 1);
+    QVERIFY(area.postAll());
+    QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT JianDingRiQi FROM C_JianDingRiQi")).toDate(), QDate(2026, 2, 28));
 }
 
 QTEST_MAIN(TestRegisterArea)

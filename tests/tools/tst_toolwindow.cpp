@@ -7,6 +7,7 @@
 #include "foundation/ui/WindowHelpers.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/RegisterArea.h"
 #include "foundation/ui/RegisterPanel.h"
 #include "tools/ToolRegisters.h"
@@ -58,6 +59,8 @@ private slots:
     void readOnlyWithoutLogin();
     void insertAndSaveChecks();
     void navigationMessages();
+    void refusedDateInTheEditPage_data();
+    void refusedDateInTheEditPage();
     void deleteAsksAndRemovesRegisters();
     void registerRowNeedsTool();
     void closeQuestionsInOrder();
@@ -147,6 +150,47 @@ void TestToolWindow::insertAndSaveChecks()
     QCOMPARE(calibrations->records()->value(0, QStringLiteral("JianDingDanWei")).toString(),
              QStringLiteral("省计量院"));
     QCOMPARE(w->editPage()->dropDown(QStringLiteral("WuZhiMingCheng"))->currentText(), QStringLiteral("扭力扳手"));
+}
+
+void TestToolWindow::refusedDateInTheEditPage_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    for (const char* field : {"GouRuRiQi", "JianDingRiQi"})
+        for (const char* text : {"2026-02-30", "2026-13-01", "2026-0"})
+            QTest::addRow("%s %s", field, text) << QString::fromLatin1(field) << QString::fromUtf8(text);
+}
+
+// The tool's date boxes take no date nobody typed: no calibration record for a
+// calibration date that was refused, the text kept with the focus, Esc to go back.
+void TestToolWindow::refusedDateInTheEditPage()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const Dictionaries d(t.db());
+    QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench));
+    auto w = openWindow();
+    w->pages()->setCurrentWidget(w->editPage());
+    auto* box = w->findChild<NullableDateEdit*>(QStringLiteral("DBDate_") + field);
+    QVERIFY(box);
+    QVERIFY(box->text().isEmpty());
+    box->setFocus();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(DialogHook::shownTexts(), QStringList{QStringLiteral("无效日期,请重新输入！")});
+    QCOMPARE(box->text(), text);
+    QCOMPARE(w->focusWidget(), box);
+    QVERIFY(w->recordSet()->value(field).isNull());
+
+    QVERIFY(!w->saveCommand());
+    QVERIFY(stored(field, 1).isNull());
+    RegisterPanel* calibrations = w->registerArea()->panel(int(ToolRegisterId::Calibration));
+    QCOMPARE(calibrations->records()->count(), 0);
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(box->text().isEmpty());
+    QVERIFY(!w->recordSet()->isEditing());
 }
 
 void TestToolWindow::navigationMessages()

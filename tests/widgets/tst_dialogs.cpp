@@ -5,6 +5,7 @@
 #include "foundation/ui/TBase_Dialog.h"
 #include "foundation/ui/TBase_Form.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "foundation/ui/WindowHelpers.h"
 
@@ -87,6 +88,8 @@ private slots:
     void noticesLeaveQueuedAnswers();
     void fileDialogs();
 
+    void saveQuestionByUser_data();
+    void saveQuestionByUser();
     void confirmBoxKeys_data();
     void confirmBoxKeys();
     void messageDialogKinds_data();
@@ -178,6 +181,19 @@ void TestDialogs::questionAnswers_data()
     QTest::newRow("confirm ok") << confirm << int(QMessageBox::Ok) << 1;
     QTest::newRow("confirm cancel") << confirm << int(QMessageBox::Cancel) << 0;
     QTest::newRow("confirm unanswered") << confirm << int(QMessageBox::NoButton) << 0;
+
+    // The save question on close: only a clear Yes/Save saves and only No/Discard drops the edits.
+    const std::function<int()> saveBox = [] { return int(AskSaveChanges(QStringLiteral("?"))); };
+    const std::function<int()> saveConfirm = [] { return int(ConfirmSaveBox(QStringLiteral("?"))); };
+    for (const auto& [name, ask] : {std::pair{"save box", saveBox}, std::pair{"save confirm", saveConfirm}}) {
+        const QString n = QString::fromLatin1(name);
+        QTest::newRow(qPrintable(n + " yes")) << ask << int(QMessageBox::Yes) << int(SaveAnswer::Save);
+        QTest::newRow(qPrintable(n + " save")) << ask << int(QMessageBox::Save) << int(SaveAnswer::Save);
+        QTest::newRow(qPrintable(n + " no")) << ask << int(QMessageBox::No) << int(SaveAnswer::Discard);
+        QTest::newRow(qPrintable(n + " discard")) << ask << int(QMessageBox::Discard) << int(SaveAnswer::Discard);
+        QTest::newRow(qPrintable(n + " cancel")) << ask << int(QMessageBox::Cancel) << int(SaveAnswer::Cancel);
+        QTest::newRow(qPrintable(n + " unanswered")) << ask << int(QMessageBox::NoButton) << int(SaveAnswer::Cancel);
+    }
 }
 
 void TestDialogs::questionAnswers()
@@ -223,6 +239,64 @@ void TestDialogs::fileDialogs()
     QVERIFY(GetOpenFileName(nullptr, QStringLiteral("打开")).isEmpty());
     QVERIFY(GetExistingDirectory(nullptr, QStringLiteral("目录")).isEmpty());
     QCOMPARE(DialogHook::lastKind(), DialogKind::Directory);
+}
+
+void TestDialogs::saveQuestionByUser_data()
+{
+    QTest::addColumn<bool>("own");       // the program's own dialog, else the standard box
+    QTest::addColumn<QString>("action"); // a key, or the caption of the button clicked
+    QTest::addColumn<int>("result");
+    for (bool own : {true, false}) {
+        const char* name = own ? "own" : "box";
+        QTest::addRow("%s return", name) << own << "Return" << int(SaveAnswer::Save);
+        QTest::addRow("%s escape", name) << own << "Escape" << int(SaveAnswer::Cancel);
+        QTest::addRow("%s 保存", name) << own << QStringLiteral("保存") << int(SaveAnswer::Save);
+        QTest::addRow("%s 不保存", name) << own << QStringLiteral("不保存") << int(SaveAnswer::Discard);
+        QTest::addRow("%s 取消", name) << own << QStringLiteral("取消") << int(SaveAnswer::Cancel);
+    }
+}
+
+// The question a user sees on closing a window with changes: its three
+// buttons, Enter saves, Esc keeps the window.
+void TestDialogs::saveQuestionByUser()
+{
+    QFETCH(bool, own);
+    QFETCH(QString, action);
+    QFETCH(int, result);
+    DialogHook::setQuiet(false);
+
+    QStringList buttons;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        QPushButton* chosen = nullptr;
+        for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+            if (!b->isVisible())
+                continue;
+            buttons << b->text();
+            if (b->text() == action)
+                chosen = b;
+        }
+        for (QLabel* label : modal->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("保存")))
+                text = label->text();
+        if (chosen) {
+            chosen->click();
+            return;
+        }
+        QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+        QTest::keyClick(target, action == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    const QString question = QStringLiteral("数据已更改，是否保存？");
+    const SaveAnswer answer = own ? ConfirmSaveBox(question) : AskSaveChanges(question);
+
+    QCOMPARE(int(answer), result);
+    QCOMPARE(buttons, (QStringList{QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}));
+    QCOMPARE(text, question);
+    QCOMPARE(DialogHook::lastKind(), own ? DialogKind::ConfirmBox : DialogKind::Question);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void TestDialogs::confirmBoxKeys_data()

@@ -137,8 +137,14 @@ bool TAdd_Base_Form::canClose()
 {
     if (!m_modified)
         return true;
-    if (!AskYesNo(QStringLiteral("数据已更改，是否保存？")))
+    switch (AskSaveChanges(QStringLiteral("数据已更改，是否保存？"))) {
+    case SaveAnswer::Save:
+        break;
+    case SaveAnswer::Discard:
         return true;
+    case SaveAnswer::Cancel:
+        return false;
+    }
     return save();
 }
 

@@ -80,8 +80,14 @@ bool TAdd_SheBeiMingCheng_Form::canClose()
 {
     if (!m_modified)
         return true;
-    if (!AskYesNo(QStringLiteral("数据已更改，是否保存？")))
+    switch (AskSaveChanges(QStringLiteral("数据已更改，是否保存？"))) {
+    case SaveAnswer::Save:
+        break;
+    case SaveAnswer::Discard:
         return true;
+    case SaveAnswer::Cancel:
+        return false;
+    }
     return addName(); // a refused add keeps the dialog open
 }
 

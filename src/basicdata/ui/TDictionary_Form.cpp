@@ -8,6 +8,7 @@
 #include "foundation/ui/RecordNavigator.h"
 #include "foundation/ui/SchemaTextDelegate.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 
 #include <QApplication>
@@ -167,11 +168,18 @@ bool TDictionary_Form::canClose()
     if (!m_rs->isEditing())
         return true;
     const QString& question = descriptor().messages.closeQuestion;
-    const bool save = descriptor().kind == DictionaryKind::Validating ? ConfirmBox(question) : AskYesNo(question);
-    if (save)
+    const SaveAnswer answer =
+        descriptor().kind == DictionaryKind::Validating ? ConfirmSaveBox(question) : AskSaveChanges(question);
+    switch (answer) {
+    case SaveAnswer::Save:
         return m_rs->post(); // a refused save keeps the window open
-    m_rs->cancel();
-    return true;
+    case SaveAnswer::Discard:
+        m_rs->cancel();
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 QString TDictionary_Form::statusText() const

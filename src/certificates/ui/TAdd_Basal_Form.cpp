@@ -126,6 +126,8 @@ void TAdd_Basal_Form::focusField(const QString& field)
 bool TAdd_Basal_Form::save()
 {
     showStatus({});
+    if (!NullableDateEdit::confirmAll(this))
+        return false;
     const QSqlDatabase db = MainDatabase();
     const TwinRecord r = record();
     QString error;
@@ -149,8 +151,17 @@ bool TAdd_Basal_Form::save()
     } else {
         // Asked before the transaction opens: a question waiting for a person
         // must not hold locks that block other users' saves.
-        const HistoryChange change =
-            AskYesNo(m_def.newIssueQuestion) ? HistoryChange::NewIssue : HistoryChange::OverwriteNewest;
+        // Both answers write; Esc (取消) writes nothing and keeps the dialog with its edits.
+        HistoryChange change = HistoryChange::OverwriteNewest;
+        switch (AskYesNoCancel(m_def.newIssueQuestion)) {
+        case YesNoCancel::Yes:
+            change = HistoryChange::NewIssue;
+            break;
+        case YesNoCancel::No:
+            break;
+        case YesNoCancel::Cancel:
+            return false;
+        }
         result = ModifyTwinRecord(db, m_def, m_key, r, m_original, change, account);
     }
     if (!result.ok()) {

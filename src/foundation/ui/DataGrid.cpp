@@ -1,8 +1,13 @@
 #include "foundation/ui/DataGrid.h"
 
+#include "foundation/ui/NullableDateEdit.h"
+#include "foundation/ui/PendingEdit.h"
 #include "foundation/ui/SchemaTextDelegate.h"
+#include "foundation/ui/TForm_ShowMessage.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTimer>
 #include <typeinfo>
@@ -62,6 +67,65 @@ void DataGrid::setRecordSet(RecordSet* rs)
                     QMetaObject::invokeMethod(this, &DataGrid::syncFromRecordSet, Qt::QueuedConnection);
             });
     syncFromRecordSet();
+}
+
+void DataGrid::commitData(QWidget* editor)
+{
+    // Nothing of a refused text reaches the row; the editor's closing says why.
+    if (NullableDateEdit::refusesInput(editor))
+        return;
+    QTableView::commitData(editor);
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint != QAbstractItemDelegate::RevertModelCache && NullableDateEdit::refusesInput(editor)) {
+        refuseInput(editor);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void DataGrid::refuseInput(QWidget* editor)
+{
+    // The message takes the focus from the editor, which asks to close again, and one
+    // command may ask several times (is anything pending, save): one message for them.
+    if (m_refusing)
+        return;
+    if (!m_refusalShown) {
+        m_refusing = true;
+        MessageDialog(1, kInvalidDateText);
+        m_refusing = false;
+        m_refusalShown = true;
+        QTimer::singleShot(0, this, [this] { m_refusalShown = false; });
+    }
+    if (!editor)
+        return;
+    editor->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event)
+{
+    // The click that took the focus from a refused editor has been answered: the cursor stays.
+    if (QWidget* editor = OpenCellEditor(this); NullableDateEdit::refusesInput(editor)) {
+        editor->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the editor passes on (arrows, page keys) do not move away from a refused text.
+    if (QWidget* editor = OpenCellEditor(this); NullableDateEdit::refusesInput(editor)) {
+        refuseInput(editor);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::syncFromRecordSet()

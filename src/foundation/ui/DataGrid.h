@@ -8,7 +8,9 @@ namespace tarvex {
 
 // A grid bound to a RecordSet: the grid's current row and the record set's
 // current row follow each other. When the record set refuses to leave a row
-// (its save was refused) the grid stays on that row.
+// (its save was refused) the grid stays on that row. A cell editor that
+// refuses its text (an impossible date) stays open with the text as typed and
+// the cursor where it is, until the text is mended or Esc brings back the cell.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -34,10 +36,20 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
+protected:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void stretch();
 
     void syncFromRecordSet();
+    // Shows why the editor's text is refused and gives it the focus back.
+    void refuseInput(QWidget* editor);
+    bool m_refusing = false;
+    bool m_refusalShown = false; // by the command now running
     RecordSet* m_rs = nullptr;
     bool m_syncing = false;
     int m_stretchColumn = -1;

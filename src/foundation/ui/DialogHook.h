@@ -12,11 +12,11 @@ namespace tarvex {
 
 // What kind of dialog a wrapper showed (or would have shown).
 enum class DialogKind {
-    Question,     // AskYesNo, ConfirmDelete, AskYesNoCancel
+    Question,     // AskYesNo, ConfirmDelete, AskYesNoCancel, AskSaveChanges
     Warning,      // ShowWarning, ShowRequired, ShowDuplicate, AskOkCancel
     Information,  // ShowInfo
     Error,        // ShowError, ShowSaveError, ShowDeleteError
-    ConfirmBox,   // the confirmation dialog
+    ConfirmBox,   // the confirmation dialog (ConfirmBox, ConfirmSaveBox)
     MessageInfo,  // the information dialog, kind 1
     MessageError, // the information dialog, any other kind
     OpenFile,
@@ -49,7 +49,8 @@ class DialogHook
 public:
     // Answers are consumed in order by questions only (notices never take one).
     // Yes/Ok/Save/Open/Apply count as "yes" for every question, anything else as "no";
-    // AskYesNoCancel tells No from Cancel.
+    // AskYesNoCancel tells No from Cancel; the save questions take No/Discard as
+    // "不保存" and anything that is neither yes nor no as "取消".
     static void setNextAnswer(QMessageBox::StandardButton answer);
     static void setNextAnswer(bool yes) { setNextAnswer(yes ? QMessageBox::Yes : QMessageBox::No); }
     // Queued for the next file or folder dialog; an empty path answers "cancelled".

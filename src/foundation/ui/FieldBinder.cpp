@@ -12,12 +12,29 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace tarvex {
 
 FieldBinder::FieldBinder(RecordSet* rs, QObject* parent) : QObject(parent), m_rs(rs)
 {
     connect(rs, &RecordSet::currentValuesChanged, this, &FieldBinder::refresh);
+    // A date still being typed is handed to the row by the save, or refused there.
+    rs->addInputCheck(this, [this]() -> std::optional<Refusal> {
+        for (const Entry& e : std::as_const(m_entries))
+            if (auto* date = qobject_cast<NullableDateEdit*>(e.widget); date && date->hasPendingInput())
+                if (!date->confirmInput(false))
+                    return Refusal{kInvalidDateText, e.field};
+        return std::nullopt;
+    });
+    // Cancelled or saved: no typed text outlives the edit it belonged to.
+    connect(rs, &RecordSet::stateChanged, this, [this](RecordSet::State state) {
+        if (state != RecordSet::State::Browse)
+            return;
+        for (const Entry& e : std::as_const(m_entries))
+            if (auto* date = qobject_cast<NullableDateEdit*>(e.widget))
+                date->discardInput();
+    });
 }
 
 void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
@@ -43,9 +60,26 @@ void FieldBinder::bind(QWidget* widget, const QString& field, Mode mode)
             store(e);
     };
     // The date box is a line edit too: it comes first.
-    if (auto* w = qobject_cast<NullableDateEdit*>(widget))
+    if (auto* w = qobject_cast<NullableDateEdit*>(widget)) {
         connect(w, &NullableDateEdit::valueEdited, this, changed);
-    else if (auto* w = qobject_cast<QLineEdit*>(widget))
+        // Typing starts editing the row, though nothing reaches it before the date is accepted.
+        connect(w, &NullableDateEdit::inputStarted, this, [this, e] {
+            if (!m_updating && m_rs->currentRow() >= 0 && !m_rs->isEditing())
+                m_rs->setValue(e.field, m_rs->value(e.field));
+        });
+        // Esc after typing into an unchanged row leaves nothing to ask about on close.
+        connect(w, &NullableDateEdit::inputDiscarded, this, [this] {
+            if (m_rs->state() != RecordSet::State::Edit)
+                return;
+            const QStringList fields = m_rs->fieldNames();
+            if (std::any_of(fields.cbegin(), fields.cend(), [this](const QString& f) { return m_rs->isModified(f); }))
+                return;
+            for (const Entry& other : std::as_const(m_entries))
+                if (auto* date = qobject_cast<NullableDateEdit*>(other.widget); date && date->hasPendingInput())
+                    return;
+            m_rs->cancel();
+        });
+    } else if (auto* w = qobject_cast<QLineEdit*>(widget))
         connect(w, &QLineEdit::textEdited, this, changed);
     else if (auto* w = qobject_cast<QPlainTextEdit*>(widget))
         connect(w, &QPlainTextEdit::textChanged, this, changed);

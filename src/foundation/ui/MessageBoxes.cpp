@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 
 namespace tarvex {
 
@@ -98,6 +99,32 @@ YesNoCancel AskYesNoCancel(const QString& text)
     if (answer == QMessageBox::No)
         return YesNoCancel::No;
     return DialogHook::isYes(answer) ? YesNoCancel::Yes : YesNoCancel::Cancel;
+}
+
+SaveAnswer SaveAnswerOf(int answer)
+{
+    if (answer == QMessageBox::No || answer == QMessageBox::Discard)
+        return SaveAnswer::Discard;
+    return DialogHook::isYes(answer) ? SaveAnswer::Save : SaveAnswer::Cancel;
+}
+
+SaveAnswer AskSaveChanges(const QString& text)
+{
+    int answer = QMessageBox::Cancel;
+    if (!DialogHook::takeAnswer(QMessageBox::Cancel, &answer)) {
+        QMessageBox box(QMessageBox::Question, kAppCaption, text, QMessageBox::NoButton, QApplication::activeWindow());
+        QAbstractButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+        QAbstractButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+        QAbstractButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(qobject_cast<QPushButton*>(save));
+        box.setEscapeButton(cancel);
+        box.exec();
+        answer = box.clickedButton() == save      ? QMessageBox::Save
+                 : box.clickedButton() == discard ? QMessageBox::Discard
+                                                  : QMessageBox::Cancel;
+    }
+    DialogHook::record(DialogKind::Question, kAppCaption, text, answer);
+    return SaveAnswerOf(answer);
 }
 
 void ShowInfo(const QString& text)

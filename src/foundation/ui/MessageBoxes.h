@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/EditSession.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -17,6 +19,12 @@ bool AskOkCancel(const QString& text); // warning icon, Cancel is the default
 enum class YesNoCancel { Yes, No, Cancel };
 // The "数据没有保存，保存数据？" kind of question; Cancel is the default and Esc answers it.
 YesNoCancel AskYesNoCancel(const QString& text);
+
+// The "数据已更改，是否保存？" question on closing a window with changes:
+// "保存", "不保存", "取消"; Esc answers 取消, which keeps the window and its edits.
+SaveAnswer AskSaveChanges(const QString& text);
+// A test hook's answer to a save question: Yes/Ok/Save save, No/Discard discard, anything else cancels.
+SaveAnswer SaveAnswerOf(int answer);
 
 void ShowInfo(const QString& text);
 void ShowWarning(const QString& text);

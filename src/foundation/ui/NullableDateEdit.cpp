@@ -4,12 +4,14 @@
 #include "foundation/ui/TForm_ShowMessage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarvex {
@@ -43,10 +45,12 @@ NullableDateEdit::NullableDateEdit(QWidget* parent) : QLineEdit(parent)
     open->setToolTip(QStringLiteral("日历"));
     connect(open, &QAction::triggered, this, &NullableDateEdit::showCalendar);
     connect(this, &QLineEdit::textEdited, this, &NullableDateEdit::typed);
-    connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (m_confirmOnFinish)
-            confirmInput();
-    });
+}
+
+bool NullableDateEdit::refusesInput(const QWidget* editor)
+{
+    const auto* box = qobject_cast<const NullableDateEdit*>(editor);
+    return box && !box->isAcceptable();
 }
 
 std::optional<QDate> NullableDateEdit::parse(const QString& text)
@@ -84,22 +88,23 @@ void NullableDateEdit::setValue(const QVariant& value)
 
 void NullableDateEdit::setDate(const QDate& date)
 {
-    m_date = date.isValid() ? date : QDate();
-    // The date just typed coming back from the record: the text stays as typed until the box is left.
-    if (m_typed && parse(text()) == std::optional<QDate>(m_date))
+    const QDate shown = date.isValid() ? date : QDate();
+    // The accepted date shown again (another field changed): a text being typed stays.
+    if (m_typed && shown == m_date)
         return;
+    m_date = shown;
     m_typed = false;
     if (text() != format(m_date))
         setText(format(m_date));
 }
 
-bool NullableDateEdit::confirmInput()
+bool NullableDateEdit::confirmInput(bool showRefusal)
 {
     if (m_confirming)
-        return true;
-    m_typed = false;
+        return isAcceptable();
     const std::optional<QDate> date = parse(text());
     if (date) {
+        m_typed = false;
         const bool changed = *date != m_date;
         m_date = *date;
         if (text() != format(m_date))
@@ -108,27 +113,66 @@ bool NullableDateEdit::confirmInput()
             emit valueEdited();
         return true;
     }
-    // The last accepted date comes back first, so that a second look while the message shows finds no fault.
+    if (!showRefusal)
+        return false;
+    // The message takes the focus for a moment: that is no leaving of the box.
     m_confirming = true;
-    setText(format(m_date));
     MessageDialog(1, kInvalidDateText);
-    if (m_confirmOnFinish) {
-        selectAll();
-        setFocus(Qt::OtherFocusReason);
-    }
     m_confirming = false;
+    takeFocusBack();
     return false;
 }
 
-void NullableDateEdit::typed(const QString& text)
+bool NullableDateEdit::confirmAll(const QWidget* within)
 {
-    // Only a whole date (or nothing) reaches the record; a text on its way stays in the box.
-    const std::optional<QDate> date = parse(text);
-    if (!date)
-        return;
-    m_date = *date;
+    if (!within)
+        return true;
+    const auto boxes = within->findChildren<NullableDateEdit*>();
+    for (NullableDateEdit* box : boxes)
+        if (box->hasPendingInput() && !box->confirmInput())
+            return false;
+    return true;
+}
+
+void NullableDateEdit::takeFocusBack()
+{
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    // The window gets its focus back from the closed message after this returns, and
+    // would give it to the widget the user clicked: once more when the events are done.
+    QTimer::singleShot(0, this, [box = QPointer<NullableDateEdit>(this)] {
+        if (box && box->isVisible() && !box->isAcceptable()) {
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+        }
+    });
+    // Should the window come back with a click on another of its boxes (the box never
+    // had the focus again, so it is not left), that click is refused as leaving would be.
+    if (m_confirmOnFinish && !m_focusWatch)
+        m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now || now->window() != window())
+                return; // a message or another window
+            disconnect(m_focusWatch);
+            m_focusWatch = {};
+            if (now != this && isVisible() && !isAcceptable())
+                confirmInput();
+        });
+}
+
+void NullableDateEdit::discardInput()
+{
+    m_typed = false;
+    if (text() != format(m_date))
+        setText(format(m_date));
+}
+
+void NullableDateEdit::typed(const QString&)
+{
+    // Nothing reaches the record while typing: "2026-02-3" on the way to "2026-02-30" is no date of the user's.
+    const bool first = !m_typed;
     m_typed = true;
-    emit valueEdited();
+    if (first)
+        emit inputStarted();
 }
 
 void NullableDateEdit::picked(const QDate& date)
@@ -138,6 +182,7 @@ void NullableDateEdit::picked(const QDate& date)
     if (isReadOnly() || !date.isValid())
         return;
     m_date = date;
+    m_typed = false;
     setText(format(date));
     emit valueEdited();
     setFocus(Qt::PopupFocusReason);
@@ -202,7 +247,48 @@ void NullableDateEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (m_confirmOnFinish && event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            // Esc first brings back the accepted date; a box showing it lets Esc go on to the window.
+            if (m_typed || text() != format(m_date)) {
+                discardInput();
+                emit inputDiscarded();
+                event->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // A refused text keeps Enter from reaching the window's default button.
+            if (!confirmInput()) {
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void NullableDateEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A message, a menu or another window taking the focus is no leaving of the box.
+    const Qt::FocusReason reason = event->reason();
+    if (!m_confirmOnFinish || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    confirmInput();
+}
+
+bool NullableDateEdit::focusNextPrevChild(bool next)
+{
+    // Tab does not move on from a refused text.
+    if (m_confirmOnFinish && !confirmInput())
+        return true;
+    return QLineEdit::focusNextPrevChild(next);
 }
 
 } // namespace tarvex

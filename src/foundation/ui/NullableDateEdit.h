@@ -17,6 +17,10 @@ inline const QString kInvalidDateText = QStringLiteral("无效日期,请重新�
 // The date box of edit pages and grid cells. It may stay empty ("no date"),
 // takes typed dates as yyyy-MM-dd, yyyyMMdd or yyyy/M/d, shows yyyy-MM-dd, and
 // opens a calendar (the button, Alt+Down or F4) on its date or on today.
+// A typed text becomes the box's date only when it is accepted as a whole
+// (leaving the box, Enter, a save); an impossible or partial date is refused
+// and stays as typed, with the focus, until it is mended or Esc brings back
+// the last accepted date.
 class NullableDateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -34,10 +38,22 @@ public:
     void setDate(const QDate& date);
     // Whether the text as it stands is a date or empty.
     bool isAcceptable() const { return parse(text()).has_value(); }
+    // The user typed a text that is not yet accepted.
+    bool hasPendingInput() const { return m_typed; }
+    // A cell editor holding a text that is no date.
+    static bool refusesInput(const QWidget* editor);
 
-    // Refuses a text that is no date with the invalid-date message and puts the
-    // last accepted date back; true when the text was acceptable.
-    bool confirmInput();
+    // Accepts the typed text as the box's date; true when it was acceptable.
+    // Otherwise the text stays as typed: with showRefusal the invalid-date
+    // message is shown and the focus put back on the box, all selected.
+    bool confirmInput(bool showRefusal = true);
+    // Every date box inside a window: what they hold accepted, or false at the
+    // first refusal (shown, the focus on that box).
+    static bool confirmAll(const QWidget* within);
+    // Drops the typed text and shows the last accepted date again.
+    void discardInput();
+    // After a refusal: the focus on the box, its text selected.
+    void takeFocusBack();
     // Edit pages refuse a bad text when the box is left; grid cells leave that to their delegate.
     void setConfirmOnFinish(bool confirm) { m_confirmOnFinish = confirm; }
 
@@ -49,11 +65,17 @@ public:
     QCalendarWidget* calendar() const { return m_calendar; }
 
 signals:
-    // The user typed a date, cleared the box or picked a day.
+    // The user's date was accepted: typed and confirmed, cleared or picked.
     void valueEdited();
+    // The user typed into the box; nothing is accepted yet.
+    void inputStarted();
+    // Esc dropped what the user typed.
+    void inputDiscarded();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void typed(const QString& text);
@@ -62,7 +84,8 @@ private:
     QDate m_date;
     bool m_confirmOnFinish = true;
     bool m_confirming = false;
-    bool m_typed = false; // the text is the user's, not yet tidied
+    bool m_typed = false; // the text is the user's, not yet accepted
+    QMetaObject::Connection m_focusWatch;
     QFrame* m_popup = nullptr;
     QCalendarWidget* m_calendar = nullptr;
 };

@@ -16,12 +16,22 @@ QWidget* OpenCellEditor(const QAbstractItemView* view)
     return nullptr;
 }
 
-void CommitPendingEdit(QAbstractItemView* view)
+bool CommitPendingEdit(QAbstractItemView* view)
+{
+    QWidget* editor = OpenCellEditor(view);
+    if (!editor)
+        return true;
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return OpenCellEditor(view) != editor;
+}
+
+void RevertPendingEdit(QAbstractItemView* view)
 {
     if (QWidget* editor = OpenCellEditor(view)) {
         QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
 }
 

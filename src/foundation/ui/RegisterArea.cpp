@@ -5,7 +5,7 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/NestedRegisterPage.h"
 #include "foundation/ui/RegisterPanel.h"
-#include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 
 #include <QAction>
 #include <QHash>
@@ -67,10 +67,12 @@ struct RegisterArea::Private
 
     RegisterPanel* current() const { return pages.value(tabs->currentWidget()); }
 
-    void commitEditors() const
+    bool commitEditors() const
     {
+        bool all = true;
         for (RegisterPanel* p : std::as_const(panels))
-            p->commitEditor();
+            all = p->commitEditor() && all;
+        return all;
     }
 
     bool runPostAll() { return postAllHandler ? postAllHandler() : q->postAll(); }
@@ -276,7 +278,7 @@ EditSession RegisterArea::Private::session() const
 {
     EditSession s;
     s.setDetails(q->editParts());
-    s.setBeforeSave([this] { commitEditors(); });
+    s.setBeforeSave([this] { return commitEditors(); });
     return s;
 }
 
@@ -294,7 +296,7 @@ bool RegisterArea::hasUnsavedEdits() const
 
 bool RegisterArea::askToSaveOnClose()
 {
-    return d->session().askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
+    return d->session().askToSaveOnClose([](const QString& question) { return ConfirmSaveBox(question); });
 }
 
 void RegisterArea::cancelEdits()
@@ -307,9 +309,9 @@ void RegisterArea::cancelEdits()
     d->updateBar();
 }
 
-void RegisterArea::commitEditors()
+bool RegisterArea::commitEditors()
 {
-    d->commitEditors();
+    return d->commitEditors();
 }
 
 void RegisterArea::addExtraTab(QWidget* page, const QString& caption)

@@ -49,7 +49,7 @@ public:
     // Drops every row being added or edited (edits the account may no longer save).
     void cancelEdits();
     // Hands the values still in the registers' cell editors to their rows.
-    void commitEditors();
+    bool commitEditors();
     // A page of the ledger's own (the picture); the command bar hides while it shows.
     void addExtraTab(QWidget* page, const QString& caption);
     QTabWidget* tabs() const;

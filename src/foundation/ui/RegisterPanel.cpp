@@ -161,10 +161,10 @@ void RegisterPanel::exportList()
     ExportModelToSpreadsheet(this, settings, records(), columns);
 }
 
-void RegisterPanel::commitEditor()
+bool RegisterPanel::commitEditor()
 {
     // Whether or not the window has the focus.
-    CommitPendingEdit(m_grid);
+    return CommitPendingEdit(m_grid);
 }
 
 QWidget* RegisterPanel::openEditor() const

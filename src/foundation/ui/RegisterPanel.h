@@ -61,7 +61,7 @@ public:
     // Asks the register's question, then deletes the current row.
     void deleteRow();
     // Hands a value still in a cell editor to the row.
-    void commitEditor();
+    bool commitEditor();
     void updateActions();
     // Rereads the drop-down lists of the grid's columns.
     void reloadLists();

@@ -11,6 +11,7 @@
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/PendingEdit.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerImport.h"
@@ -298,9 +299,9 @@ void TForm_EquipmentCurtain::reloadDropDowns()
     m_edit->reloadDropDowns();
 }
 
-void TForm_EquipmentCurtain::commitPendingEdit()
+bool TForm_EquipmentCurtain::commitPendingEdit()
 {
-    CommitPendingEdit(m_list->grid());
+    return CommitPendingEdit(m_list->grid());
 }
 
 void TForm_EquipmentCurtain::buildSession()
@@ -313,8 +314,8 @@ void TForm_EquipmentCurtain::buildSession()
     m_session.setMaster(instrument);
     m_session.setDetails(m_registers->editParts());
     m_session.setBeforeSave([this] {
-        commitPendingEdit();
-        m_registers->commitEditors();
+        const bool list = commitPendingEdit();
+        return m_registers->commitEditors() && list;
     });
     m_session.setBeforeMove([this] { return postAll(); });
 }
@@ -580,7 +581,7 @@ void TForm_EquipmentCurtain::sortBy(const QString& field, bool add)
 
 bool TForm_EquipmentCurtain::canClose()
 {
-    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
+    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmSaveBox(question); });
 }
 
 TForm_EquipmentCurtain* ShowEquipmentCurtain(QMdiArea* area, const TParaPack& request)

@@ -97,7 +97,7 @@ private:
     void refreshLinked(bool force = false);
     void derivedValuesChanged();
     void showRefusal(const Refusal& refusal);
-    void commitPendingEdit();
+    bool commitPendingEdit();
     void layoutRegisterArea();
     void updateCommandStates();
 

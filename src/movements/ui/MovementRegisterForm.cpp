@@ -13,6 +13,7 @@
 #include "foundation/ui/PendingEdit.h"
 #include "foundation/ui/RegisterCellDelegate.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "movements/MovementReport.h"
 #include "movements/MovementRules.h"
@@ -303,6 +304,7 @@ void MovementRegisterForm::buildLineCommands(QWidget* group)
     buttons->addWidget(button("新增", "Bt_AddLine", [this] { addLines(); }));
     buttons->addWidget(button("修改", "Bt_ModifyLine", [this] { modifyLine(); }));
     buttons->addWidget(button("删除", "Bt_DeleteLine", [this] { deleteLine(); }));
+    buttons->addWidget(button("撤销", "Bt_RevertLine", [this] { revertLine(); }));
 
     m_lineMenu = new QMenu(this);
     m_lineMenu->setObjectName(QStringLiteral("PopupMenu_Lines"));
@@ -316,6 +318,7 @@ void MovementRegisterForm::buildLineCommands(QWidget* group)
     if (m_window.modifyInMenu)
         item("修改出入库记录", "N_ModifyLine", [this] { modifyLine(); });
     item("删除出入库记录", "N_DeleteLine", [this] { deleteLine(); });
+    item("撤销出入库记录修改", "N_RevertLine", [this] { revertLine(); });
     m_lineGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_lineGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         updateCommandStates();
@@ -341,7 +344,7 @@ void MovementRegisterForm::buildSession()
     line.save = [this] { return saveLine(); };
     line.closeQuestion = MovementText::LineCloseQuestion;
     m_session.setDetails({line});
-    m_session.setBeforeSave([this] { commitEditors(); });
+    m_session.setBeforeSave([this] { return commitEditors(); });
     m_session.setBeforeMove([this] { return saveLine(); });
 }
 
@@ -350,10 +353,10 @@ QWidget* MovementRegisterForm::fieldWidget(const QString& field) const
     return m_binder->widgetFor(field);
 }
 
-void MovementRegisterForm::commitEditors()
+bool MovementRegisterForm::commitEditors()
 {
-    CommitPendingEdit(m_regGrid);
-    CommitPendingEdit(m_lineGrid);
+    const bool registration = CommitPendingEdit(m_regGrid);
+    return CommitPendingEdit(m_lineGrid) && registration;
 }
 
 void MovementRegisterForm::registrationChanged()
@@ -399,6 +402,9 @@ void MovementRegisterForm::updateCommandStates()
     if (QAction* modify = m_commands.value(QStringLiteral("N_ModifyLine")))
         modify->setEnabled(hasLines);
     m_commands.value(QStringLiteral("N_DeleteLine"))->setEnabled(hasLines);
+    const bool lineEdited = rs->isOpen() && rs->isEditing();
+    m_lineButtons.value(QStringLiteral("Bt_RevertLine"))->setEnabled(lineEdited);
+    m_commands.value(QStringLiteral("N_RevertLine"))->setEnabled(lineEdited);
     m_commands.value(QStringLiteral("BarBt_Delete"))->setEnabled(shown);
     m_commands.value(QStringLiteral("BarBt_Print"))->setEnabled(shown);
 }
@@ -543,9 +549,20 @@ bool MovementRegisterForm::saveCommand()
 
 void MovementRegisterForm::cancelRegistration()
 {
-    commitEditors();
+    // Everything still pending goes: the line's edits (a line the checks refused) and the registration's.
+    revertLine();
+    RevertPendingEdit(m_regGrid);
     m_regs->cancel();
     registrationChanged();
+}
+
+void MovementRegisterForm::revertLine()
+{
+    RevertPendingEdit(m_lineGrid);
+    RecordSet* rs = lines();
+    if (rs->isOpen() && rs->isEditing())
+        rs->cancel();
+    updateCommandStates();
 }
 
 void MovementRegisterForm::deleteRegistration()
@@ -702,8 +719,7 @@ void MovementRegisterForm::lineDoubleClicked(int column)
 
 bool MovementRegisterForm::canClose()
 {
-    commitEditors();
-    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
+    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmSaveBox(question); });
 }
 
 } // namespace tarvex

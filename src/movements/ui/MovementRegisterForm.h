@@ -46,6 +46,7 @@ public:
     void addRegistration();
     bool saveCommand();
     void cancelRegistration();
+    void revertLine(); // drops the current line's edits
     void deleteRegistration();
     void printRegistration();
     void navigate(Move move);
@@ -82,7 +83,7 @@ private:
     // Saves a pending registration and says whether it has an ID ("请先输入表单数据！" when not).
     bool registrationReady();
     std::optional<Refusal> checkLine(RecordSet& rs);
-    void commitEditors();
+    bool commitEditors();
 
     const MovementWindowDescriptor& m_window;
     QSqlDatabase m_db;

@@ -85,8 +85,14 @@ bool TSys_WakenConfig_Form::canClose()
     m_days->interpretText();
     if (!isModified())
         return true;
-    if (!AskYesNo(QStringLiteral("数据已更改，是否保存？")))
+    switch (AskSaveChanges(QStringLiteral("数据已更改，是否保存？"))) {
+    case SaveAnswer::Save:
+        break;
+    case SaveAnswer::Discard:
         return true;
+    case SaveAnswer::Cancel:
+        return false;
+    }
     return save();
 }
 

@@ -343,13 +343,13 @@ bool TAdd_User_Form::canClose()
 {
     if (!m_modified)
         return true;
-    switch (AskYesNoCancel(QStringLiteral("数据没有保存，保存数据？"))) {
-    case YesNoCancel::No:
+    switch (AskSaveChanges(QStringLiteral("数据没有保存，保存数据？"))) {
+    case SaveAnswer::Discard:
         return true;
-    case YesNoCancel::Yes:
+    case SaveAnswer::Save:
         save(); // closes by itself when saved
         return false;
-    case YesNoCancel::Cancel:
+    case SaveAnswer::Cancel:
         return false;
     }
     return false;

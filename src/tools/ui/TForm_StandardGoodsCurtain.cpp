@@ -11,6 +11,7 @@
 #include "foundation/ui/RegisterArea.h"
 #include "foundation/ui/RegisterPanel.h"
 #include "foundation/ui/TForm_MessageBox.h"
+#include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
 #include "tools/ToolRegisters.h"
 #include "tools/ui/ToolEditPage.h"
@@ -186,7 +187,7 @@ void TForm_StandardGoodsCurtain::buildSession()
     tool.closeQuestion = ToolText::CloseQuestion;
     m_session.setMaster(tool);
     m_session.setDetails(m_registers->editParts());
-    m_session.setBeforeSave([this] { m_registers->commitEditors(); });
+    m_session.setBeforeSave([this] { return m_registers->commitEditors(); });
     m_session.setBeforeMove([this] { return postAll(); });
 }
 
@@ -384,7 +385,7 @@ void TForm_StandardGoodsCurtain::sortBy(const QString& field)
 
 bool TForm_StandardGoodsCurtain::canClose()
 {
-    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
+    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmSaveBox(question); });
 }
 
 } // namespace tarvex
