@@ -518,8 +518,15 @@ void TestSpreadsheet::streamsManyRows()
     QCOMPARE(r.rows, count);
     QCOMPARE(r.lastDataRow, 3 + count);
     QVERIFY(calls >= count / 256);
+    // AddressSanitizer keeps freed memory in quarantine: the peak says nothing there.
+#ifndef __SANITIZE_ADDRESS__
     if (measured && before > 0)
         QVERIFY2(peak - before < 40 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(peak - before)));
+#else
+    Q_UNUSED(measured);
+    Q_UNUSED(before);
+    Q_UNUSED(peak);
+#endif
 
     XlsxReader x;
     QVERIFY2(x.open(file), qPrintable(x.errorString()));
