@@ -10,7 +10,7 @@ packages=(
     postgresql postgresql-client
     fonts-noto-cjk qt6-translations-l10n
     openssl sqlite3 xvfb xauth
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format
 )
 
 missing=()

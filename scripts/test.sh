@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
+# Cheap checks first: every source file formatted as .clang-format says.
+bash scripts/check-format.sh
 bash scripts/build.sh
 # A server of this run's own, removed afterwards.
 export TARVEX_PG_ROOT=${TARVEX_PG_ROOT:-$(mktemp -d /tmp/tarvex-pg-test.XXXXXX)}
@@ -15,3 +17,5 @@ trap 'bash "$root/scripts/pg-server.sh" stop; rm -rf "$TARVEX_PG_ROOT"' EXIT
 (cd build && ctest --output-on-failure --parallel "$(nproc)" "$@")
 # A short fuzzing run of the workbook readers (about 50 s; skipped without clang).
 bash scripts/fuzz.sh 25
+# The core library and its tests again, with AddressSanitizer and UndefinedBehaviorSanitizer.
+bash scripts/sanitize.sh

@@ -9,9 +9,9 @@
 #include "ledger/ui/QueryCommands.h"
 #include "movements/ui/MovementCommands.h"
 #include "reminders/ui/ReminderCommands.h"
-#include "tools/ui/ToolCommands.h"
-#include "shell/ui/AdminCommands.h"
 #include "reports/ui/ReportCommands.h"
+#include "shell/ui/AdminCommands.h"
+#include "tools/ui/ToolCommands.h"
 
 namespace tarvex {
 

@@ -1,31 +1,31 @@
 #include "app/Screens.h"
 
+#include "access/Session.h"
+#include "app/CommandOpeners.h"
+#include "basicdata/ui/BasicDataScreens.h"
+#include "basicdata/ui/NameDictionaryScreens.h"
+#include "basicdata/ui/PickerScreens.h"
+#include "certificates/ui/CertificateScreens.h"
+#include "demo/DemoData.h"
+#include "documents/ui/DocumentsScreens.h"
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
 #include "foundation/Schema.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/ScreenCatalog.h"
-#include "basicdata/ui/BasicDataScreens.h"
-#include "basicdata/ui/PickerScreens.h"
-#include "basicdata/ui/NameDictionaryScreens.h"
-#include "certificates/ui/CertificateScreens.h"
-#include "documents/ui/DocumentsScreens.h"
+#include "ledger/ui/ImportScreens.h"
 #include "ledger/ui/LedgerScreens.h"
 #include "ledger/ui/PictureScreens.h"
 #include "ledger/ui/QueryScreens.h"
 #include "ledger/ui/RegisterScreens.h"
-#include "ledger/ui/ImportScreens.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
-#include "reminders/ui/ReminderScreens.h"
 #include "movements/ui/MovementScreens.h"
+#include "reminders/ui/ReminderScreens.h"
 #include "reports/ui/ReportScreens.h"
-#include "tools/ui/ToolScreens.h"
-#include "demo/DemoData.h"
-#include "shell/ui/ShellScreens.h"
 #include "shell/ui/AdminScreens.h"
-#include "access/Session.h"
-#include "app/CommandOpeners.h"
+#include "shell/ui/ShellScreens.h"
 #include "shell/ui/TForm_Main.h"
+#include "tools/ui/ToolScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,7 +105,8 @@ void registerMainWindowScreens()
     AddScreen(saved);
     // A maximised main window on a 1366×768 screen (less its title bar and a task bar)
     // with the larger windows inside: nothing may be cut at the bottom.
-    const struct {
+    const struct
+    {
         const char* name;
         const char* command;
     } small[] = {{"main-1366-ledger", "仪器设备台帐"},

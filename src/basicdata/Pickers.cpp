@@ -248,9 +248,9 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
     }
     // Too long or with control characters: refused alike on both engines before any query.
     const auto refused = CheckColumnValue(dialog.table, dialog.nameColumn, name, dialog.nameLabel);
-    const auto codeRefused = dialog.codeColumn.isEmpty()
-                                 ? std::nullopt
-                                 : CheckColumnValue(dialog.table, dialog.codeColumn, entry.code.trimmed(), dialog.codeLabel);
+    const auto codeRefused = dialog.codeColumn.isEmpty() ? std::nullopt
+                                                         : CheckColumnValue(dialog.table, dialog.codeColumn,
+                                                                            entry.code.trimmed(), dialog.codeLabel);
     if (refused || codeRefused) {
         result.refusal = (refused ? refused : codeRefused)->message;
         return result;

@@ -106,8 +106,8 @@ struct AddResult
 {
     enum class Outcome { Added, EmptyCatalog, EmptyName, Duplicate, Failed };
     Outcome outcome = Outcome::Failed;
-    QVariant key;  // the database-assigned key when added
-    QString error; // the database's text when failed
+    QVariant key;    // the database-assigned key when added
+    QString error;   // the database's text when failed
     QString refusal; // Failed: why the name or code cannot be stored as typed (for the user), else empty
 };
 

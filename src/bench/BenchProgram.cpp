@@ -226,8 +226,7 @@ int RunBenchProgram(const QStringList& args, QTextStream& out, QTextStream& err)
                 } else {
                     out << FormatBenchTable(title, queryTimings) << FormatExportSummary(exports);
                     if (!loadBefore.isEmpty())
-                        out << "load average (1 min) before / after: " << loadBefore << " / " << loadAverage()
-                            << "\n";
+                        out << "load average (1 min) before / after: " << loadBefore << " / " << loadAverage() << "\n";
                 }
             } else if (only == QLatin1String("import")) {
                 // 10 000 rows (--rows) of a workbook imported, a few runs (the rows are deleted after each).

@@ -75,7 +75,6 @@ QSqlDatabase FreshConnection::db() const
     return QSqlDatabase::database(m_name, false);
 }
 
-
 double BenchTiming::first() const
 {
     return samples.isEmpty() ? 0 : samples.first();
@@ -137,11 +136,12 @@ QString FormatBenchTable(const QString& title, const QList<BenchTiming>& timings
          QStringLiteral("min ms"), QStringLiteral("goal ms"), QStringLiteral("met"), QStringLiteral("over goal")});
     for (const BenchTiming& t : timings) {
         const QString goal = t.goalMs > 0 ? ms(t.goalMs) : QStringLiteral("-");
-        const QString met = t.goalMs <= 0 ? QStringLiteral("-") : t.met() ? QStringLiteral("yes") : QStringLiteral("NO");
+        const QString met = t.goalMs <= 0 ? QStringLiteral("-")
+                            : t.met()     ? QStringLiteral("yes")
+                                          : QStringLiteral("NO");
         const QStringList over = t.overGoal();
-        row(t.operation,
-            {QString::number(t.samples.size()), ms(t.first()), ms(t.median()), ms(t.max()), ms(t.min()), goal, met,
-             over.isEmpty() ? QStringLiteral("-") : over.join(QLatin1Char(','))});
+        row(t.operation, {QString::number(t.samples.size()), ms(t.first()), ms(t.median()), ms(t.max()), ms(t.min()),
+                          goal, met, over.isEmpty() ? QStringLiteral("-") : over.join(QLatin1Char(','))});
     }
     return out;
 }

@@ -18,7 +18,8 @@ namespace {
 
 const QString kCodePrefix = QStringLiteral("BENCH-");
 
-struct ClientResult {
+struct ClientResult
+{
     QList<double> saves;
     QList<double> reads;
     int failures = 0;
@@ -64,7 +65,8 @@ void runClient(const ConnectionParams& params, int client, int saves, int maxKey
             bool ok = rs.append();
             if (ok) {
                 rs.setValue(QStringLiteral("SheBeiMingCheng"), QStringLiteral("并发测试仪器"));
-                rs.setValue(QStringLiteral("SheBeiBianHao"), QStringLiteral("%1%2-%3").arg(kCodePrefix).arg(client).arg(i));
+                rs.setValue(QStringLiteral("SheBeiBianHao"),
+                            QStringLiteral("%1%2-%3").arg(kCodePrefix).arg(client).arg(i));
                 ok = rs.post();
             }
             result->saves << timer.nsecsElapsed() / 1e6;
@@ -94,7 +96,8 @@ bool RunClientsBench(const ConnectionParams& params, const ClientsBenchOptions& 
     bool ok = true;
     {
         const QSqlDatabase db = QSqlDatabase::database(admin, false);
-        const QString cleanup = QStringLiteral("DELETE FROM D_YiQiSheBei WHERE SheBeiBianHao LIKE '%1%'").arg(kCodePrefix);
+        const QString cleanup =
+            QStringLiteral("DELETE FROM D_YiQiSheBei WHERE SheBeiBianHao LIKE '%1%'").arg(kCodePrefix);
         const auto rows = [&] { return ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt(); };
         ok = ExecOk(db, cleanup, {}, error);
         const int maxKey = ScalarValue(db, QStringLiteral("SELECT MAX(BianHao) FROM D_YiQiSheBei")).toInt();
@@ -106,8 +109,8 @@ bool RunClientsBench(const ConnectionParams& params, const ClientsBenchOptions& 
             std::vector<std::unique_ptr<QThread>> threads;
             std::latch start(clients + 1);
             for (int c = 0; c < clients; ++c) {
-                threads.emplace_back(QThread::create(runClient, params, c, options.saves, maxKey, std::ref(start),
-                                                     &results[c]));
+                threads.emplace_back(
+                    QThread::create(runClient, params, c, options.saves, maxKey, std::ref(start), &results[c]));
                 threads.back()->start();
             }
             QElapsedTimer wall;

@@ -58,9 +58,8 @@ bool writeWorkbook(const QString& path, int rows, QString* error)
                QStringLiteral("李四")};
         return true;
     };
-    const SheetResult result =
-        WriteSpreadsheet(path, QuerySheetSettings({rows, 0}, QStringLiteral("bench"), QDateTime::currentDateTime()),
-                         source);
+    const SheetResult result = WriteSpreadsheet(
+        path, QuerySheetSettings({rows, 0}, QStringLiteral("bench"), QDateTime::currentDateTime()), source);
     if (!result.ok)
         *error = result.error;
     return result.ok;
@@ -93,8 +92,8 @@ bool RunImportBench(const QSqlDatabase& db, const ImportBenchOptions& options, Q
     if (!writeWorkbook(path, options.rows, error) || !removeImported(db, error))
         return false;
     result->fileBytes = QFileInfo(path).size();
-    const int category = ScalarValue(db, Dialect(db).limitOne(QStringLiteral("SELECT ID FROM J_YiQiType ORDER BY ID")))
-                             .toInt();
+    const int category =
+        ScalarValue(db, Dialect(db).limitOne(QStringLiteral("SELECT ID FROM J_YiQiType ORDER BY ID"))).toInt();
 
     const QString rows = QString::number(options.rows);
     BenchTiming read{QStringLiteral("import: read and check %1 rows").arg(rows), {}, 0};

@@ -14,12 +14,12 @@ namespace {
 
 // The fields of the edit page (" 输入数据 "), read for the current instrument.
 const QStringList kEditFields = {
-    QStringLiteral("SheBeiBianHao"),     QStringLiteral("GuZiBianHao"),  QStringLiteral("SheBeiMingCheng"),
-    QStringLiteral("SheBeiPinPai"),      QStringLiteral("ChuChangBianHao"), QStringLiteral("XingHaoGuiGe"),
-    QStringLiteral("JingDu"),            QStringLiteral("SheBeiDengJi"), QStringLiteral("ShengChanRiQi"),
-    QStringLiteral("DanJia"),            QStringLiteral("GouRuRiQi"),    QStringLiteral("ShengChanChangJia"),
-    QStringLiteral("CatalogID"),         QStringLiteral("SheBeiZhuangTai"), QStringLiteral("PeiShuDanWei"),
-    QStringLiteral("CunFanWeiZi"),       QStringLiteral("JianDingZhouQi"), QStringLiteral("ZheJiuNianXian"),
+    QStringLiteral("SheBeiBianHao"), QStringLiteral("GuZiBianHao"),     QStringLiteral("SheBeiMingCheng"),
+    QStringLiteral("SheBeiPinPai"),  QStringLiteral("ChuChangBianHao"), QStringLiteral("XingHaoGuiGe"),
+    QStringLiteral("JingDu"),        QStringLiteral("SheBeiDengJi"),    QStringLiteral("ShengChanRiQi"),
+    QStringLiteral("DanJia"),        QStringLiteral("GouRuRiQi"),       QStringLiteral("ShengChanChangJia"),
+    QStringLiteral("CatalogID"),     QStringLiteral("SheBeiZhuangTai"), QStringLiteral("PeiShuDanWei"),
+    QStringLiteral("CunFanWeiZi"),   QStringLiteral("JianDingZhouQi"),  QStringLiteral("ZheJiuNianXian"),
     QStringLiteral("BeiZhu")};
 
 // What the ledger window holds on its connection.
@@ -149,7 +149,8 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
     for (int i = 0; i < m_opt.runs; ++i) {
         if (i > 0 && !openRoot())
             return done(fail(QStringLiteral("list"), m_w->rs.lastError()));
-        if (!time(anchors, [&] { return m_w->rs.readAnchors() || fail(QStringLiteral("anchors"), m_w->rs.lastError()); }))
+        if (!time(anchors,
+                  [&] { return m_w->rs.readAnchors() || fail(QStringLiteral("anchors"), m_w->rs.lastError()); }))
             return done(false);
     }
 
@@ -188,7 +189,8 @@ bool Bench::run(QList<BenchTiming>* out, QString* error)
     // re-sorted by name, the row kept, its screen shown; then back by code.
     if (!fresh(true))
         return done(false);
-    BenchTiming resort{QStringLiteral("re-sort the list by name, keeping a row far down: reopen + its screen"), {}, 1000};
+    BenchTiming resort{
+        QStringLiteral("re-sort the list by name, keeping a row far down: reopen + its screen"), {}, 1000};
     for (int i = 0; i < m_opt.runs; ++i) {
         if (!m_w->rs.setCurrentRow(randomRow()))
             return done(fail(QStringLiteral("move"), m_w->rs.lastError()));

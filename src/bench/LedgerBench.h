@@ -6,10 +6,11 @@
 
 namespace tarvex {
 
-struct BenchOptions {
-    int runs = 15;        // timed runs of each operation
-    int screenRows = 40;  // rows of a grid's first screen
-    quint32 seed = 7;     // which instruments and categories are visited
+struct BenchOptions
+{
+    int runs = 15;       // timed runs of each operation
+    int screenRows = 40; // rows of a grid's first screen
+    quint32 seed = 7;    // which instruments and categories are visited
 };
 
 // Times the instrument ledger's operations on a database the way the ledger
@@ -19,7 +20,6 @@ struct BenchOptions {
 // register of it reopened), saving an edited code (the save checks with the
 // duplicate query, then the post) and deleting an instrument with its
 // registers. It edits and deletes instruments of the database it is given.
-bool RunLedgerBench(const QSqlDatabase& db, const BenchOptions& options, QList<BenchTiming>* timings,
-                    QString* error);
+bool RunLedgerBench(const QSqlDatabase& db, const BenchOptions& options, QList<BenchTiming>* timings, QString* error);
 
 } // namespace tarvex

@@ -71,7 +71,8 @@ bool RunMemoryBench(const QSqlDatabase& like, int screenRows, QList<MemoryStep>*
         CatalogTree tree(CatalogInstances::InstrumentCategories(), db);
         timer.start();
         if (!tree.LoadTree() || !store.showCategory(ledger, tree, CatalogTree::RootID)) {
-            *error = QStringLiteral("ledger list: ") + (ledger.lastError().isEmpty() ? tree.resultText() : ledger.lastError());
+            *error = QStringLiteral("ledger list: ") +
+                     (ledger.lastError().isEmpty() ? tree.resultText() : ledger.lastError());
             return false;
         }
         scroll(ledger, screenRows);

@@ -60,7 +60,6 @@ public:
     bool run(QList<BenchTiming>* out, ExportBenchResult* exports, QString* error);
 
 private:
-
     bool loginCheck(const QSqlDatabase& db, const QDate& today, bool expectDue);
     bool reminderWindowTab(const QSqlDatabase& db, ReminderKind kind);
     bool openAllRows(const QSqlDatabase& db, QSqlQuery* rows);
@@ -240,8 +239,8 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
     };
 
     // The program's start-up around the login dialog, each run on a new connection.
-    BenchTiming startup{QStringLiteral("login: database opened, main window settings, accounts, account, rights"), {},
-                        300};
+    BenchTiming startup{
+        QStringLiteral("login: database opened, main window settings, accounts, account, rights"), {}, 300};
     if (!RunStartupBench(m_db, m_opt.runs, &startup, &m_error))
         return done(false);
 
@@ -250,8 +249,8 @@ bool QueryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStrin
     BenchTiming login{QStringLiteral("login reminder check, rows due: instrument, certificate, standard"), {}, 300};
     if (!series(login, m_opt.runs, [&](const QSqlDatabase& db) { return loginCheck(db, QDate::currentDate(), true); }))
         return done(false);
-    BenchTiming loginNone{QStringLiteral("login reminder check, nothing due: instrument, certificate, standard"), {},
-                          300};
+    BenchTiming loginNone{
+        QStringLiteral("login reminder check, nothing due: instrument, certificate, standard"), {}, 300};
     const QDate farAhead = QDate::currentDate().addYears(100);
     if (!series(loginNone, m_opt.runs, [&](const QSqlDatabase& db) { return loginCheck(db, farAhead, false); }))
         return done(false);

@@ -8,11 +8,11 @@ namespace tarvex {
 
 struct QueryBenchOptions
 {
-    int runs = 15;       // timed runs of the short operations
-    int exportRuns = 3;  // timed runs of each whole-list export
-    int screenRows = 40; // rows of a grid's first screen
+    int runs = 15;                                    // timed runs of the short operations
+    int exportRuns = 3;                               // timed runs of each whole-list export
+    int screenRows = 40;                              // rows of a grid's first screen
     QString nameCriterion = QStringLiteral("全站仪"); // "仪器名称" of the second query
-    QString workDir;     // where the exported files are written; empty: a temporary folder
+    QString workDir;                                  // where the exported files are written; empty: a temporary folder
     // LibreOffice's program for the comparison; empty: `soffice` on PATH; "-": skip it.
     QString soffice;
 };
@@ -20,11 +20,11 @@ struct QueryBenchOptions
 // The whole-list export and its comparison with LibreOffice.
 struct ExportBenchResult
 {
-    qint64 rows = 0;           // data rows exported
-    double xlsxMs = 0;         // median of our .xlsx export
-    double csvMs = 0;          // median of writing the same rows as CSV
-    double libreOfficeMs = 0;  // median of LibreOffice's CSV to .xlsx conversion; 0 when skipped
-    QString libreOfficeNote;   // the program used, or why the comparison was skipped
+    qint64 rows = 0;          // data rows exported
+    double xlsxMs = 0;        // median of our .xlsx export
+    double csvMs = 0;         // median of writing the same rows as CSV
+    double libreOfficeMs = 0; // median of LibreOffice's CSV to .xlsx conversion; 0 when skipped
+    QString libreOfficeNote;  // the program used, or why the comparison was skipped
 };
 
 // Times what a user waits for around the instrument query and the reminders:

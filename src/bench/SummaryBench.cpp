@@ -98,9 +98,9 @@ bool SummaryBench::exportXlsx(const QString& path)
     QString error;
     if (!OpenSummaryRows(m_db, *m_ledger, m_all, &rows, &error))
         return fail(QStringLiteral("ledger export query"), error);
-    const SheetResult result = WriteSpreadsheet(path, SummarySheet(*m_ledger, QStringLiteral("Admin"),
-                                                                   QDateTime::currentDateTime()),
-                                                QueryRowSource(&rows, m_ledger->columns));
+    const SheetResult result =
+        WriteSpreadsheet(path, SummarySheet(*m_ledger, QStringLiteral("Admin"), QDateTime::currentDateTime()),
+                         QueryRowSource(&rows, m_ledger->columns));
     if (!result.ok)
         return fail(QStringLiteral("ledger export"), result.error);
     m_exported = result.rows;
@@ -165,18 +165,18 @@ bool SummaryBench::run(QList<BenchTiming>* out, ExportBenchResult* exports, QStr
     };
     m_all.yearTicked = false;
     // The demo's latest year of calibrations.
-    const int year = ToDateTime(ScalarValue(m_db, QStringLiteral("SELECT MAX(JianDingRiQi) FROM C_JianDingRiQi")))
-                         .date()
-                         .year();
+    const int year =
+        ToDateTime(ScalarValue(m_db, QStringLiteral("SELECT MAX(JianDingRiQi) FROM C_JianDingRiQi"))).date().year();
     const SummaryCriteria oneYear = SummaryCriteria::forYear(year > 0 ? year : QDate::currentDate().year());
 
     BenchTiming ledgerYear{QStringLiteral("calibration ledger, one year: list + footer + first screen"), {}, 1000};
     BenchTiming ledgerAll{QStringLiteral("calibration ledger, every year: list + footer + first screen"), {}, 1000};
-    BenchTiming depreciation{QStringLiteral("depreciation ledger, every instrument: computed + footer + first screen"),
-                             {}, 1000};
+    BenchTiming depreciation{
+        QStringLiteral("depreciation ledger, every instrument: computed + footer + first screen"), {}, 1000};
     for (int i = 0; i < m_opt.runs; ++i) {
-        if (!time(ledgerYear, [&] { return openLedger(oneYear); }) || !time(ledgerAll, [&] { return openLedger(m_all); })
-            || !time(depreciation, [&] { return openDepreciation(); }))
+        if (!time(ledgerYear, [&] { return openLedger(oneYear); }) ||
+            !time(ledgerAll, [&] { return openLedger(m_all); }) ||
+            !time(depreciation, [&] { return openDepreciation(); }))
             return done(false);
     }
 

@@ -52,16 +52,17 @@ TwinRegisterDef certificates()
                         QStringLiteral("YouXiaoRiQi"),     QStringLiteral("HuanZhengRiQi"),
                         QStringLiteral("BeiZhu"),          QStringLiteral("Ext")};
     d.recordColumns = d.historyColumns + QStringList{QStringLiteral("ChengPinInfoKeyID")};
-    d.dialogFields = {box("ZhengShuName", "证书名称：", FK::Text, 200),
-                      box("ZhengShuBianHao", "证书编号：", FK::Text, 50),
-                      box("FaZhengDanWei", "发证单位：", FK::Text, 200),
-                      box("FaZhengRiQi", "发证日期：", FK::Date),
-                      box("YouXiaoRiQi", "有效日期：", FK::Date),
-                      box("HuanZhengRiQi", "换证日期：", FK::Date),
-                      box("BeiZhu", "备　　注：", FK::Memo, 100)};
-    d.listColumns = {col("ZhengShuName", "证书名称"),          col("ZhengShuBianHao", "证书编号"),
-                     col("FaZhengDanWei", "发证单位"),         col("FaZhengRiQi", "发证日期", GK::Date),
-                     col("YouXiaoRiQi", "有效日期", GK::Date), col("HuanZhengRiQi", "换证日期", GK::Date),
+    d.dialogFields = {
+        box("ZhengShuName", "证书名称：", FK::Text, 200),  box("ZhengShuBianHao", "证书编号：", FK::Text, 50),
+        box("FaZhengDanWei", "发证单位：", FK::Text, 200), box("FaZhengRiQi", "发证日期：", FK::Date),
+        box("YouXiaoRiQi", "有效日期：", FK::Date),        box("HuanZhengRiQi", "换证日期：", FK::Date),
+        box("BeiZhu", "备　　注：", FK::Memo, 100)};
+    d.listColumns = {col("ZhengShuName", "证书名称"),
+                     col("ZhengShuBianHao", "证书编号"),
+                     col("FaZhengDanWei", "发证单位"),
+                     col("FaZhengRiQi", "发证日期", GK::Date),
+                     col("YouXiaoRiQi", "有效日期", GK::Date),
+                     col("HuanZhengRiQi", "换证日期", GK::Date),
                      col("BeiZhu", "备注")};
     d.emptyName = u("请输入证书名称！");
     d.nameExists = u("已有相同证书名称，请重新输入！");
@@ -97,23 +98,23 @@ TwinRegisterDef standards()
     d.catalogs = &CatalogInstances::StandardCategories();
     d.history = &StandardHistory();
     // No renewal date box: the record keeps its HuanZhengRiQi, history rows copy it.
-    d.historyColumns = {QStringLiteral("BiaoZhunBianHao"), QStringLiteral("BeiAnHao"),
-                        QStringLiteral("BiaoZhunName"),    QStringLiteral("FaZhengDanWei"),
-                        QStringLiteral("FaZhengRiQi"),     QStringLiteral("YouXiaoRiQi"),
-                        QStringLiteral("HuanZhengRiQi"),   QStringLiteral("BeiZhu"),
-                        QStringLiteral("Ext")};
+    d.historyColumns = {
+        QStringLiteral("BiaoZhunBianHao"), QStringLiteral("BeiAnHao"),    QStringLiteral("BiaoZhunName"),
+        QStringLiteral("FaZhengDanWei"),   QStringLiteral("FaZhengRiQi"), QStringLiteral("YouXiaoRiQi"),
+        QStringLiteral("HuanZhengRiQi"),   QStringLiteral("BeiZhu"),      QStringLiteral("Ext")};
     d.recordColumns = d.historyColumns + QStringList{QStringLiteral("ChengPinInfoKeyID")};
     d.recordColumns.removeAll(QStringLiteral("HuanZhengRiQi"));
-    d.dialogFields = {box("BiaoZhunName", "标准名称：", FK::Text, 200),
-                      box("BiaoZhunBianHao", "标 准 号：", FK::Text, 50),
-                      box("BeiAnHao", "备 案 号：", FK::Text, 50),
-                      box("FaZhengDanWei", "备案单位：", FK::Text, 200),
-                      box("FaZhengRiQi", "备案日期：", FK::Date),
-                      box("YouXiaoRiQi", "有效日期：", FK::Date),
-                      box("BeiZhu", "备　　注：", FK::Memo, 100)};
-    d.listColumns = {col("BiaoZhunName", "标准名称"),          col("BiaoZhunBianHao", "标准号"),
-                     col("BeiAnHao", "备案号"),                col("FaZhengRiQi", "备案日期", GK::Date),
-                     col("YouXiaoRiQi", "有效日期", GK::Date), col("FaZhengDanWei", "备案单位"),
+    d.dialogFields = {
+        box("BiaoZhunName", "标准名称：", FK::Text, 200), box("BiaoZhunBianHao", "标 准 号：", FK::Text, 50),
+        box("BeiAnHao", "备 案 号：", FK::Text, 50),      box("FaZhengDanWei", "备案单位：", FK::Text, 200),
+        box("FaZhengRiQi", "备案日期：", FK::Date),       box("YouXiaoRiQi", "有效日期：", FK::Date),
+        box("BeiZhu", "备　　注：", FK::Memo, 100)};
+    d.listColumns = {col("BiaoZhunName", "标准名称"),
+                     col("BiaoZhunBianHao", "标准号"),
+                     col("BeiAnHao", "备案号"),
+                     col("FaZhengRiQi", "备案日期", GK::Date),
+                     col("YouXiaoRiQi", "有效日期", GK::Date),
+                     col("FaZhengDanWei", "备案单位"),
                      col("BeiZhu", "备注")};
     d.emptyName = u("请输入标准名称！");
     d.nameExists = u("已有相同标准名称，请重新输入！");

@@ -31,7 +31,7 @@ struct TwinRegisterDef
     QString addCaption;  // "新增证书信息"
     QString modifyClass; // TModify_ZhengShuInfo_Form
     QString modifyCaption;
-    QString fileClass; // TAdd_ZhengShuFile_Form
+    QString fileClass;     // TAdd_ZhengShuFile_Form
     QString historyPage;   // "历史记录"
     QString documentsPage; // "证书相关文档"
 

@@ -268,9 +268,9 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
         }
     } else {
         QString error;
-        const QVariant newest =
-            ScalarValue(db, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = :key").arg(def.historyKey, def.historyTable, def.key),
-                        {{QStringLiteral(":key"), key}}, &error);
+        const QVariant newest = ScalarValue(
+            db, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = :key").arg(def.historyKey, def.historyTable, def.key),
+            {{QStringLiteral(":key"), key}}, &error);
         if (!error.isEmpty())
             return failed(error);
         if (!newest.isNull()) {

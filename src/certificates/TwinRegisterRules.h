@@ -57,8 +57,7 @@ bool ReadTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def, int key,
 
 // Deletes a record with its history and its documents in one transaction.
 bool DeleteTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def, int key, QString* error = nullptr);
-bool DeleteTwinHistoryRow(const QSqlDatabase& db, const TwinRegisterDef& def, int historyKey,
-                          QString* error = nullptr);
+bool DeleteTwinHistoryRow(const QSqlDatabase& db, const TwinRegisterDef& def, int historyKey, QString* error = nullptr);
 
 // "确定要删除证书编号为: " + "\r" + number + " 的记录吗?"
 QString TwinDeleteQuestion(const TwinRegisterDef& def, const QString& number);

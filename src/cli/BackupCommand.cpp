@@ -30,7 +30,8 @@ int OpenDatabaseAsIs(const QCommandLineParser& parser, const QString& connection
 }
 
 BackupCommand::BackupCommand()
-    : Command(QStringLiteral("backup"), QStringLiteral("备份数据库 (SQLite 文件的一致副本, 或 PostgreSQL 的 pg_dump 存档)"))
+    : Command(QStringLiteral("backup"),
+              QStringLiteral("备份数据库 (SQLite 文件的一致副本, 或 PostgreSQL 的 pg_dump 存档)"))
 {
 }
 
@@ -72,8 +73,8 @@ int BackupCommand::run(const QCommandLineParser& parser, CliStreams& io) const
             CloseDatabase(CliConnection());
             return 1;
         }
-        target = QDir(BackupFolderPath())
-                     .filePath(ProposedBackupName(BackupPurpose::Routine, QDateTime::currentDateTime()));
+        target =
+            QDir(BackupFolderPath()).filePath(ProposedBackupName(BackupPurpose::Routine, QDateTime::currentDateTime()));
     }
     target = QFileInfo(target).absoluteFilePath();
     QString error;

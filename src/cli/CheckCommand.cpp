@@ -112,7 +112,8 @@ bool thoroughCheck(const QSqlDatabase& db, CliStreams& io)
         sound = false;
     } else if (version != CurrentSchemaVersion) {
         io.out << "数据库结构版本 " << version << ", 本程序为 " << CurrentSchemaVersion
-               << (version < CurrentSchemaVersion ? " (可用 tarvex-cli upgrade 升级)" : " (数据库属于更新的程序)") << "\n";
+               << (version < CurrentSchemaVersion ? " (可用 tarvex-cli upgrade 升级)" : " (数据库属于更新的程序)")
+               << "\n";
         sound = false;
     } else {
         io.out << "数据库结构版本: " << version << "\n";
@@ -152,9 +153,9 @@ void CheckCommand::addOptions(QCommandLineParser& parser) const
 {
     parser.setApplicationDescription(QStringLiteral("连接数据库并报告连接到了什么 (不显示密码)。"));
     AddDatabaseOptions(parser);
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("thorough"),
-        QStringLiteral("让数据库引擎检查数据库: SQLite 文件的完整性, 服务器的应答; 以及结构版本、每个数据表能否读出和存储的到期日期")));
+    parser.addOption(QCommandLineOption(QStringLiteral("thorough"),
+                                        QStringLiteral("让数据库引擎检查数据库: SQLite 文件的完整性, 服务器的应答; "
+                                                       "以及结构版本、每个数据表能否读出和存储的到期日期")));
     parser.addOption(QCommandLineOption(QStringLiteral("refill-due-dates"),
                                         QStringLiteral("按检定、核查记录重新计算存储的到期日期")));
 }
@@ -175,8 +176,8 @@ int CheckCommand::run(const QCommandLineParser& parser, CliStreams& io) const
         io.out << "配置文件: " << (configFound ? config : QStringLiteral("无 (使用内置数据库)")) << "\n";
         QString typeText;
         if (configFound && !namesUsableDatabaseType(config, &typeText)) {
-            io.err << "tarvex-cli check: " << config << " 中的数据库类型 DatabaseType="
-                   << (typeText.isEmpty() ? QStringLiteral("(空)") : typeText)
+            io.err << "tarvex-cli check: " << config
+                   << " 中的数据库类型 DatabaseType=" << (typeText.isEmpty() ? QStringLiteral("(空)") : typeText)
                    << " 不可用 (0: SQLite 数据库文件, 1: PostgreSQL 服务器), 没有连接数据库。\n";
             return 1;
         }

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "cli/BackupCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/ConfigCommand.h"
 #include "cli/DemoCommand.h"
@@ -7,9 +8,8 @@
 #include "cli/ImportCommand.h"
 #include "cli/InitCommand.h"
 #include "cli/RemindersCommand.h"
-#include "cli/UpgradeCommand.h"
-#include "cli/BackupCommand.h"
 #include "cli/RestoreCommand.h"
+#include "cli/UpgradeCommand.h"
 
 namespace tarvex {
 

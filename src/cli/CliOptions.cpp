@@ -15,13 +15,14 @@ QString CliConnection()
 void AddDatabaseOptions(QCommandLineParser& parser)
 {
     parser.addOption({QStringLiteral("sqlite"), QStringLiteral("使用此 SQLite 数据库文件。"), QStringLiteral("PATH")});
-    parser.addOption({QStringLiteral("pg"),
-                      QStringLiteral("使用此 PostgreSQL 数据库 (如 \"host=localhost port=5432 dbname=tarvex user=tarvex\")。"),
-                      QStringLiteral("CONNINFO")});
+    parser.addOption(
+        {QStringLiteral("pg"),
+         QStringLiteral("使用此 PostgreSQL 数据库 (如 \"host=localhost port=5432 dbname=tarvex user=tarvex\")。"),
+         QStringLiteral("CONNINFO")});
 }
 
-CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, const QString& prefix,
-                          QTextStream& out, QTextStream& err, int positional)
+CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, const QString& prefix, QTextStream& out,
+                          QTextStream& err, int positional)
 {
     parser.addHelpOption();
     if (!parser.parse(args)) {
@@ -33,7 +34,8 @@ CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, c
         return CliParse::Help;
     }
     if (parser.positionalArguments().size() > positional) {
-        err << prefix << ": 多余的参数: " << parser.positionalArguments().mid(positional).join(QLatin1Char(' ')) << "\n";
+        err << prefix << ": 多余的参数: " << parser.positionalArguments().mid(positional).join(QLatin1Char(' '))
+            << "\n";
         return CliParse::Bad;
     }
     return CliParse::Go;

@@ -18,8 +18,8 @@ void AddDatabaseOptions(QCommandLineParser& parser);
 enum class CliParse { Go, Help, Bad };
 // Adds --help, parses and refuses positional arguments beyond `positional`;
 // `prefix` ("tarvex-cli export") leads the error lines. Help has been printed on Help.
-CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, const QString& prefix,
-                          QTextStream& out, QTextStream& err, int positional = 0);
+CliParse ParseCommandLine(QCommandLineParser& parser, const QStringList& args, const QString& prefix, QTextStream& out,
+                          QTextStream& err, int positional = 0);
 
 // The database named by --sqlite or --pg. `given` tells whether one was named;
 // false (after an error line) when the options are wrong.

@@ -67,7 +67,11 @@ int exportSheet(const QSqlDatabase& db, const QCommandLineParser& parser, std::o
 
 } // namespace
 
-ExportCommand::ExportCommand() : Command(QStringLiteral("export"), QStringLiteral("把仪器设备查询的列表导出为 Excel 工作簿 (全部仪器或一个仪器类别)")) {}
+ExportCommand::ExportCommand()
+    : Command(QStringLiteral("export"),
+              QStringLiteral("把仪器设备查询的列表导出为 Excel 工作簿 (全部仪器或一个仪器类别)"))
+{
+}
 
 void ExportCommand::addOptions(QCommandLineParser& parser) const
 {

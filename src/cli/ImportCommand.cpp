@@ -36,9 +36,9 @@ int importWorkbook(const QSqlDatabase& db, const QString& path, int category, co
         err << "tarvex-cli import: 数据库中没有本程序的数据表\n";
         return ImportDatabaseError;
     }
-    if (category != 0 &&
-        !ScalarValue(db, QStringLiteral("SELECT ID FROM J_YiQiType WHERE ID = :ID"), {{QStringLiteral(":ID"), category}})
-             .isValid()) {
+    if (category != 0 && !ScalarValue(db, QStringLiteral("SELECT ID FROM J_YiQiType WHERE ID = :ID"),
+                                      {{QStringLiteral(":ID"), category}})
+                              .isValid()) {
         err << "tarvex-cli import: --category: 没有 ID 为 " << category << " 的仪器类别\n";
         return ImportBadArguments;
     }
@@ -80,7 +80,8 @@ int importWorkbook(const QSqlDatabase& db, const QString& path, int category, co
 } // namespace
 
 ImportCommand::ImportCommand()
-    : Command(QStringLiteral("import"), QStringLiteral("从 Excel 工作簿 (.xls / .xlsx) 导入仪器, 先检查, 全部导入或一台也不导入"))
+    : Command(QStringLiteral("import"),
+              QStringLiteral("从 Excel 工作簿 (.xls / .xlsx) 导入仪器, 先检查, 全部导入或一台也不导入"))
 {
 }
 
@@ -98,7 +99,8 @@ void ImportCommand::addOptions(QCommandLineParser& parser) const
                        "  4  工作簿有问题或无法读取, 没有导入任何仪器"));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("要导入的工作簿 (.xls 或 .xlsx)。"));
     parser.addOption({QStringLiteral("category"),
-                      QStringLiteral("导入到此仪器类别 (J_YiQiType 的 ID; 默认 0, 即目录树的根)。"), QStringLiteral("ID")});
+                      QStringLiteral("导入到此仪器类别 (J_YiQiType 的 ID; 默认 0, 即目录树的根)。"),
+                      QStringLiteral("ID")});
     parser.addOption({QStringLiteral("dry-run"), QStringLiteral("只读取和检查, 不写入。")});
     AddAccountOptions(parser, QStringLiteral("以本程序的此账户登录导入, 记为录入员; 须有仪器设备台帐及其修改的权限\n"
                                              "(默认: 以数据库本身的连接导入, 录入员记为当前系统用户名)。"));

@@ -108,7 +108,11 @@ QString usage()
 
 } // namespace
 
-RemindersCommand::RemindersCommand() : Command(QStringLiteral("reminders"), QStringLiteral("列出到期或超期的检定、期间核查、附件检定及证书、标准 (有到期项时退出码为 3)")) {}
+RemindersCommand::RemindersCommand()
+    : Command(QStringLiteral("reminders"),
+              QStringLiteral("列出到期或超期的检定、期间核查、附件检定及证书、标准 (有到期项时退出码为 3)"))
+{
+}
 
 void RemindersCommand::addOptions(QCommandLineParser& parser) const
 {
@@ -253,8 +257,7 @@ int RemindersCommand::run(const QCommandLineParser& parser, CliStreams& io) cons
                     << " 天\n";
                 for (int i = 0; i < all.size(); ++i) {
                     const ReminderListDef& list = *all[i].list;
-                    const QString tab =
-                        all[i].overdue ? list.overdueTabCaption : AheadTabCaption(list, all[i].days);
+                    const QString tab = all[i].overdue ? list.overdueTabCaption : AheadTabCaption(list, all[i].days);
                     out << "\n" << list.pageCaption << " - " << tab << ": " << results[i].size() << " 条记录\n";
                     if (results[i].isEmpty())
                         continue;

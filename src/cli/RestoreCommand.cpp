@@ -65,8 +65,9 @@ int RestoreCommand::run(const QCommandLineParser& parser, CliStreams& io) const
         return fail(QStringLiteral("还原数据库失败: ") + error);
     if (!EnsureBackupFolder())
         return fail(QStringLiteral("无法建立文件夹 ") + QDir::toNativeSeparators(BackupFolderPath()));
-    const QString proposed = QDir(BackupFolderPath())
-                                 .filePath(ProposedBackupName(BackupPurpose::BeforeRestore, QDateTime::currentDateTime()));
+    const QString proposed =
+        QDir(BackupFolderPath())
+            .filePath(ProposedBackupName(BackupPurpose::BeforeRestore, QDateTime::currentDateTime()));
     // Two restores within a second propose the same name; the second gets a number.
     QString safety = proposed;
     for (int n = 2; QFileInfo::exists(safety) && n < 100; ++n)

@@ -179,8 +179,9 @@ bool BatchInsert::flushArrays()
         for (const QString& type : std::as_const(m_types))
             arrays << QStringLiteral("?::%1[]").arg(type);
         m_full.emplace(m_db);
-        if (!m_full->prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-                                 .arg(m_table, m_columns.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")))))
+        if (!m_full->prepare(
+                QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                    .arg(m_table, m_columns.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")))))
             return fail(*m_full);
     }
     for (int i = 0; i < m_arrayText.size(); ++i) {
@@ -198,8 +199,8 @@ bool BatchInsert::flushArrays()
 
 QString BatchInsert::statement(int rows) const
 {
-    const QString one =
-        QStringLiteral("(") + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QStringLiteral(")");
+    const QString one = QStringLiteral("(") +
+                        QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QStringLiteral(")");
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
         .arg(m_table, m_columns.join(QStringLiteral(", ")), QStringList(rows, one).join(QLatin1Char(',')));
 }

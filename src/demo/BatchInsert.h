@@ -40,7 +40,7 @@ private:
     QSqlDatabase m_db;
     QString m_table;
     QStringList m_columns;
-    bool m_arrays;     // PostgreSQL: one array per column (rows of values for binary columns)
+    bool m_arrays; // PostgreSQL: one array per column (rows of values for binary columns)
     int m_perStatement;
     QVariantList m_pending;
     QList<QString> m_arrayText; // PostgreSQL: the array literal being built, per column

@@ -65,9 +65,8 @@ const Accessory kThermoAccessories[] = {{"铂电阻温度传感器", "PT100", 12
 const Accessory kNdtAccessories[] = {{"钢砧", "GZ-16", 12}, {"直探头", "2.5P20", 0}, {"耦合剂", "", 0}};
 
 const std::span<const Accessory> kAccessorySets[] = {
-    kSurveyAccessories,  kGnssAccessories,    kTestingMachineAccessories,
-    kPressAccessories,   kBalanceAccessories, kChemistryAccessories,
-    kElectricAccessories, kThermoAccessories, kNdtAccessories,
+    kSurveyAccessories,    kGnssAccessories,     kTestingMachineAccessories, kPressAccessories, kBalanceAccessories,
+    kChemistryAccessories, kElectricAccessories, kThermoAccessories,         kNdtAccessories,
 };
 
 // clang-format off
@@ -225,88 +224,155 @@ const Dealer kDealers[] = {
 // Excluded from reminders: 停用, 待报废, 报废, 丢失, 无需再检定. Besides these
 // shares, one instrument in a hundred is placed in each of them (see DemoData).
 const State kStates[] = {
-    {"在用", "ZY", 850}, {"备用", "BY", 70},  {"维修中", "WXZ", 27}, {"封存", "FC", 30},
-    {"停用", "TY", 8},   {"待报废", "DBF", 4}, {"报废", "BF", 6},    {"丢失", "DS", 2},
-    {"无需再检定", "WXZJD", 3},
+    {"在用", "ZY", 850},  {"备用", "BY", 70}, {"维修中", "WXZ", 27}, {"封存", "FC", 30},         {"停用", "TY", 8},
+    {"待报废", "DBF", 4}, {"报废", "BF", 6},  {"丢失", "DS", 2},     {"无需再检定", "WXZJD", 3},
 };
 
 const Named kDepartments[] = {
-    {"计量室", "JLS"},       {"质量安全部", "ZLAQB"}, {"中心试验室", "ZXSYS"}, {"测量队", "CLD"},
-    {"一工区", "YGQ"},       {"二工区", "EGQ"},       {"三工区", "SGQ"},       {"桥梁工区", "QLGQ"},
-    {"隧道工区", "SDGQ"},    {"机电车间", "JDCJ"},    {"工程技术部", "GCJSB"}, {"安全环保部", "AQHBB"},
+    {"计量室", "JLS"},    {"质量安全部", "ZLAQB"}, {"中心试验室", "ZXSYS"}, {"测量队", "CLD"},
+    {"一工区", "YGQ"},    {"二工区", "EGQ"},       {"三工区", "SGQ"},       {"桥梁工区", "QLGQ"},
+    {"隧道工区", "SDGQ"}, {"机电车间", "JDCJ"},    {"工程技术部", "GCJSB"}, {"安全环保部", "AQHBB"},
 };
 
 const Named kManagingDepartments[] = {
     {"设备物资部", "SBWZB"}, {"工程技术部", "GCJSB"}, {"中心试验室", "ZXSYS"}, {"质量安全部", "ZLAQB"}};
 
 const Named kStorageLocations[] = {
-    {"仪器库房", "YQKF"},     {"测量队库房", "CLDKF"}, {"力学室", "LXS"},   {"土工室", "TGS"},
-    {"化学室", "HXS"},        {"水泥室", "SNS"},       {"标养室", "BYS"},   {"计量室", "JLS"},
-    {"现场试验室", "XCSYS"},  {"电工房", "DGF"},
+    {"仪器库房", "YQKF"}, {"测量队库房", "CLDKF"}, {"力学室", "LXS"}, {"土工室", "TGS"},       {"化学室", "HXS"},
+    {"水泥室", "SNS"},    {"标养室", "BYS"},       {"计量室", "JLS"}, {"现场试验室", "XCSYS"}, {"电工房", "DGF"},
 };
 
 const Named kPlacesOfUse[] = {
-    {"1号标段", "1HBD"}, {"2号标段", "2HBD"},   {"3号标段", "3HBD"}, {"主线桥梁", "ZXQL"},
+    {"1号标段", "1HBD"},  {"2号标段", "2HBD"},  {"3号标段", "3HBD"}, {"主线桥梁", "ZXQL"},
     {"隧道进口", "SDJK"}, {"隧道出口", "SDCK"}, {"拌和站", "BHZ"},   {"预制梁场", "YZLC"},
 };
 
 const Named kInstrumentClasses[] = {{"A类", "A"}, {"B类", "B"}, {"C类", "C"}};
 
-const Named kMetrologyKinds[] = {{"几何量", "JHL"}, {"力学", "LX"},   {"热学", "RX"},   {"电磁", "DC"},
-                                 {"无线电", "WXD"}, {"光学", "GX"},   {"化学", "HX"},   {"声学", "SX"}};
+const Named kMetrologyKinds[] = {{"几何量", "JHL"}, {"力学", "LX"}, {"热学", "RX"}, {"电磁", "DC"},
+                                 {"无线电", "WXD"}, {"光学", "GX"}, {"化学", "HX"}, {"声学", "SX"}};
 
-const Named kGrades[] = {{"一级", "YJ"},   {"二级", "EJ"},   {"三级", "SJ"},   {"Ⅰ级", "IJ"}, {"Ⅱ级", "IIJ"},
-                         {"Ⅲ级", "IIIJ"}, {"0.5级", "05J"}, {"1级", "1J"}, {"2级", "2J"}, {"0.05级", "005J"}};
+const Named kGrades[] = {{"一级", "YJ"},  {"二级", "EJ"},   {"三级", "SJ"}, {"Ⅰ级", "IJ"}, {"Ⅱ级", "IIJ"},
+                         {"Ⅲ级", "IIIJ"}, {"0.5级", "05J"}, {"1级", "1J"},  {"2级", "2J"}, {"0.05级", "005J"}};
 
-const Named kAccuracies[] = {{"2\"", "2M"},          {"±0.3mm/km", "03MM"}, {"±1.5mm/km", "15MM"}, {"±1.5mm", "15"},
-                             {"0.02mm", "002"},      {"0.01mm", "001"},     {"0.1mg", "01MG"},      {"±0.5℃", "05C"},
-                             {"1级", "1J"},          {"0.5级", "05J"},      {"1.6级", "16J"},       {"±3%", "3BFB"},
-                             {"±(2.5mm+0.5ppm)", "GNSS"}};
+const Named kAccuracies[] = {
+    {"2\"", "2M"},     {"±0.3mm/km", "03MM"}, {"±1.5mm/km", "15MM"},      {"±1.5mm", "15"}, {"0.02mm", "002"},
+    {"0.01mm", "001"}, {"0.1mg", "01MG"},     {"±0.5℃", "05C"},           {"1级", "1J"},    {"0.5级", "05J"},
+    {"1.6级", "16J"},  {"±3%", "3BFB"},       {"±(2.5mm+0.5ppm)", "GNSS"}};
 
 const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴",
                                  "徐", "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗"};
-const char* const kGivenNames[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇", "军", "杰", "涛", "明", "超",
-                                   "秀英", "丽", "强", "平", "刚", "建华", "志强", "海燕", "晓东", "文博", "国庆",
-                                   "春梅", "振宇", "立新", "红霞", "俊杰"};
+const char* const kGivenNames[] = {"伟",   "芳",   "娜",   "敏",   "静",   "磊",   "洋",   "勇",   "军",   "杰",
+                                   "涛",   "明",   "超",   "秀英", "丽",   "强",   "平",   "刚",   "建华", "志强",
+                                   "海燕", "晓东", "文博", "国庆", "春梅", "振宇", "立新", "红霞", "俊杰"};
 
-const char* const kRepairCauses[] = {"跌落损坏",     "电池老化",   "显示屏故障", "补偿器超限", "按键失灵",
-                                     "受潮短路",     "传感器漂移", "油路渗漏",   "电机异响",   "正常磨损"};
-const char* const kRepairWorks[] = {"更换电池及充电模块", "校正补偿器并清洁光学部件", "更换显示屏",
-                                    "更换按键板",         "更换压力传感器并标定",     "更换液压油及密封圈",
-                                    "更换主板",           "电机轴承更换",             "整机保养调试"};
+const char* const kRepairCauses[] = {"跌落损坏", "电池老化",   "显示屏故障", "补偿器超限", "按键失灵",
+                                     "受潮短路", "传感器漂移", "油路渗漏",   "电机异响",   "正常磨损"};
+const char* const kRepairWorks[] = {"更换电池及充电模块",   "校正补偿器并清洁光学部件", "更换显示屏", "更换按键板",
+                                    "更换压力传感器并标定", "更换液压油及密封圈",       "更换主板",   "电机轴承更换",
+                                    "整机保养调试"};
 const char* const kMaintenanceWorks[] = {"清洁外观、检查电池", "光学部件除尘防霉", "更换液压油、紧固螺栓",
                                          "导轨清洁润滑",       "检查接线及接地",   "校零、功能检查",
                                          "干燥剂更换",         "密封圈检查"};
-const char* const kRemarks[] = {"随机附带出厂检定证书",   "仪器箱外观完好",     "借用需经计量室批准",
-                                "用于主体结构检测",       "精密仪器，轻拿轻放", "配套软件已安装于试验室电脑",
-                                "首次检定由厂家送检",     "使用前须预热30分钟"};
+const char* const kRemarks[] = {"随机附带出厂检定证书", "仪器箱外观完好",     "借用需经计量室批准",
+                                "用于主体结构检测",     "精密仪器，轻拿轻放", "配套软件已安装于试验室电脑",
+                                "首次检定由厂家送检",   "使用前须预热30分钟"};
 const char* const kDocuments[] = {"使用说明书", "产品合格证", "保修卡", "装箱单", "出厂检定证书"};
 const char* const kLossRemarks[] = {"在施工现场遗失，已报告", "运输途中丢失，已报保险"};
 
 } // namespace
 
-std::span<const Category> Categories() { return kCategories; }
-std::span<const Kind> Kinds() { return kKinds; }
-std::span<const std::span<const Accessory>> AccessorySets() { return kAccessorySets; }
-std::span<const Brand> Brands() { return kBrands; }
-std::span<const Agency> Agencies() { return kAgencies; }
-std::span<const Dealer> Dealers() { return kDealers; }
-std::span<const State> States() { return kStates; }
-std::span<const Named> Departments() { return kDepartments; }
-std::span<const Named> ManagingDepartments() { return kManagingDepartments; }
-std::span<const Named> StorageLocations() { return kStorageLocations; }
-std::span<const Named> PlacesOfUse() { return kPlacesOfUse; }
-std::span<const Named> InstrumentClasses() { return kInstrumentClasses; }
-std::span<const Named> MetrologyKinds() { return kMetrologyKinds; }
-std::span<const Named> Grades() { return kGrades; }
-std::span<const Named> Accuracies() { return kAccuracies; }
-std::span<const char* const> Surnames() { return kSurnames; }
-std::span<const char* const> GivenNames() { return kGivenNames; }
-std::span<const char* const> RepairCauses() { return kRepairCauses; }
-std::span<const char* const> RepairWorks() { return kRepairWorks; }
-std::span<const char* const> MaintenanceWorks() { return kMaintenanceWorks; }
-std::span<const char* const> Remarks() { return kRemarks; }
-std::span<const char* const> Documents() { return kDocuments; }
-std::span<const char* const> LossRemarks() { return kLossRemarks; }
+std::span<const Category> Categories()
+{
+    return kCategories;
+}
+std::span<const Kind> Kinds()
+{
+    return kKinds;
+}
+std::span<const std::span<const Accessory>> AccessorySets()
+{
+    return kAccessorySets;
+}
+std::span<const Brand> Brands()
+{
+    return kBrands;
+}
+std::span<const Agency> Agencies()
+{
+    return kAgencies;
+}
+std::span<const Dealer> Dealers()
+{
+    return kDealers;
+}
+std::span<const State> States()
+{
+    return kStates;
+}
+std::span<const Named> Departments()
+{
+    return kDepartments;
+}
+std::span<const Named> ManagingDepartments()
+{
+    return kManagingDepartments;
+}
+std::span<const Named> StorageLocations()
+{
+    return kStorageLocations;
+}
+std::span<const Named> PlacesOfUse()
+{
+    return kPlacesOfUse;
+}
+std::span<const Named> InstrumentClasses()
+{
+    return kInstrumentClasses;
+}
+std::span<const Named> MetrologyKinds()
+{
+    return kMetrologyKinds;
+}
+std::span<const Named> Grades()
+{
+    return kGrades;
+}
+std::span<const Named> Accuracies()
+{
+    return kAccuracies;
+}
+std::span<const char* const> Surnames()
+{
+    return kSurnames;
+}
+std::span<const char* const> GivenNames()
+{
+    return kGivenNames;
+}
+std::span<const char* const> RepairCauses()
+{
+    return kRepairCauses;
+}
+std::span<const char* const> RepairWorks()
+{
+    return kRepairWorks;
+}
+std::span<const char* const> MaintenanceWorks()
+{
+    return kMaintenanceWorks;
+}
+std::span<const char* const> Remarks()
+{
+    return kRemarks;
+}
+std::span<const char* const> Documents()
+{
+    return kDocuments;
+}
+std::span<const char* const> LossRemarks()
+{
+    return kLossRemarks;
+}
 
 } // namespace tarvex::demo

@@ -8,27 +8,31 @@ namespace tarvex::demo {
 
 // A node of the instrument category tree; code is set on top-level nodes and
 // prefixes the instrument codes filed below them.
-struct Category {
+struct Category
+{
     int id;
     int parent;
     const char* name;
     const char* code;
 };
 
-struct Make {
+struct Make
+{
     const char* brand;
     const char* model;
 };
 
 // Accessory of a kind; period 0: not calibrated on its own.
-struct Accessory {
+struct Accessory
+{
     const char* name;
     const char* model;
     int period;
 };
 
 // A kind of instrument: one entry of the instrument-name dictionary.
-struct Kind {
+struct Kind
+{
     const char* name;
     const char* jianMa;
     int category;
@@ -43,18 +47,21 @@ struct Kind {
     int accessories;       // index into AccessorySets(), -1: none
 };
 
-struct Brand {
+struct Brand
+{
     const char* name;
     const char* jianMa;
     const char* maker;
 };
 
-struct Named {
+struct Named
+{
     const char* name;
     const char* jianMa;
 };
 
-struct Agency {
+struct Agency
+{
     const char* name;
     const char* jianMa;
     const char* address;
@@ -62,14 +69,16 @@ struct Agency {
     const char* contact;
 };
 
-struct Dealer {
+struct Dealer
+{
     const char* name;
     const char* address;
     const char* tel;
 };
 
 // A state with its share of instruments in per mille.
-struct State {
+struct State
+{
     const char* name;
     const char* jianMa;
     int perMille;
@@ -82,12 +91,12 @@ std::span<const Brand> Brands();
 std::span<const Agency> Agencies();
 std::span<const Dealer> Dealers();
 std::span<const State> States();
-std::span<const Named> Departments();        // using departments
+std::span<const Named> Departments(); // using departments
 std::span<const Named> ManagingDepartments();
 std::span<const Named> StorageLocations();
 std::span<const Named> PlacesOfUse();
-std::span<const Named> InstrumentClasses();  // J_YiQiLeiBie
-std::span<const Named> MetrologyKinds();     // J_JiLiangLeiBie
+std::span<const Named> InstrumentClasses(); // J_YiQiLeiBie
+std::span<const Named> MetrologyKinds();    // J_JiLiangLeiBie
 std::span<const Named> Grades();
 std::span<const Named> Accuracies();
 std::span<const char* const> Surnames();

@@ -1,8 +1,8 @@
 #include "demo/DemoData.h"
 
-#include "foundation/Privileges.h"
 #include "demo/DemoGenerator.h"
 #include "foundation/DueDates.h"
+#include "foundation/Privileges.h"
 
 #include <QSet>
 
@@ -21,8 +21,8 @@ bool Generator::dictionary(const char* table, const char* column, const QList<st
                            bool stamped)
 {
     BatchInsert b(m_db, table,
-                  stamped ? QStringList{QString::fromLatin1(column), QStringLiteral("JianMa"), QStringLiteral("Operator"),
-                                        QStringLiteral("AddTime")}
+                  stamped ? QStringList{QString::fromLatin1(column), QStringLiteral("JianMa"),
+                                        QStringLiteral("Operator"), QStringLiteral("AddTime")}
                           : QStringList{QString::fromLatin1(column), QStringLiteral("JianMa")});
     const QDateTime added(m_today.addYears(-3), QTime(9, 0));
     for (const auto& [name, jianMa] : rows) {
@@ -39,8 +39,9 @@ bool Generator::dictionary(const char* table, const char* column, const QList<st
 QHash<QString, int> Generator::keysOf(const char* table, const char* key, const char* name)
 {
     QHash<QString, int> out;
-    QSqlQuery q = Exec(m_db, QStringLiteral("SELECT %1, %2 FROM %3").arg(QLatin1String(key), QLatin1String(name),
-                                                                        QLatin1String(table)));
+    QSqlQuery q = Exec(
+        m_db,
+        QStringLiteral("SELECT %1, %2 FROM %3").arg(QLatin1String(key), QLatin1String(name), QLatin1String(table)));
     if (q.lastError().isValid())
         m_error = q.lastError().text();
     while (q.next())
@@ -70,15 +71,23 @@ bool Generator::users()
     exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
                         "Dept, Duty, Tel, E_mail) VALUES (2, 'zhangwei', :n, '', 0, :f, :sex, :dept, :duty, "
                         "'13905710001', 'zhangwei@example.com')"),
-         {{QStringLiteral(":n"), u("张伟")}, {QStringLiteral(":f"), false}, {QStringLiteral(":sex"), u("男")},
-          {QStringLiteral(":dept"), u("计量室")}, {QStringLiteral(":duty"), u("计量员")}});
+         {{QStringLiteral(":n"), u("张伟")},
+          {QStringLiteral(":f"), false},
+          {QStringLiteral(":sex"), u("男")},
+          {QStringLiteral(":dept"), u("计量室")},
+          {QStringLiteral(":duty"), u("计量员")}});
     exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
                         "Dept, Duty) VALUES (3, 'liuyang', :n, '', 0, :t, :sex, :dept, :duty)"),
-         {{QStringLiteral(":n"), u("刘洋")}, {QStringLiteral(":t"), true}, {QStringLiteral(":sex"), u("女")},
-          {QStringLiteral(":dept"), u("质量安全部")}, {QStringLiteral(":duty"), u("质检员")}});
+         {{QStringLiteral(":n"), u("刘洋")},
+          {QStringLiteral(":t"), true},
+          {QStringLiteral(":sex"), u("女")},
+          {QStringLiteral(":dept"), u("质量安全部")},
+          {QStringLiteral(":duty"), u("质检员")}});
     exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
                         "Dept) VALUES (4, 'wangqiang', :n, '', 2, :f, :sex, :dept)"),
-         {{QStringLiteral(":n"), u("王强")}, {QStringLiteral(":f"), false}, {QStringLiteral(":sex"), u("男")},
+         {{QStringLiteral(":n"), u("王强")},
+          {QStringLiteral(":f"), false},
+          {QStringLiteral(":sex"), u("男")},
           {QStringLiteral(":dept"), u("一工区")}});
     exec(QStringLiteral("DELETE FROM Staff_Privilege WHERE PARTY_ROLE_ID = 1")); // given again below, all of them
     BatchInsert rights(m_db, "Staff_Privilege", cols("PARTY_ROLE_ID,PRIVILEGE_ID"));
@@ -153,18 +162,26 @@ bool Generator::dictionaries()
     dictionary("J_PeiShuDanWei", "PeiShuDanWei", named(ManagingDepartments()), true);
     dictionary("J_JieYongRen", "FangZhiDiDian", people, false);
     dictionary("J_WuZhiZhuangTai", "WuZhiZhuangTai",
-               {{u("可控"), QStringLiteral("KK")}, {u("借出"), QStringLiteral("JC")},
-                {u("维修"), QStringLiteral("WX")}, {u("停用"), QStringLiteral("TY")}, {u("报废"), QStringLiteral("BF")}},
+               {{u("可控"), QStringLiteral("KK")},
+                {u("借出"), QStringLiteral("JC")},
+                {u("维修"), QStringLiteral("WX")},
+                {u("停用"), QStringLiteral("TY")},
+                {u("报废"), QStringLiteral("BF")}},
                false);
     if (!m_error.isEmpty())
         return false;
 
     BatchInsert toolNames(m_db, "J_WuZhiMingCheng", cols("WuZhiMingCheng,WuZhiZhuangTai,JianMa"));
-    for (const auto& [name, jm] : Rows{{u("扭力扳手"), QStringLiteral("NLBS")}, {u("光滑塞规"), QStringLiteral("GHSG")},
-                                       {u("螺纹环规"), QStringLiteral("LWHG")}, {u("螺纹塞规"), QStringLiteral("LWSG")},
-                                       {u("力矩扳手"), QStringLiteral("LJBS")}, {u("磁性表座"), QStringLiteral("CXBZ")},
-                                       {u("钻模夹具"), QStringLiteral("ZMJJ")}, {u("焊接夹具"), QStringLiteral("HJJJ")},
-                                       {u("检验夹具"), QStringLiteral("JYJJ")}, {u("试件成型模具"), QStringLiteral("SJCXMJ")}})
+    for (const auto& [name, jm] : Rows{{u("扭力扳手"), QStringLiteral("NLBS")},
+                                       {u("光滑塞规"), QStringLiteral("GHSG")},
+                                       {u("螺纹环规"), QStringLiteral("LWHG")},
+                                       {u("螺纹塞规"), QStringLiteral("LWSG")},
+                                       {u("力矩扳手"), QStringLiteral("LJBS")},
+                                       {u("磁性表座"), QStringLiteral("CXBZ")},
+                                       {u("钻模夹具"), QStringLiteral("ZMJJ")},
+                                       {u("焊接夹具"), QStringLiteral("HJJJ")},
+                                       {u("检验夹具"), QStringLiteral("JYJJ")},
+                                       {u("试件成型模具"), QStringLiteral("SJCXMJ")}})
         toolNames.add({name, u("可控"), jm});
     if (!toolNames.flush())
         m_error = toolNames.error();
@@ -194,7 +211,8 @@ bool Generator::dictionaries()
                     QStringLiteral("400-%1").arg(between(1000000, 9999999)), person(), phone(), QStringLiteral("Admin"),
                     added});
     }
-    BatchInsert dealers(m_db, "J_JingXiaoShang", cols("sname,bianhao,Address,Tel,LianXiRen,LianXiRenTel,Operator,AddTime"));
+    BatchInsert dealers(m_db, "J_JingXiaoShang",
+                        cols("sname,bianhao,Address,Tel,LianXiRen,LianXiRenTel,Operator,AddTime"));
     int dealerNo = 0;
     for (const Dealer& d : Dealers())
         dealers.add({u(d.name), QStringLiteral("XS%1").arg(++dealerNo, 3, 10, QLatin1Char('0')), u(d.address), u(d.tel),
@@ -264,8 +282,8 @@ bool Generator::categories()
 bool Generator::finish()
 {
     const Dialect sql(m_db);
-    for (const auto& [table, key] : {std::pair{"C_FuJian", "BianHao"}, {"D_BiaoZhunWuZhi", "BianHao"},
-                                     {"D_ChuRuKuDengJi", "ChuRuKuDengJiID"}}) {
+    for (const auto& [table, key] :
+         {std::pair{"C_FuJian", "BianHao"}, {"D_BiaoZhunWuZhi", "BianHao"}, {"D_ChuRuKuDengJi", "ChuRuKuDengJiID"}}) {
         const QString reset = sql.identityResetStatement(QLatin1String(table), QLatin1String(key));
         if (!reset.isEmpty() && !exec(reset))
             return false;
@@ -309,9 +327,11 @@ bool Generator::run(DemoCounts* counts)
         if (!m_error.isEmpty())
             return false;
         if (!inUse.isEmpty()) {
-            const QString first = inUse.contains(QStringLiteral("D_YiQiSheBei")) ? QStringLiteral("D_YiQiSheBei") : inUse.first();
-            m_error = inUse.size() == 1 ? QStringLiteral("数据库中已有数据 (%1)").arg(first)
-                                        : QStringLiteral("数据库中已有数据 (%1 等 %2 个表)").arg(first).arg(inUse.size());
+            const QString first =
+                inUse.contains(QStringLiteral("D_YiQiSheBei")) ? QStringLiteral("D_YiQiSheBei") : inUse.first();
+            m_error = inUse.size() == 1
+                          ? QStringLiteral("数据库中已有数据 (%1)").arg(first)
+                          : QStringLiteral("数据库中已有数据 (%1 等 %2 个表)").arg(first).arg(inUse.size());
             return false;
         }
     }
@@ -334,9 +354,10 @@ bool Generator::run(DemoCounts* counts)
         counts->instruments = m_instr->rows();
         counts->calibrations = m_cal->rows();
         counts->borrowings = m_borrow->rows();
-        counts->openBorrowings = ScalarValue(m_db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 "
-                                                                 "AND GuiHuanRiQi IS NULL"))
-                                     .toInt();
+        counts->openBorrowings =
+            ScalarValue(m_db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 "
+                                             "AND GuiHuanRiQi IS NULL"))
+                .toInt();
         counts->repairs = m_repair->rows();
         counts->maintenance = m_maint->rows();
         counts->checks = m_check->rows();
@@ -357,15 +378,16 @@ bool Generator::run(DemoCounts* counts)
 
 QStringList DemoTables()
 {
-    return demo::cols("C_F_JianDingRiQi,C_FuJian,JianDingRiQi_File,C_JianDingRiQi,C_JieYongJiLv,C_WeiXiuJiLv,C_BaoYangJiLu,"
-                "C_HeChaJiLu,C_SuiJiZiLiao,C_TingYongJiLv,C_BaoFeiJiLv,C_ChuRuKuJiLu,D_ChuRuKuDengJi,D_YiQiSheBei,"
-                "C_B_JianDingRiQi,C_B_JieYongJiLv,C_B_BaoFeiJiLv,D_BiaoZhunWuZhi,Experience_File,Experience_Catalog,"
-                "C_ZhengShu_File,C_ZhengShu_JiLu,"
-                "D_ZhengShuInfo,C_BiaoZhun_File,C_BiaoZhun_JiLu,D_BiaoZhunInfo,J_YiQiType,J_SheBeiLieBie,"
-                "J_ZhengShuType,J_BiaoZhunType,J_SheBeiMingCheng,J_SheBeiZhuangTai,J_YiQiLeiBie,J_JiLiangLeiBie,"
-                "J_ShiYongBuMen,J_JianDingDanWei,J_ChangJia,J_JingXiaoShang,J_FangZhiDiDian,J_SuoYongWeiZhi,"
-                "J_SheBeiPinPai,J_SheBeiDengJi,J_SheBeiJingDu,J_PeiShuDanWei,J_JieYongRen,J_WuZhiMingCheng,"
-                "J_WuZhiZhuangTai,J_JiLiangLeiXing,J_ZaiYong,Staff_Privilege,Sys_Users");
+    return demo::cols(
+        "C_F_JianDingRiQi,C_FuJian,JianDingRiQi_File,C_JianDingRiQi,C_JieYongJiLv,C_WeiXiuJiLv,C_BaoYangJiLu,"
+        "C_HeChaJiLu,C_SuiJiZiLiao,C_TingYongJiLv,C_BaoFeiJiLv,C_ChuRuKuJiLu,D_ChuRuKuDengJi,D_YiQiSheBei,"
+        "C_B_JianDingRiQi,C_B_JieYongJiLv,C_B_BaoFeiJiLv,D_BiaoZhunWuZhi,Experience_File,Experience_Catalog,"
+        "C_ZhengShu_File,C_ZhengShu_JiLu,"
+        "D_ZhengShuInfo,C_BiaoZhun_File,C_BiaoZhun_JiLu,D_BiaoZhunInfo,J_YiQiType,J_SheBeiLieBie,"
+        "J_ZhengShuType,J_BiaoZhunType,J_SheBeiMingCheng,J_SheBeiZhuangTai,J_YiQiLeiBie,J_JiLiangLeiBie,"
+        "J_ShiYongBuMen,J_JianDingDanWei,J_ChangJia,J_JingXiaoShang,J_FangZhiDiDian,J_SuoYongWeiZhi,"
+        "J_SheBeiPinPai,J_SheBeiDengJi,J_SheBeiJingDu,J_PeiShuDanWei,J_JieYongRen,J_WuZhiMingCheng,"
+        "J_WuZhiZhuangTai,J_JiLiangLeiXing,J_ZaiYong,Staff_Privilege,Sys_Users");
 }
 
 QStringList DemoTablesInUse(const QSqlDatabase& db, QString* error)

@@ -8,16 +8,18 @@
 
 namespace tarvex {
 
-struct DemoOptions {
+struct DemoOptions
+{
     int instruments = 60;
-    QDate today;                  // invalid: the current date; every date is placed relative to it
-    quint32 seed = 20261214;      // the same seed and day give the same data
-    bool replaceExisting = false; // empty the tables the demo fills first (see DemoTables)
+    QDate today;                                       // invalid: the current date; every date is placed relative to it
+    quint32 seed = 20261214;                           // the same seed and day give the same data
+    bool replaceExisting = false;                      // empty the tables the demo fills first (see DemoTables)
     std::function<void(int done, int total)> progress; // called now and then while instruments are written
 };
 
 // Rows written, by kind.
-struct DemoCounts {
+struct DemoCounts
+{
     int instruments = 0;
     int calibrations = 0;
     int borrowings = 0;

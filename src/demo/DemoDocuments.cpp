@@ -79,29 +79,47 @@ bool Generator::documents()
     const QDateTime added(m_today.addMonths(-3), QTime(9, 30));
     // The document manager's catalogs and files, after whatever the database holds.
     const int catalogBase = maxKey("Experience_Catalog", "ID");
-    struct Cat { int id, parent; const char* name; const char* code; };
-    const Cat cats[] = {{1, 0, "质量体系文件", "01"}, {2, 1, "程序文件", "0101"}, {3, 1, "作业指导书", "0102"},
-                        {4, 0, "检定规程", "02"},     {5, 0, "仪器操作手册", "03"}};
+    struct Cat
+    {
+        int id, parent;
+        const char* name;
+        const char* code;
+    };
+    const Cat cats[] = {{1, 0, "质量体系文件", "01"},
+                        {2, 1, "程序文件", "0101"},
+                        {3, 1, "作业指导书", "0102"},
+                        {4, 0, "检定规程", "02"},
+                        {5, 0, "仪器操作手册", "03"}};
     BatchInsert tree(m_db, "Experience_Catalog", cols("ID,ParentID,Name,Code"));
     for (const Cat& c : cats)
         tree.add({catalogBase + c.id, c.parent ? catalogBase + c.parent : 0, u(c.name), u(c.code)});
 
-    struct Doc { int cat; const char* name; const char* ext; };
-    const Doc docs[] = {{1, "质量手册", ".doc"},          {2, "仪器设备管理程序", ".doc"},
-                        {2, "量值溯源程序", ".doc"},      {2, "期间核查程序", ".pdf"},
-                        {3, "全站仪期间核查作业指导书", ".doc"}, {3, "仪器设备一览表", ".xls"},
-                        {4, "JJG 100-2003 全站型电子速测仪", ".pdf"}, {4, "JJG 425-2003 水准仪", ".pdf"},
-                        {5, "全站仪操作步骤", ".png"},    {5, "水准仪使用说明", ".jpg"}};
+    struct Doc
+    {
+        int cat;
+        const char* name;
+        const char* ext;
+    };
+    const Doc docs[] = {{1, "质量手册", ".doc"},
+                        {2, "仪器设备管理程序", ".doc"},
+                        {2, "量值溯源程序", ".doc"},
+                        {2, "期间核查程序", ".pdf"},
+                        {3, "全站仪期间核查作业指导书", ".doc"},
+                        {3, "仪器设备一览表", ".xls"},
+                        {4, "JJG 100-2003 全站型电子速测仪", ".pdf"},
+                        {4, "JJG 425-2003 水准仪", ".pdf"},
+                        {5, "全站仪操作步骤", ".png"},
+                        {5, "水准仪使用说明", ".jpg"}};
     BatchInsert files(m_db, "Experience_File", cols("FileID,CatalogID,FileType,FileName,FileExt,FileContent,Operator"));
     int fileId = maxKey("Experience_File", "FileID");
     for (const Doc& d : docs) {
         const QString name = u(d.name);
         const QByteArray ext(d.ext);
-        const QByteArray bytes = ext == ".pdf" ? pdf("Tarvex demo document")
-                               : ext == ".xls" ? sheet(name)
-                               : ext == ".doc" ? document(name)
-                               : ext == ".jpg" ? picture(qRgb(40, 90, 150), "JPG")
-                                               : picture(qRgb(40, 90, 150));
+        const QByteArray bytes = ext == ".pdf"   ? pdf("Tarvex demo document")
+                                 : ext == ".xls" ? sheet(name)
+                                 : ext == ".doc" ? document(name)
+                                 : ext == ".jpg" ? picture(qRgb(40, 90, 150), "JPG")
+                                                 : picture(qRgb(40, 90, 150));
         files.add({++fileId, catalogBase + d.cat, catalogBase + d.cat, name, QString::fromLatin1(ext), bytes,
                    QStringLiteral("Admin")});
     }
@@ -113,8 +131,8 @@ bool Generator::documents()
     QSqlQuery certs = Exec(m_db, QStringLiteral("SELECT ZhengShuID FROM D_ZhengShuInfo ORDER BY ZhengShuID"));
     for (int n = 0; certs.next() && n < 8; ++n) {
         const int owner = certs.value(0).toInt();
-        certFiles.add({++certFileId, owner, owner, u("证书扫描件"), QStringLiteral(".png"),
-                       picture(qRgb(160, 40, 40)), QStringLiteral("Admin"), added});
+        certFiles.add({++certFileId, owner, owner, u("证书扫描件"), QStringLiteral(".png"), picture(qRgb(160, 40, 40)),
+                       QStringLiteral("Admin"), added});
         if (n % 2 == 0)
             certFiles.add({++certFileId, owner, owner, u("换证通知"), QStringLiteral(".doc"), document(u("换证通知")),
                            QStringLiteral("Admin"), added});

@@ -41,12 +41,32 @@ bool Generator::tools()
         tools.add({key,
                    isFixture ? QStringLiteral("JJ-%1").arg(++fixture, 4, 10, QLatin1Char('0'))
                              : QStringLiteral("GJ-%1").arg(++tool, 4, 10, QLatin1Char('0')),
-                   names.value(name), states.value(state), QStringLiteral("%1型").arg(between(1, 9) * 10),
-                   std::array{u("1级"), u("2级"), u("H7"), u("6H")}[pick(4)], u(one(Brands()).maker), bought,
-                   double(between(5, 300) * 10), 1.0, last, 12, *StoredDueDate(last, 12), m_departmentKeys.value(dept),
-                   u(one(Brands()).name), person(), QStringLiteral("Admin"), bought.addDays(3), m_today.addYears(2),
-                   m_agencyKeys.value(agency), person(), t(borrower), date(lent), m_locationKeys.value(location), false,
-                   true, QStringLiteral("T%1").arg(pick(1000000), 6, 10, QLatin1Char('0')), isFixture ? 2 : 1});
+                   names.value(name),
+                   states.value(state),
+                   QStringLiteral("%1型").arg(between(1, 9) * 10),
+                   std::array{u("1级"), u("2级"), u("H7"), u("6H")}[pick(4)],
+                   u(one(Brands()).maker),
+                   bought,
+                   double(between(5, 300) * 10),
+                   1.0,
+                   last,
+                   12,
+                   *StoredDueDate(last, 12),
+                   m_departmentKeys.value(dept),
+                   u(one(Brands()).name),
+                   person(),
+                   QStringLiteral("Admin"),
+                   bought.addDays(3),
+                   m_today.addYears(2),
+                   m_agencyKeys.value(agency),
+                   person(),
+                   t(borrower),
+                   date(lent),
+                   m_locationKeys.value(location),
+                   false,
+                   true,
+                   QStringLiteral("T%1").arg(pick(1000000), 6, 10, QLatin1Char('0')),
+                   isFixture ? 2 : 1});
         for (int r = 2; r >= 0; --r)
             cal.add({key, agency, last.addMonths(-12 * r), u("合格")});
         const int returned = pick(3);
@@ -71,15 +91,26 @@ bool Generator::tools()
 
 bool Generator::certificates()
 {
-    struct Cat { int id, parent; const char* name; const char* code; };
+    struct Cat
+    {
+        int id, parent;
+        const char* name;
+        const char* code;
+    };
     const Cat cats[] = {{1, 0, "资质证书", "01"}, {2, 1, "检验检测机构资质", "0101"}, {3, 1, "计量授权", "0102"},
-                        {4, 0, "人员证书", "02"}, {5, 4, "试验检测师", "0201"},      {6, 4, "计量检定员", "0202"},
+                        {4, 0, "人员证书", "02"}, {5, 4, "试验检测师", "0201"},       {6, 4, "计量检定员", "0202"},
                         {7, 0, "体系认证", "03"}};
     const QDateTime added(m_today.addYears(-2), QTime(10, 0));
     BatchInsert tree(m_db, "J_ZhengShuType", cols("ID,ParentID,Name,Code,Position,Operator,AddTime"));
     for (const Cat& c : cats)
         tree.add({c.id, c.parent, u(c.name), u(c.code), c.id, QStringLiteral("Admin"), added});
-    struct Cert { int cat; const char* name; const char* issuer; int years; };
+    struct Cert
+    {
+        int cat;
+        const char* name;
+        const char* issuer;
+        int years;
+    };
     const Cert certs[] = {
         {2, "检验检测机构资质认定证书", "浙江省市场监督管理局", 6},
         {2, "公路水运工程试验检测机构等级证书", "交通运输部工程质量监督局", 5},
@@ -109,9 +140,9 @@ bool Generator::certificates()
     for (const auto& [cat, name, issuer, years] : all) {
         ++n;
         // Spread the expiry dates: a few within the month, a few already past.
-        QDate until = n % 6 == 1 ? m_today.addDays(between(3, 28))
-                    : n % 6 == 2 ? m_today.addDays(-between(5, 90))
-                                 : m_today.addDays(between(60, years * 365));
+        QDate until = n % 6 == 1   ? m_today.addDays(between(3, 28))
+                      : n % 6 == 2 ? m_today.addDays(-between(5, 90))
+                                   : m_today.addDays(between(60, years * 365));
         const QDate issued = until.addYears(-years).addDays(1);
         const QString number = QStringLiteral("ZS%1%2").arg(issued.year()).arg(n, 4, 10, QLatin1Char('0'));
         info.add({++id, cat, number, name, issuer, issued, until, until.addDays(-30), t(""), QStringLiteral("Admin"),
@@ -120,8 +151,8 @@ bool Generator::certificates()
         const QDate before = issued.addYears(-years);
         history.add({++historyId, id, QStringLiteral("ZS%1%2").arg(before.year()).arg(n, 4, 10, QLatin1Char('0')), name,
                      issuer, before, issued.addDays(-1), issued.addDays(-30), QStringLiteral("Admin"), added});
-        history.add({++historyId, id, number, name, issuer, issued, until, until.addDays(-30), QStringLiteral("Admin"),
-                     added});
+        history.add(
+            {++historyId, id, number, name, issuer, issued, until, until.addDays(-30), QStringLiteral("Admin"), added});
     }
     for (BatchInsert* b : {&tree, &info, &history})
         if (!b->flush() && m_error.isEmpty())
@@ -131,14 +162,25 @@ bool Generator::certificates()
 
 bool Generator::standards()
 {
-    struct Cat { int id, parent; const char* name; const char* code; };
-    const Cat cats[] = {{1, 0, "国家标准", "GB"}, {2, 0, "行业标准", "HB"}, {3, 2, "交通行业", "JT"},
+    struct Cat
+    {
+        int id, parent;
+        const char* name;
+        const char* code;
+    };
+    const Cat cats[] = {{1, 0, "国家标准", "GB"}, {2, 0, "行业标准", "HB"},      {3, 2, "交通行业", "JT"},
                         {4, 2, "建工行业", "JG"}, {5, 0, "计量检定规程", "JJG"}, {6, 0, "企业标准", "QB"}};
     const QDateTime added(m_today.addYears(-2), QTime(10, 0));
     BatchInsert tree(m_db, "J_BiaoZhunType", cols("ID,ParentID,Name,Code,Position,Operator,AddTime"));
     for (const Cat& c : cats)
         tree.add({c.id, c.parent, u(c.name), u(c.code), c.id, QStringLiteral("Admin"), added});
-    struct Std { int cat; const char* number; const char* name; const char* issuer; };
+    struct Std
+    {
+        int cat;
+        const char* number;
+        const char* name;
+        const char* issuer;
+    };
     const Std stds[] = {
         {1, "GB/T 50081-2019", "混凝土物理力学性能试验方法标准", "住房和城乡建设部"},
         {1, "GB/T 50123-2019", "土工试验方法标准", "住房和城乡建设部"},
@@ -174,14 +216,14 @@ bool Generator::standards()
         const QString number = u(s.number);
         const int year = number.section(QLatin1Char('-'), -1).toInt();
         const QDate issued(year > 1990 ? year : 2015, 1 + pick(12), 1);
-        const QDate until = n % 7 == 1 ? m_today.addDays(between(3, 28))
-                          : n % 7 == 2 ? m_today.addDays(-between(5, 60))
-                                       : m_today.addDays(between(90, 1500));
+        const QDate until = n % 7 == 1   ? m_today.addDays(between(3, 28))
+                            : n % 7 == 2 ? m_today.addDays(-between(5, 60))
+                                         : m_today.addDays(between(90, 1500));
         const QString filing = QStringLiteral("BA%1-%2").arg(issued.year()).arg(n, 3, 10, QLatin1Char('0'));
         info.add({++id, s.cat, number, filing, u(s.name), u(s.issuer), issued, until, t(""), QStringLiteral("Admin"),
                   added});
-        history.add({++historyId, id, number, filing, u(s.name), u(s.issuer), issued, until, QStringLiteral("Admin"),
-                     added});
+        history.add(
+            {++historyId, id, number, filing, u(s.name), u(s.issuer), issued, until, QStringLiteral("Admin"), added});
     }
     for (BatchInsert* b : {&tree, &info, &history})
         if (!b->flush() && m_error.isEmpty())

@@ -1,10 +1,10 @@
 #pragma once
 
 // The demo generator's internals, shared by its source files.
-#include "foundation/Database.h"
 #include "demo/BatchInsert.h"
 #include "demo/DemoCatalog.h"
 #include "demo/DemoData.h"
+#include "foundation/Database.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -69,7 +69,10 @@ private:
     bool chance(int perMille) { return pick(1000) < perMille; }
     template <typename T> const T& one(std::span<const T> items) { return items[pick(int(items.size()))]; }
     QString person() { return m_people[pick(int(m_people.size()))]; }
-    QString phone() { return QStringLiteral("1%1%2").arg(between(30, 89)).arg(pick(100000000), 8, 10, QLatin1Char('0')); }
+    QString phone()
+    {
+        return QStringLiteral("1%1%2").arg(between(30, 89)).arg(pick(100000000), 8, 10, QLatin1Char('0'));
+    }
 
     bool exec(const QString& sql, Bindings b = {});
     bool dictionary(const char* table, const char* column, const QList<std::pair<QString, QString>>& rows,
@@ -102,7 +105,7 @@ private:
     QHash<int, QString> m_topCode; // category -> code of its top-level ancestor
     QHash<QString, QString> m_makerOfBrand;
     QHash<QString, int> m_codeCounter;
-    QList<int> m_kindWheel; // kind indexes, each repeated by its weight
+    QList<int> m_kindWheel;                // kind indexes, each repeated by its weight
     QList<int> m_calibratedAccessoryWheel; // the same, of kinds with calibrated accessories
     QList<int> m_stateWheel;
     QList<int> m_inUse; // instruments in use, for the stock registrations

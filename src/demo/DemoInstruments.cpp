@@ -25,17 +25,19 @@ bool Generator::instruments()
                      cols("SBBH,JiLvType,JieYongRiQi,JieYongBuMen,JieYongRen,JieYongLinkmanTel,ZhuangTai,"
                           "JieYongJingShouRen,GuiHuanRiQi,GuiHuanRen,GuiHuanZhuangKuang,GuiHuanYanShouRen,ShuLiang,"
                           "JieYongBanZu,JieYongRenGongHao,JieYongTianShu"));
-    m_repair.emplace(m_db, "C_WeiXiuJiLv",
-                     cols("SBBH,BaoXiuRiQi,WeiXiuRiQi,SunHuaiYuanYin,ShiYongBuMen,ShiYongRen,WeiXiuNeiRong,WeiXiuDanWei,"
-                          "WeiXiuFeiYong,WeiXiuJieGuo,WeiXiuCiShu,IsNoBiaoShiFaFang,IsNoGuiDang"));
+    m_repair.emplace(
+        m_db, "C_WeiXiuJiLv",
+        cols("SBBH,BaoXiuRiQi,WeiXiuRiQi,SunHuaiYuanYin,ShiYongBuMen,ShiYongRen,WeiXiuNeiRong,WeiXiuDanWei,"
+             "WeiXiuFeiYong,WeiXiuJieGuo,WeiXiuCiShu,IsNoBiaoShiFaFang,IsNoGuiDang"));
     m_maint.emplace(m_db, "C_BaoYangJiLu",
                     cols("SBBH,XuHao,BaoYangRiQi,BaoYangNeiRong,BaoYangRen,YanShouRen,IsNoGuiDang"));
     m_check.emplace(m_db, "C_HeChaJiLu",
                     cols("SBBH,HeChaRiQi,HeChaDanWei,HeChaJieGuo,HeChaRen,IsNoJieGuoQueRen,IsNoBiaoShiFaFang,"
                          "IsNoGuiDang"));
     m_doc.emplace(m_db, "C_SuiJiZiLiao", cols("SBBH,XuHao,sName,ShuLiang,IsNoGuiDang"));
-    m_acc.emplace(m_db, "C_FuJian",
-                  cols("BianHao,SBBH,XuHao,sName,XingHao,ChangJia,ChuChangBianHao,ShuLiang,JianDingZhouQi,IsNoGuiDang"));
+    m_acc.emplace(
+        m_db, "C_FuJian",
+        cols("BianHao,SBBH,XuHao,sName,XingHao,ChangJia,ChuChangBianHao,ShuLiang,JianDingZhouQi,IsNoGuiDang"));
     m_accCal.emplace(m_db, "C_F_JianDingRiQi",
                      cols("FJBH,JianDingRiQi,JianDingDanWei,JianDingJieGuo,JianDingJieLun,ZhengShuBianHao,JianDingRen,"
                           "JianDingFeiYong,IsNoBiaoShiFaFang,IsNoJieGuoQueRen,IsNoGuiDang"));
@@ -52,8 +54,8 @@ bool Generator::instruments()
         if (m_opt.progress && (n + 1) % 1000 == 0)
             m_opt.progress(n + 1, total);
     }
-    for (auto* b : {&m_instr, &m_cal, &m_borrow, &m_repair, &m_maint, &m_check, &m_doc, &m_acc, &m_accCal, &m_stop,
-                    &m_scrap})
+    for (auto* b :
+         {&m_instr, &m_cal, &m_borrow, &m_repair, &m_maint, &m_check, &m_doc, &m_acc, &m_accCal, &m_stop, &m_scrap})
         if (!(*b)->flush()) {
             m_error = (*b)->error();
             return false;
@@ -77,9 +79,10 @@ bool Generator::instrument(int bianHao)
     // One in a hundred in each state the reminders leave out, so that even a small demo has them all.
     static const char* const kRetired[] = {"停用", "报废", "待报废", "丢失", "无需再检定"};
     const int retiredSlot = bianHao % 100 - 7;
-    const QString stateName = placed                            ? u(States()[0].name)
-                              : retiredSlot >= 0 && retiredSlot < 5 ? u(kRetired[retiredSlot])
-                                                                    : u(States()[m_stateWheel[pick(int(m_stateWheel.size()))]].name);
+    const QString stateName = placed ? u(States()[0].name)
+                              : retiredSlot >= 0 && retiredSlot < 5
+                                  ? u(kRetired[retiredSlot])
+                                  : u(States()[m_stateWheel[pick(int(m_stateWheel.size()))]].name);
     const bool retired = stateName == u("停用") || stateName == u("报废") || stateName == u("待报废") ||
                          stateName == u("丢失") || stateName == u("无需再检定");
     const int period = kind.period;
@@ -235,9 +238,10 @@ bool Generator::instrument(int bianHao)
             }
             const int records = between(1, 3);
             for (int r = records - 1; r >= 0; --r)
-                m_accCal->add({key, last.addMonths(-a.period * r), agency, u("合格"), u("合格"),
-                               QStringLiteral("FJ%1-%2").arg(last.year()).arg(++m_certificateNo, 7, 10, QLatin1Char('0')),
-                               person(), double(std::clamp(fee / 2, 30, 500)), true, r > 0, r > 0});
+                m_accCal->add(
+                    {key, last.addMonths(-a.period * r), agency, u("合格"), u("合格"),
+                     QStringLiteral("FJ%1-%2").arg(last.year()).arg(++m_certificateNo, 7, 10, QLatin1Char('0')),
+                     person(), double(std::clamp(fee / 2, 30, 500)), true, r > 0, r > 0});
         }
     }
 
@@ -253,8 +257,8 @@ bool Generator::instrument(int bianHao)
     if (stateName == u("报废") || stateName == u("待报废")) {
         const bool done = stateName == u("报废");
         const QDate asked = m_today.addDays(-between(10, 500));
-        m_scrap->add({bianHao, asked, person(), done, done ? QVariant(asked.addDays(between(15, 60))) : nullDate(), done,
-                      done ? t("超过使用年限，修复价值低") : t("待设备物资部批复")});
+        m_scrap->add({bianHao, asked, person(), done, done ? QVariant(asked.addDays(between(15, 60))) : nullDate(),
+                      done, done ? t("超过使用年限，修复价值低") : t("待设备物资部批复")});
     }
     if (stateName == u("丢失"))
         remark = u(one(LossRemarks()));
@@ -320,8 +324,8 @@ bool Generator::instrument(int bianHao)
         bought.addDays(between(1, 15)),
         t(remark),
     });
-    for (auto* b : {&m_instr, &m_cal, &m_borrow, &m_repair, &m_maint, &m_check, &m_doc, &m_acc, &m_accCal, &m_stop,
-                    &m_scrap})
+    for (auto* b :
+         {&m_instr, &m_cal, &m_borrow, &m_repair, &m_maint, &m_check, &m_doc, &m_acc, &m_accCal, &m_stop, &m_scrap})
         if (!(*b)->error().isEmpty()) {
             m_error = (*b)->error();
             return false;

@@ -10,9 +10,9 @@ namespace {
 
 const QStringList& iconExtensions()
 {
-    static const QStringList exts = {QStringLiteral(".doc"),  QStringLiteral(".xls"),  QStringLiteral(".bmp"),
-                                     QStringLiteral(".jpg"),  QStringLiteral(".gif"),  QStringLiteral(".docx"),
-                                     QStringLiteral(".xlsx"), QStringLiteral(".pdf"),  QStringLiteral(".png")};
+    static const QStringList exts = {QStringLiteral(".doc"),  QStringLiteral(".xls"), QStringLiteral(".bmp"),
+                                     QStringLiteral(".jpg"),  QStringLiteral(".gif"), QStringLiteral(".docx"),
+                                     QStringLiteral(".xlsx"), QStringLiteral(".pdf"), QStringLiteral(".png")};
     return exts;
 }
 

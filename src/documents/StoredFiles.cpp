@@ -156,12 +156,12 @@ bool FindStoredFiles(const QSqlDatabase& db, const StoredFileTable& table, const
     if (!validTable(table, error))
         return false;
     const Dialect dialect(db);
-    QSqlQuery q = Exec(db,
-                       QStringLiteral("SELECT FileID, FileName, FileExt FROM %1 WHERE %2 ORDER BY FileExt, FileName, "
-                                      "FileID")
-                           .arg(table.table, dialect.containsCondition(QStringLiteral("FileName"),
-                                                                       QStringLiteral(":FileName"))),
-                       {{QStringLiteral(":FileName"), ContainsPattern(text)}});
+    QSqlQuery q =
+        Exec(db,
+             QStringLiteral("SELECT FileID, FileName, FileExt FROM %1 WHERE %2 ORDER BY FileExt, FileName, "
+                            "FileID")
+                 .arg(table.table, dialect.containsCondition(QStringLiteral("FileName"), QStringLiteral(":FileName"))),
+             {{QStringLiteral(":FileName"), ContainsPattern(text)}});
     return readItems(q, out, error);
 }
 
@@ -245,8 +245,8 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
     data.FilePath = sourcePath;
     data.FileName = name.trimmed();
     if (data.FileName.isEmpty())
-        data.FileName = table.nameWithoutExtension ? QFileInfo(sourcePath).completeBaseName()
-                                                   : QFileInfo(sourcePath).fileName();
+        data.FileName =
+            table.nameWithoutExtension ? QFileInfo(sourcePath).completeBaseName() : QFileInfo(sourcePath).fileName();
     data.FileExt = LowerExtension(sourcePath).left(50);
     if (refused(checkName(table, data.FileName), error, refusal))
         return data;

@@ -64,12 +64,11 @@ bool RenameStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int 
 
 // Stores the file at sourcePath for the owner, with FileID = the next free
 // number, FileType = catalogId, FileName = name trimmed (the source's file name,
-// without its extension where the table shows names so, when that leaves nothing), FileExt = the source's extension in lower case,
-// Operator and AddTime = now, in one transaction. Returns what was stored;
-// FileID 0 and error when nothing was; refusal as for RenameStoredFile.
+// without its extension where the table shows names so, when that leaves nothing), FileExt = the source's extension in
+// lower case, Operator and AddTime = now, in one transaction. Returns what was stored; FileID 0 and error when nothing
+// was; refusal as for RenameStoredFile.
 TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int catalogId, const QString& sourcePath,
-                        const QString& name, const QString& operatorName, QString* error,
-                        QString* refusal = nullptr);
+                        const QString& name, const QString& operatorName, QString* error, QString* refusal = nullptr);
 
 // How the windows name a stored file's name in their messages.
 QString StoredFileNameLabel();

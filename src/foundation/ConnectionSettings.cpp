@@ -94,8 +94,9 @@ bool ReadConnectionSettings(QString* error)
     s.PassWord = DecipherText(stored, configurationKey());
     // An empty stored value is the empty password; anything else that yields
     // nothing was not valid enciphered text.
-    s.PasswordUndecipherable = !stored.trimmed().isEmpty() && s.PassWord.isEmpty() &&
-                               stored.trimmed().compare(EncipherText(QString(), configurationKey()), Qt::CaseInsensitive) != 0;
+    s.PasswordUndecipherable =
+        !stored.trimmed().isEmpty() && s.PassWord.isEmpty() &&
+        stored.trimmed().compare(EncipherText(QString(), configurationKey()), Qt::CaseInsensitive) != 0;
     s.SqlQuoteChar = QLatin1Char('\'');
     s.AutoStartService = ini.value(kSystem, QStringLiteral("AutoStartService")) == QLatin1String("ON");
 

@@ -10,7 +10,8 @@ namespace tarvex {
 
 // The process-wide run-time settings, read from ConfigParam.ini at start-up and
 // written by the connection dialogs.
-struct RuntimeSettings {
+struct RuntimeSettings
+{
     int DatabaseType = 0; // 0: SQLite file, 1: PostgreSQL server
     QString DatabasePath;
     QString ServerName; // "host" or "host:port"
@@ -24,7 +25,7 @@ struct RuntimeSettings {
     int CertificateWakeDays = 30;
     int StandardWakeDays = 30;
 
-    bool ConfigFileFound = false;       // false: the built-in default database is used
+    bool ConfigFileFound = false;        // false: the built-in default database is used
     bool PasswordUndecipherable = false; // the stored password was not valid enciphered text
 };
 
@@ -59,7 +60,8 @@ bool ConnectConfiguredDatabase(const QString& connectionName, QString* error, Co
 
 // Writes ConfigParam.ini: only the keys whose values differ from the file's,
 // except DatabaseType, which is always written. Other keys stay untouched.
-struct ConnectionConfig {
+struct ConnectionConfig
+{
     int databaseType = 0;
     QString databasePath;
     QString serverName, databaseName, userName;
@@ -68,7 +70,8 @@ struct ConnectionConfig {
 bool SaveConnectionConfig(const ConnectionConfig& config, QString* error = nullptr);
 
 // The section `system` of ConfigParam.ini, as the parameter dialog shows it.
-struct SystemConfig {
+struct SystemConfig
+{
     bool autoStartService = false;
     int wakeDays = 1;
     int wakeNums = 1;

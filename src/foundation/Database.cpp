@@ -1,7 +1,7 @@
 #include "foundation/Database.h"
 
-#include "foundation/EngineRefusal.h"
 #include "foundation/DatabaseFiles.h"
+#include "foundation/EngineRefusal.h"
 #include "foundation/Log.h"
 #include "foundation/Reconnect.h"
 #include "foundation/SchemaModel.h"
@@ -55,7 +55,8 @@ bool ConnectionParams::fromConnInfo(const QString& conninfo, ConnectionParams* o
         QString value = m.captured(2);
         if (value.startsWith(QLatin1Char('\''))) {
             value = value.mid(1, value.size() - 2);
-            value.replace(QStringLiteral("\\'"), QStringLiteral("'")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            value.replace(QStringLiteral("\\'"), QStringLiteral("'"))
+                .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
         }
         const QString key = m.captured(1).toLower();
         if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
@@ -122,11 +123,13 @@ bool onSharedFileSystem(const QString& folder, QString* type)
 {
     *type = QString::fromLatin1(QStorageInfo(folder).fileSystemType()).toLower();
     static const QStringList shared = {
-        QStringLiteral("nfs"),   QStringLiteral("nfs4"),       QStringLiteral("cifs"),   QStringLiteral("smb"),
-        QStringLiteral("smb2"),  QStringLiteral("smb3"),       QStringLiteral("smbfs"),  QStringLiteral("9p"),
-        QStringLiteral("ceph"),  QStringLiteral("glusterfs"),  QStringLiteral("afs"),    QStringLiteral("ocfs2"),
-        QStringLiteral("gfs2"),  QStringLiteral("lustre"),     QStringLiteral("gpfs"),   QStringLiteral("fuse.sshfs"),
-        QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.glusterfs")};
+        QStringLiteral("nfs"),           QStringLiteral("nfs4"),   QStringLiteral("cifs"),
+        QStringLiteral("smb"),           QStringLiteral("smb2"),   QStringLiteral("smb3"),
+        QStringLiteral("smbfs"),         QStringLiteral("9p"),     QStringLiteral("ceph"),
+        QStringLiteral("glusterfs"),     QStringLiteral("afs"),    QStringLiteral("ocfs2"),
+        QStringLiteral("gfs2"),          QStringLiteral("lustre"), QStringLiteral("gpfs"),
+        QStringLiteral("fuse.sshfs"),    QStringLiteral("davfs"),  QStringLiteral("fuse.davfs2"),
+        QStringLiteral("fuse.glusterfs")};
     return shared.contains(*type);
 }
 
@@ -201,7 +204,8 @@ bool openSqlite(const ConnectionParams& params, const QString& name, QString* er
     }
     if (!info.exists()) {
         if (!createIfMissing) {
-            setError(error, QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+            setError(error,
+                     QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
             return false;
         }
         const QString folder = info.absolutePath();
@@ -224,7 +228,8 @@ bool openSqlite(const ConnectionParams& params, const QString& name, QString* er
         }
         created.close();
     } else if (info.isDir()) {
-        setError(error, QStringLiteral("数据库路径是一个文件夹：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+        setError(error,
+                 QStringLiteral("数据库路径是一个文件夹：%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
         return false;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -264,7 +269,8 @@ void setSessionTimeZone(const QSqlDatabase& db, const ConnectionParams& params)
     // A zone the server does not know by name: today's offset, in POSIX form
     // ("<+0800>-08:00" is eight hours east of Greenwich).
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
-    const QString hhmm = QStringLiteral("%1:%2").arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+    const QString hhmm = QStringLiteral("%1:%2")
+                             .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
                              .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
     const QString posix = offset < 0 ? QStringLiteral("<-%1>+%1").arg(hhmm) : QStringLiteral("<+%1>-%1").arg(hhmm);
     QSqlQuery fallback(db);
@@ -516,8 +522,9 @@ QString Dialect::identityResetStatement(const QString& table, const QString& col
     if (m_engine != Engine::PostgreSQL)
         return {};
     // The catalog knows the folded names.
-    return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, "
-                          "false)")
+    return QStringLiteral(
+               "SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, "
+               "false)")
         .arg(table.toLower(), column.toLower());
 }
 
@@ -646,9 +653,9 @@ bool IsKeyViolation(const QSqlError& error)
     if (!error.isValid())
         return false;
     const QString code = error.nativeErrorCode();
-    if (code == QLatin1String("23505"))                                     // PostgreSQL unique_violation
+    if (code == QLatin1String("23505")) // PostgreSQL unique_violation
         return true;
-    if (code == QLatin1String("1555") || code == QLatin1String("2067"))     // SQLite extended codes
+    if (code == QLatin1String("1555") || code == QLatin1String("2067")) // SQLite extended codes
         return true;
     const QString text = error.databaseText();
     return text.contains(QLatin1String("UNIQUE constraint failed"));

@@ -17,7 +17,8 @@ namespace tarvex {
 enum class Engine { SQLite, PostgreSQL };
 
 // The latest row (greatest BianHao) of a per-owner record table, for Dialect::latestJoin.
-struct LatestRecord {
+struct LatestRecord
+{
     QString table;
     QString alias;
     QString ownerColumn;    // SBBH, FJBH
@@ -27,7 +28,8 @@ struct LatestRecord {
 };
 
 // Where a database is; filled from ConfigParam.ini, a command line or a test.
-struct ConnectionParams {
+struct ConnectionParams
+{
     Engine engine = Engine::SQLite;
     QString sqlitePath;
     QString host; // may be empty (local socket)

@@ -425,9 +425,9 @@ RestoreOutcome restorePostgres(const ConnectionParams& params, const QString& co
     }
     if (!restore.finish(&why)) {
         psql.kill(); // without COMMIT: the server rolls back
-        return failedAndReopened(params, connectionName,
-                                 QStringLiteral("无法读完备份文件 %1，它可能不完整或已损坏（%2）").arg(native(file), why),
-                                 error);
+        return failedAndReopened(
+            params, connectionName,
+            QStringLiteral("无法读完备份文件 %1，它可能不完整或已损坏（%2）").arg(native(file), why), error);
     }
     out.write(QStringLiteral("%1;\nCOMMIT;\n").arg(RestoreCheckStatement()).toUtf8());
     out.closeWriteChannel();
@@ -509,7 +509,8 @@ bool CheckBackupFile(const ConnectionParams& params, const QString& file, QStrin
     }
     // Read outside the engine, the open database's own files would lose their locks.
     if (IsOpenDatabaseFile(file)) {
-        setError(error, QStringLiteral("所选文件就是正在使用的数据库或它的日志：%1").arg(native(info.absoluteFilePath())));
+        setError(error,
+                 QStringLiteral("所选文件就是正在使用的数据库或它的日志：%1").arg(native(info.absoluteFilePath())));
         return false;
     }
     return params.engine == Engine::SQLite ? checkSqliteFile(info.absoluteFilePath(), error)

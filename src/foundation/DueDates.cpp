@@ -1,6 +1,5 @@
 #include "foundation/DueDates.h"
 
-
 #include <QSqlQuery>
 
 namespace tarvex {
@@ -105,7 +104,8 @@ QStringList sqliteTriggers()
                         one.arg(QStringLiteral("NEW.") + d.ownerColumn));
         out << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %3, %4 ON %2 BEGIN %5; %6; END")
                    .arg(triggerName(d.records, QStringLiteral("upd")), d.records, d.ownerColumn, d.dateColumn,
-                        one.arg(QStringLiteral("OLD.") + d.ownerColumn), one.arg(QStringLiteral("NEW.") + d.ownerColumn));
+                        one.arg(QStringLiteral("OLD.") + d.ownerColumn),
+                        one.arg(QStringLiteral("NEW.") + d.ownerColumn));
         out << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
                    .arg(triggerName(d.records, QStringLiteral("del")), d.records,
                         one.arg(QStringLiteral("OLD.") + d.ownerColumn));
@@ -143,8 +143,8 @@ QStringList postgresTriggers()
             QString referencing;
         } events[] = {
             {"ins", "INSERT", set.arg(QStringLiteral("changed_new")), QStringLiteral("NEW TABLE AS changed_new")},
-            {"upd", "UPDATE", set.arg(QStringLiteral("changed_old")) + QStringLiteral("; ") +
-                                  set.arg(QStringLiteral("changed_new")),
+            {"upd", "UPDATE",
+             set.arg(QStringLiteral("changed_old")) + QStringLiteral("; ") + set.arg(QStringLiteral("changed_new")),
              QStringLiteral("OLD TABLE AS changed_old NEW TABLE AS changed_new")},
             {"del", "DELETE", set.arg(QStringLiteral("changed_old")), QStringLiteral("OLD TABLE AS changed_old")},
         };
@@ -227,7 +227,8 @@ bool SuspendDueDateUpkeep(const QSqlDatabase& db, QString* error)
 bool ResumeDueDateUpkeep(const QSqlDatabase& db, QString* error)
 {
     const Engine engine = EngineOf(db);
-    return run(db, DropDueDateTriggerStatements(engine) + FillDueDateStatements(engine) + DueDateTriggerStatements(engine),
+    return run(db,
+               DropDueDateTriggerStatements(engine) + FillDueDateStatements(engine) + DueDateTriggerStatements(engine),
                error);
 }
 
@@ -241,9 +242,10 @@ bool CheckDueDates(const QSqlDatabase& db, QList<DueDateMismatch>* mismatches, Q
         const QString differs = pg ? QStringLiteral("o.%1 IS DISTINCT FROM %2") : QStringLiteral("o.%1 IS NOT %2");
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        const QString select = QStringLiteral("SELECT o.BianHao, o.%1, %2 FROM %3 o WHERE %4 ORDER BY o.BianHao LIMIT %5")
-                                   .arg(d.column, derived, d.owner, differs.arg(d.column, derived))
-                                   .arg(std::max(0, limit - int(mismatches->size())));
+        const QString select =
+            QStringLiteral("SELECT o.BianHao, o.%1, %2 FROM %3 o WHERE %4 ORDER BY o.BianHao LIMIT %5")
+                .arg(d.column, derived, d.owner, differs.arg(d.column, derived))
+                .arg(std::max(0, limit - int(mismatches->size())));
         if (!q.exec(select)) {
             if (error)
                 *error = EngineErrorText(q.lastError());

@@ -46,7 +46,7 @@ bool IniFile::load(const QString& path, QString* error)
         text = gbk.decode(bytes);
     }
     m_newline = text.contains(QStringLiteral("\r\n")) || !text.contains(QLatin1Char('\n')) ? QStringLiteral("\r\n")
-                                                                                          : QStringLiteral("\n");
+                                                                                           : QStringLiteral("\n");
     QStringList rawLines = text.split(QLatin1Char('\n'));
     if (!rawLines.isEmpty() && rawLines.last().isEmpty())
         rawLines.removeLast();

@@ -36,7 +36,8 @@ public:
     QString text() const;
 
 private:
-    struct Line {
+    struct Line
+    {
         QString raw;     // the line as read, without its line end
         QString section; // section the line belongs to (for key lines)
         QString key;     // empty for non-key lines

@@ -24,8 +24,10 @@ QStringList InitialRowStatements(Engine engine)
         out << QStringLiteral("INSERT INTO %1 (ID, WakeDays) VALUES (1, 30)").arg(QString::fromLatin1(table));
     out << QStringLiteral("INSERT INTO S_UIConfigure (ID, CompanyName, SoftName) VALUES (1, '', '')");
     // Texts of the stock line states.
-    out << QStringLiteral("INSERT INTO S_Vaule (Type, Vaule, ShiFou) VALUES (2, 0, '%1')").arg(QString::fromUtf8("出库"));
-    out << QStringLiteral("INSERT INTO S_Vaule (Type, Vaule, ShiFou) VALUES (2, 1, '%1')").arg(QString::fromUtf8("入库"));
+    out << QStringLiteral("INSERT INTO S_Vaule (Type, Vaule, ShiFou) VALUES (2, 0, '%1')")
+               .arg(QString::fromUtf8("出库"));
+    out << QStringLiteral("INSERT INTO S_Vaule (Type, Vaule, ShiFou) VALUES (2, 1, '%1')")
+               .arg(QString::fromUtf8("入库"));
 
     for (const PrivilegeDef& p : PrivilegeTree()) {
         out << QStringLiteral("INSERT INTO Privilege (Privilege_Id, Parent_Privilegeid, Privilege_Name, "

@@ -144,7 +144,10 @@ int ForbiddenControlPosition(const QString& text, bool multiLine)
 QString TooLongMessage(const QString& label, int limit, int count)
 {
     if (count > limit)
-        return QStringLiteral("%1最多 %2 个字符，现有 %3 个，请删减后再保存。").arg(quoted(label)).arg(limit).arg(count);
+        return QStringLiteral("%1最多 %2 个字符，现有 %3 个，请删减后再保存。")
+            .arg(quoted(label))
+            .arg(limit)
+            .arg(count);
     return QStringLiteral("%1最多 %2 个字符，请删减后再保存。").arg(quoted(label)).arg(limit);
 }
 
@@ -190,7 +193,8 @@ std::optional<InputRefusal> CheckText(const QString& label, const QString& text,
 {
     if (const int at = ForbiddenControlPosition(text, multiLine)) {
         const QString left = LeftCharacters(text, at);
-        return InputRefusal{InputProblem::ControlCharacter, {}, ControlCharacterMessage(label, at, left.back().unicode())};
+        return InputRefusal{
+            InputProblem::ControlCharacter, {}, ControlCharacterMessage(label, at, left.back().unicode())};
     }
     if (maxCharacters > 0) {
         const int count = CharacterCount(text);

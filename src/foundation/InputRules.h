@@ -23,7 +23,8 @@ enum class InputProblem {
 
 // One refused value: the problem, the column it is in, the column's limit and
 // the message for the user (naming the field and the limit).
-struct InputRefusal {
+struct InputRefusal
+{
     InputProblem problem;
     QString column;
     QString message;

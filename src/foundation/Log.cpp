@@ -46,9 +46,8 @@ bool WriteLogFile(const QString& message, const QString& baseName, const QDateTi
         return false;
     }
     // The time is left out at exact midnight, as date-time texts do.
-    const QString stamp = when.time() == QTime(0, 0)
-                              ? when.toString(QStringLiteral("yyyy-MM-dd"))
-                              : when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString stamp = when.time() == QTime(0, 0) ? when.toString(QStringLiteral("yyyy-MM-dd"))
+                                                     : when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QByteArray line = (stamp + QLatin1Char('\t') + message + QStringLiteral("\r\n")).toUtf8();
     if (file.write(line) != line.size()) {
         reportFailure(LogFailure::FileNotWritten);

@@ -16,7 +16,8 @@ using LogFailureHandler = std::function<void(LogFailure)>;
 void SetLogFailureHandler(LogFailureHandler handler);
 
 // Appends one entry; false when the folder or the file could not be written.
-bool WriteLogFile(const QString& message, const QString& baseName, const QDateTime& when = QDateTime::currentDateTime());
+bool WriteLogFile(const QString& message, const QString& baseName,
+                  const QDateTime& when = QDateTime::currentDateTime());
 
 // WriteLogFile with the base name "DORODIVLog" + today as yyyyMMdd.
 bool WriteLog(const QString& message);

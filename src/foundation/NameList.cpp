@@ -11,8 +11,8 @@ namespace tarvex {
 QStringList ReadNameList(const QSqlDatabase& db, const QString& table, const QString& column, const QString& orderBy,
                          QString* error)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                               .arg(column, table, orderBy.isEmpty() ? column : orderBy));
+    QSqlQuery q = Exec(
+        db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(column, table, orderBy.isEmpty() ? column : orderBy));
     if (q.lastError().isValid()) {
         if (error)
             *error = EngineErrorText(q.lastError());

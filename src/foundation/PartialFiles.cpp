@@ -22,7 +22,8 @@ namespace tarvex {
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     qint64 pid = 0;
     QString host;
     QString path; // the partial file
@@ -131,8 +132,8 @@ bool BeginPartialFile(const QString& path, QString* error)
         for (const Entry& e : std::as_const(entries))
             if (e.path == part && !writerGone(e) && e.pid != QCoreApplication::applicationPid()) {
                 if (error)
-                    *error = QStringLiteral("另一个程序正在写入文件 %1，请稍后再试。")
-                                 .arg(QDir::toNativeSeparators(path));
+                    *error =
+                        QStringLiteral("另一个程序正在写入文件 %1，请稍后再试。").arg(QDir::toNativeSeparators(path));
                 ok = false;
                 return false;
             }
@@ -153,7 +154,8 @@ bool BeginPartialFile(const QString& path, QString* error)
 void EndPartialFile(const QString& path)
 {
     const QString part = samePath(PartialPath(path));
-    changeJournal([&](QList<Entry>& entries) { return entries.removeIf([&](const Entry& e) { return e.path == part; }) > 0; });
+    changeJournal(
+        [&](QList<Entry>& entries) { return entries.removeIf([&](const Entry& e) { return e.path == part; }) > 0; });
 }
 
 QStringList RemoveStalePartialFiles()

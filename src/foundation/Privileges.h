@@ -49,7 +49,8 @@ enum : int {
 };
 }
 
-struct PrivilegeDef {
+struct PrivilegeDef
+{
     int id;
     int parent; // 0: top level
     int order;  // among siblings

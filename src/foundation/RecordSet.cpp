@@ -165,8 +165,8 @@ bool RecordSet::open(const QVariant& keyToKeep)
     if (m_dbCount > 0) {
         m_current = 0;
         if (keyToKeep.isValid() && !keyToKeep.isNull()) {
-            const int row = hint >= 0 && hint < m_dbCount && sameKey(keyAt(hint), keyToKeep) ? hint
-                                                                                             : rowOfKey(keyToKeep);
+            const int row =
+                hint >= 0 && hint < m_dbCount && sameKey(keyAt(hint), keyToKeep) ? hint : rowOfKey(keyToKeep);
             if (row >= 0)
                 m_current = row;
         }
@@ -309,8 +309,8 @@ bool RecordSet::locate(const QString& field, const QVariant& v)
     // only; the row being edited and the rows appended since open are looked at here.
     QList<Binding> params = m_params;
     params << Binding{QStringLiteral(":rs_locate"), v};
-    QString sql = QStringLiteral("SELECT sub.%1 FROM %2 WHERE sub.%3 = :rs_locate")
-                      .arg(m_keyColumn, wrapped(), m_fields[f]);
+    QString sql =
+        QStringLiteral("SELECT sub.%1 FROM %2 WHERE sub.%3 = :rs_locate").arg(m_keyColumn, wrapped(), m_fields[f]);
     if (const QString filter = tailFilter(&params); !filter.isEmpty())
         sql += QStringLiteral(" AND ") + filter;
     if (const QString order = totalOrder(); !order.isEmpty())
@@ -424,7 +424,7 @@ bool RecordSet::post()
 QVector<QVariant> RecordSet::readRowByKey(const QVariant& key, bool* ok)
 {
     QSqlQuery q = Exec(m_db, QStringLiteral("SELECT * FROM %1 WHERE sub.%2 = :rowkey").arg(wrapped(), m_keyColumn),
-                           boundParams({{QStringLiteral(":rowkey"), key}}));
+                       boundParams({{QStringLiteral(":rowkey"), key}}));
     *ok = !q.lastError().isValid() && q.next();
     QVector<QVariant> values;
     if (*ok)
@@ -469,11 +469,11 @@ bool RecordSet::writeRow()
     if (m_state == State::Insert) {
         if (m_keyMode == KeyMode::Database) {
             QSqlQuery q(m_db);
-            const QString sql = cols.isEmpty()
-                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, m_keyColumn)
-                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                          .arg(m_table, cols.join(QStringLiteral(", ")),
-                                               marks.join(QStringLiteral(", ")), m_keyColumn);
+            const QString sql =
+                cols.isEmpty()
+                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(m_table, m_keyColumn)
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                          .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), m_keyColumn);
             if (!q.prepare(sql)) {
                 m_error = EngineErrorText(q.lastError());
                 return false;
@@ -499,8 +499,8 @@ bool RecordSet::writeRow()
                 return q.lastError();
             };
             if (m_keyMode == KeyMode::NextNumber) {
-                const int k = InsertWithNextNumber(m_db, m_keyColumn, m_table,
-                                                   [&](int n) { return insertWith(n); }, &m_error);
+                const int k = InsertWithNextNumber(
+                    m_db, m_keyColumn, m_table, [&](int n) { return insertWith(n); }, &m_error);
                 if (k == 0) {
                     m_lastRefusal = refusalOf(lastInsertError);
                     return false;

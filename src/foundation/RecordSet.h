@@ -13,14 +13,16 @@
 namespace tarvex {
 
 // Why a save was refused: the message for the user and the field to focus.
-struct Refusal {
+struct Refusal
+{
     QString message;
     QString field;
     enum class Kind { Information, Warning } kind = Kind::Information;
 };
 
 // A column shown by a grid bound to a RecordSet.
-struct GridColumn {
+struct GridColumn
+{
     QString field;
     QString caption;
     enum class Kind { Text, Date, DateTime, Number, Money, Check } kind = Kind::Text;
@@ -188,22 +190,24 @@ signals:
     void currentRowChanged(int row);
     void stateChanged(tarvex::RecordSet::State state);
     void refused(const tarvex::Refusal& refusal);
-    void currentValuesChanged(); // the current row's shown values changed (move, edit, save, cancel)
-    void rowSaved(int row, bool inserted);   // a row was written (after the checks passed)
-    void saveFailed(const QString& error);   // the database refused to write the row
+    void currentValuesChanged();           // the current row's shown values changed (move, edit, save, cancel)
+    void rowSaved(int row, bool inserted); // a row was written (after the checks passed)
+    void saveFailed(const QString& error); // the database refused to write the row
     // The row being saved was changed or deleted by someone else since it was
     // read; nothing was written and the edits stay pending. Without a receiver
     // saveFailed(ConflictText()) is emitted instead.
     void changedElsewhere();
 
 private:
-    struct Row {
+    struct Row
+    {
         QVariant key;
         QVector<QVariant> values; // empty until fetched
         bool fetched = false;
     };
     // A page of the stored part of the list: its keys, and its rows once read.
-    struct Page {
+    struct Page
+    {
         QVector<QVariant> keys;
         QVector<QVector<QVariant>> values; // a row empty until its block is read
         quint64 used = 0;                  // when last asked for
@@ -211,17 +215,20 @@ private:
         QVariantList firstOrder, lastOrder;
     };
     // A row whose place in the order is known: a page near it is read from it.
-    struct Anchor {
+    struct Anchor
+    {
         int row = 0;
         QVariantList order;
     };
     // The order as plain columns of one direction, with the key last; empty when it cannot be sought.
-    struct SeekOrder {
+    struct SeekOrder
+    {
         QStringList columns;
         bool descending = false;
     };
     // A read that starts at a row of known order values instead of the list's end.
-    struct Seek {
+    struct Seek
+    {
         QVariantList order;
         bool inclusive = false;
     };
@@ -230,8 +237,8 @@ private:
     bool readPageFrom(const Seek& seek, int skip, int size, bool backwards, Page* p) const; // true when whole
     bool seekPage(int number, int from, int size, Page* p) const; // from a neighbour or an anchor
     int rowOfKeyByCount(const QVariant& key, bool* decided) const;
-    Page* page(int number) const;          // with its keys, read when missing
-    Row* tailRow(int row) const;           // a row appended since open, else null
+    Page* page(int number) const;                      // with its keys, read when missing
+    Row* tailRow(int row) const;                       // a row appended since open, else null
     const QVector<QVariant>* rowValues(int row) const; // read when missing
     void storeRow(int row, const QVariant& key, const QVector<QVariant>& values);
     void letGo() const;
@@ -239,13 +246,13 @@ private:
     QString keySource() const;
     QList<Binding> keyParams() const;
     QString tailFilter(QList<Binding>* params) const; // leaves out rows appended since open
-    QString reversedOrder() const;         // empty when the order cannot be reversed
-    QString totalOrder() const;            // the order, made unique with the key
+    QString reversedOrder() const;                    // empty when the order cannot be reversed
+    QString totalOrder() const;                       // the order, made unique with the key
     bool scanKeys(const std::function<bool(int row, const QVariant& key)>& visit) const;
     // Keys in list order from offset (counted from the end when fromEnd), up to
     // limit; with a seek, counted from that row instead of the end.
     bool readKeys(int offset, int limit, bool fromEnd, Page* into, const Seek* seek = nullptr) const;
-    bool countRows();                      // m_dbCount, with the first page when short
+    bool countRows();                            // m_dbCount, with the first page when short
     int heldRowOfKey(const QVariant& key) const; // among the rows held, else -1
     static bool sameKey(const QVariant& a, const QVariant& b);
     bool ensureFetched(int row) const;
@@ -272,7 +279,8 @@ private:
     QList<Binding> m_countParams;
     QVariantList m_countValues; // the count statement's row, read at the last open
     // The statements of the list as last opened: a row's place is only a hint for the same list.
-    struct Listing {
+    struct Listing
+    {
         QString select, keySelect, orderBy;
         QList<Binding> params, keyParams;
         bool operator==(const Listing&) const = default;
@@ -290,9 +298,9 @@ private:
     int m_anchoredFrom = 200000;
     int m_anchorSpacing = 1024;
     mutable quint64 m_clock = 0;
-    int m_dbCount = 0;        // stored rows listed at open, less those deleted since
-    mutable QVector<Row> m_tail; // rows appended since open, kept whole
-    int m_openPageSize = 200; // the page size the pages were read with
+    int m_dbCount = 0;                // stored rows listed at open, less those deleted since
+    mutable QVector<Row> m_tail;      // rows appended since open, kept whole
+    int m_openPageSize = 200;         // the page size the pages were read with
     QHash<QString, int> m_fieldIndex; // lower-case name -> position
     QString m_fieldsSource;           // what m_fields were read for
     int m_current = -1;

@@ -87,8 +87,7 @@ std::optional<Refusal> CheckPendingValues(const RecordSet& rs)
 std::optional<Refusal> EngineRefusalOf(const RecordSet& rs, const QSqlError& error, const QList<Binding>& written,
                                        bool keyAssigned)
 {
-    const auto r =
-        ReadEngineRefusal(error, rs.table(), written, [&rs](const QString& c) { return FieldLabel(rs, c); });
+    const auto r = ReadEngineRefusal(error, rs.table(), written, [&rs](const QString& c) { return FieldLabel(rs, c); });
     if (!r || (keyAssigned && r->problem == InputProblem::Duplicate &&
                r->column.compare(rs.keyColumn(), Qt::CaseInsensitive) == 0))
         return std::nullopt;

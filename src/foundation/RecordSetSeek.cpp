@@ -78,7 +78,8 @@ QString conditionAcrossEmpty(const QStringList& columns, const QVariantList& val
         } else {
             const QString mark = QStringLiteral(":rs_sn%1x").arg(i);
             *params << Binding{mark, values[i]};
-            beyond = QStringLiteral("%1 %2 %3").arg(columns[i], greater ? QStringLiteral(">") : QStringLiteral("<"), mark);
+            beyond =
+                QStringLiteral("%1 %2 %3").arg(columns[i], greater ? QStringLiteral(">") : QStringLiteral("<"), mark);
             if (emptyAhead)
                 beyond = QStringLiteral("(%1 OR %2 IS NULL)").arg(beyond, columns[i]);
         }
@@ -274,8 +275,9 @@ int RecordSet::rowOfKeyByCount(const QVariant& key, bool* decided) const
     for (Binding& b : afterParams)
         b.first.replace(QLatin1String(":rs_s"), QLatin1String(":rs_a"));
     params += afterParams;
-    sql = QStringLiteral("SELECT SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %2 THEN 1 ELSE 0 END) FROM (%3) sub")
-              .arg(before, after, keySource());
+    sql =
+        QStringLiteral("SELECT SUM(CASE WHEN %1 THEN 1 ELSE 0 END), SUM(CASE WHEN %2 THEN 1 ELSE 0 END) FROM (%3) sub")
+            .arg(before, after, keySource());
     if (const QString filter = tailFilter(&params); !filter.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter;
     q = Exec(m_db, sql, params);

@@ -74,8 +74,9 @@ QList<const RegisterDescriptor*> sortedBy(const std::vector<RegisterDescriptor>&
     QList<const RegisterDescriptor*> out;
     for (const RegisterDescriptor& d : all)
         out << &d;
-    std::stable_sort(out.begin(), out.end(),
-                     [order](const RegisterDescriptor* a, const RegisterDescriptor* b) { return a->*order < b->*order; });
+    std::stable_sort(out.begin(), out.end(), [order](const RegisterDescriptor* a, const RegisterDescriptor* b) {
+        return a->*order < b->*order;
+    });
     return out;
 }
 

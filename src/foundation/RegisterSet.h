@@ -22,13 +22,13 @@ struct RegisterColumn
     QString field;
     QString caption;
     GridColumn::Kind kind = GridColumn::Kind::Text;
-    int maxLength = 0;              // text: the characters the table's column holds (0: no limit)
-    QString fixedText;              // display-only column showing this text on every row
-    bool hidden = false;            // part of the layout, not shown
-    bool readOnly = false;          // shown, never typed into (a looked-up or computed value)
-    QString listTable, listColumn;  // a drop-down of a dictionary's names; typed text allowed
+    int maxLength = 0;             // text: the characters the table's column holds (0: no limit)
+    QString fixedText;             // display-only column showing this text on every row
+    bool hidden = false;           // part of the layout, not shown
+    bool readOnly = false;         // shown, never typed into (a looked-up or computed value)
+    QString listTable, listColumn; // a drop-down of a dictionary's names; typed text allowed
     ColumnAction action = ColumnAction::None;
-    QString actionTable;            // Files: the table that holds the files
+    QString actionTable; // Files: the table that holds the files
 };
 
 // Rows of another table that belong to a register's row and go with it.
@@ -42,10 +42,10 @@ struct DependentRows
 // table of their own, shown in a grid of the register area.
 struct RegisterDescriptor
 {
-    int id = 0;                                       // unique within its set
-    int parentId = -1;                                // -1: rows of the master; else rows of that register's row
+    int id = 0;        // unique within its set
+    int parentId = -1; // -1: rows of the master; else rows of that register's row
     QString table;
-    QString keyColumn;                                // the row's key
+    QString keyColumn; // the row's key
     RecordSet::KeyMode keyMode = RecordSet::KeyMode::Database;
     QString ownerColumn;                              // holds the owner's key
     QString listQuery;                                // rows of one owner, bound by ownerParam()
@@ -63,9 +63,9 @@ struct RegisterDescriptor
     QString closeQuestion;
     QString exportTitle;
     QChar exportLastColumn;
-    QString missingOwnerMessage; // refuses an append without an owner
-    int postOrder = 0;           // place among the saves of PostAll
-    int closeOrder = 0;          // place among the close questions
+    QString missingOwnerMessage;     // refuses an append without an owner
+    int postOrder = 0;               // place among the saves of PostAll
+    int closeOrder = 0;              // place among the close questions
     QList<DependentRows> dependents; // filled by RegisterSet::finish() from the nested registers
 
     QString ownerParam() const { return QStringLiteral(":") + ownerColumn; }
@@ -81,7 +81,7 @@ struct RegisterTexts
     const char* question;  // "确定要删除当前…吗?"
     const char* closeNoun; // "…数据已更改，是/否保存？"
     const char* exportTitle;
-    char lastColumn;       // the exported sheet's last column
+    char lastColumn; // the exported sheet's last column
 };
 void ApplyRegisterTexts(RegisterDescriptor& d, const RegisterTexts& texts);
 

@@ -59,8 +59,9 @@ QString indexStatement(const TableDef& table, const IndexDef& ix, bool ifMissing
     const QString name = QString::fromLatin1(table.name);
     const QString ixName = QStringLiteral("ix_%1_%2").arg(name, ix.columns.join(QLatin1Char('_')));
     return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
-        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(),
-             ixName.left(63), name, ix.columns.join(QStringLiteral(", ")));
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
+             ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), ixName.left(63), name,
+             ix.columns.join(QStringLiteral(", ")));
 }
 
 void setError(QString* error, const QString& text)
@@ -101,12 +102,11 @@ QStringList upgradeStatements(const QSqlDatabase& db, Engine engine, int fromVer
 {
     QStringList out;
     // Indexes a later declaration widened: the wider one serves every use of the old.
-    for (const char* superseded : {"ix_D_YiQiSheBei_SheBeiBianHao", "ix_D_YiQiSheBei_CatalogID",
-                                   "ix_D_YiQiSheBei_DueJianDingRiQi", "ix_D_YiQiSheBei_DueHeChaRiQi",
-                                   "ix_D_YiQiSheBei_SheBeiMingCheng", "ix_D_YiQiSheBei_SheBeiMingCheng_BianHao",
-                                   "ix_C_FuJian_DueJianDingRiQi", "ix_D_YiQiSheBei_ChuChangBianHao",
-                                   "ix_D_YiQiSheBei_GuZiBianHao",
-                                   "ix_D_YiQiSheBei_DueJianDingRiQi_SheBeiZhuangTai_SheBeiBianHao"})
+    for (const char* superseded :
+         {"ix_D_YiQiSheBei_SheBeiBianHao", "ix_D_YiQiSheBei_CatalogID", "ix_D_YiQiSheBei_DueJianDingRiQi",
+          "ix_D_YiQiSheBei_DueHeChaRiQi", "ix_D_YiQiSheBei_SheBeiMingCheng", "ix_D_YiQiSheBei_SheBeiMingCheng_BianHao",
+          "ix_C_FuJian_DueJianDingRiQi", "ix_D_YiQiSheBei_ChuChangBianHao", "ix_D_YiQiSheBei_GuZiBianHao",
+          "ix_D_YiQiSheBei_DueJianDingRiQi_SheBeiZhuangTai_SheBeiBianHao"})
         out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(superseded));
     // Version 8 widened the covering index under the same name, cut at 63 characters.
     if (fromVersion < 8)
@@ -168,7 +168,8 @@ bool addTrigramIndexes(const QSqlDatabase& db, QStringList* notes, QString* erro
             return false;
         }
         if (notes)
-            *notes << QStringLiteral("未能启用 pg_trgm (%1): 按编号、出厂编号、固资编号的部分查询将逐行比较。").arg(why);
+            *notes
+                << QStringLiteral("未能启用 pg_trgm (%1): 按编号、出厂编号、固资编号的部分查询将逐行比较。").arg(why);
         return true;
     }
     for (const char* column : {"SheBeiBianHao", "ChuChangBianHao", "GuZiBianHao"}) {
@@ -287,9 +288,10 @@ SchemaUpgrade UpgradeSchema(const QSqlDatabase& db, QString* error, int* fromVer
         return SchemaUpgrade::Failed;
     }
     if (version > CurrentSchemaVersion) {
-        setError(error, QStringLiteral("数据库的结构版本为 %1，高于本程序支持的版本 %2。请使用较新版本的程序打开此数据库。")
-                            .arg(version)
-                            .arg(CurrentSchemaVersion));
+        setError(error,
+                 QStringLiteral("数据库的结构版本为 %1，高于本程序支持的版本 %2。请使用较新版本的程序打开此数据库。")
+                     .arg(version)
+                     .arg(CurrentSchemaVersion));
         return SchemaUpgrade::TooNew;
     }
     if (version == CurrentSchemaVersion)

@@ -8,30 +8,33 @@ namespace tarvex {
 
 // Column types of the data model; each engine maps them to its own DDL.
 enum class ColType {
-    Integer,   // 32-bit signed
-    SmallInt,  // 16-bit signed
-    AutoInc,   // 32-bit key assigned by the database on insert
-    Text,      // text of at most `size` characters (size 0: long text)
-    LongText,  // text without a limit
-    DateTime,  // date and time
-    Bool,      // yes/no
-    Double,    // 64-bit floating point
-    Currency,  // fixed point with 4 decimals
-    Blob,      // bytes without a limit
+    Integer,  // 32-bit signed
+    SmallInt, // 16-bit signed
+    AutoInc,  // 32-bit key assigned by the database on insert
+    Text,     // text of at most `size` characters (size 0: long text)
+    LongText, // text without a limit
+    DateTime, // date and time
+    Bool,     // yes/no
+    Double,   // 64-bit floating point
+    Currency, // fixed point with 4 decimals
+    Blob,     // bytes without a limit
 };
 
-struct ColumnDef {
+struct ColumnDef
+{
     const char* name;
     ColType type;
     int size = 0; // characters, for Text
 };
 
-struct IndexDef {
+struct IndexDef
+{
     QStringList columns;
     bool unique = false;
 };
 
-struct TableDef {
+struct TableDef
+{
     const char* name;
     std::vector<ColumnDef> columns;
     QStringList primaryKey; // empty: no key

@@ -47,39 +47,57 @@ QString instrumentView(Engine engine)
          << QStringLiteral("d.DueHeChaRiQi AS XiaCiHeChaRiQi");
     return QStringLiteral("CREATE VIEW v_YiQiSheBei AS\nSELECT %1\nFROM D_YiQiSheBei d\n%2\n%3")
         .arg(cols.join(QStringLiteral(",\n  ")),
-             sql.latestJoin({QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
-                                 QStringLiteral("d.BianHao"), QString(),
-                                 {QStringLiteral("JianDingDanWei"), QStringLiteral("JianDingRiQi"),
-                                  QStringLiteral("JianDingJieGuo"), QStringLiteral("JianDingJieLun"),
-                                  QStringLiteral("JianDingRen"), QStringLiteral("ZhengShuBianHao"),
-                                  QStringLiteral("JianDingFeiYong")}}),
-             sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
-                                 QStringLiteral("d.BianHao"), kBorrowing,
-                                 {QStringLiteral("JieYongBuMen"), QStringLiteral("JieYongRen"),
-                                  QStringLiteral("JieYongRiQi"), QStringLiteral("JieYongLinkmanTel")}}));
+             sql.latestJoin(
+                 {QStringLiteral("C_JianDingRiQi"),
+                  QStringLiteral("j"),
+                  QStringLiteral("SBBH"),
+                  QStringLiteral("d.BianHao"),
+                  QString(),
+                  {QStringLiteral("JianDingDanWei"), QStringLiteral("JianDingRiQi"), QStringLiteral("JianDingJieGuo"),
+                   QStringLiteral("JianDingJieLun"), QStringLiteral("JianDingRen"), QStringLiteral("ZhengShuBianHao"),
+                   QStringLiteral("JianDingFeiYong")}}),
+             sql.latestJoin({QStringLiteral("C_JieYongJiLv"),
+                             QStringLiteral("u"),
+                             QStringLiteral("SBBH"),
+                             QStringLiteral("d.BianHao"),
+                             kBorrowing,
+                             {QStringLiteral("JieYongBuMen"), QStringLiteral("JieYongRen"),
+                              QStringLiteral("JieYongRiQi"), QStringLiteral("JieYongLinkmanTel")}}));
 }
 
 QString accessoryView(Engine engine)
 {
     const Dialect sql(engine);
     QStringList cols = columnsOf("C_FuJian", QStringLiteral("f"), {QStringLiteral("DueJianDingRiQi")});
-    cols << QStringLiteral("f.DueJianDingRiQi AS XiaCiJianDingRiQi")
-         << QStringLiteral("d.SheBeiBianHao") << QStringLiteral("d.SheBeiMingCheng")
+    cols << QStringLiteral("f.DueJianDingRiQi AS XiaCiJianDingRiQi") << QStringLiteral("d.SheBeiBianHao")
+         << QStringLiteral("d.SheBeiMingCheng")
          << QStringLiteral("d.SheBeiZhuangTai")
          // The agency that calibrated the accessory last, else the instrument's.
          << QStringLiteral("COALESCE(fj.JianDingDanWei, j.JianDingDanWei) AS JianDingDanWei")
          << currentDepartment(QStringLiteral("u"), QStringLiteral("d")) + QStringLiteral(" AS JieYongBuMen")
          << QStringLiteral("d.CunFanWeiZi") << QStringLiteral("d.CatalogID");
-    return QStringLiteral("CREATE VIEW v_FuJian AS\nSELECT %1\nFROM C_FuJian f\nJOIN D_YiQiSheBei d ON d.BianHao = f.SBBH\n"
-                          "%2\n%3\n%4")
+    return QStringLiteral(
+               "CREATE VIEW v_FuJian AS\nSELECT %1\nFROM C_FuJian f\nJOIN D_YiQiSheBei d ON d.BianHao = f.SBBH\n"
+               "%2\n%3\n%4")
         .arg(cols.join(QStringLiteral(",\n  ")),
-             sql.latestJoin({QStringLiteral("C_F_JianDingRiQi"), QStringLiteral("fj"), QStringLiteral("FJBH"),
-                                 QStringLiteral("f.BianHao"), QString(),
-                                 {QStringLiteral("JianDingDanWei")}}),
-             sql.latestJoin({QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
-                                 QStringLiteral("d.BianHao"), QString(), {QStringLiteral("JianDingDanWei")}}),
-             sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
-                                 QStringLiteral("d.BianHao"), kBorrowing, {QStringLiteral("JieYongBuMen")}}));
+             sql.latestJoin({QStringLiteral("C_F_JianDingRiQi"),
+                             QStringLiteral("fj"),
+                             QStringLiteral("FJBH"),
+                             QStringLiteral("f.BianHao"),
+                             QString(),
+                             {QStringLiteral("JianDingDanWei")}}),
+             sql.latestJoin({QStringLiteral("C_JianDingRiQi"),
+                             QStringLiteral("j"),
+                             QStringLiteral("SBBH"),
+                             QStringLiteral("d.BianHao"),
+                             QString(),
+                             {QStringLiteral("JianDingDanWei")}}),
+             sql.latestJoin({QStringLiteral("C_JieYongJiLv"),
+                             QStringLiteral("u"),
+                             QStringLiteral("SBBH"),
+                             QStringLiteral("d.BianHao"),
+                             kBorrowing,
+                             {QStringLiteral("JieYongBuMen")}}));
 }
 
 const QStringList kInstrumentCodes = {QStringLiteral("d.SheBeiBianHao"), QStringLiteral("d.GuZiBianHao"),

@@ -59,9 +59,10 @@ QString unescape(const QByteArray& field)
 
 QStringList LocalServerSockets(const QStringList& folders)
 {
-    const QStringList where = folders.isEmpty() ? QStringList{QStringLiteral("/run/postgresql"),
-                                                              QStringLiteral("/var/run/postgresql"), QStringLiteral("/tmp")}
-                                                : folders;
+    const QStringList where = folders.isEmpty()
+                                  ? QStringList{QStringLiteral("/run/postgresql"),
+                                                QStringLiteral("/var/run/postgresql"), QStringLiteral("/tmp")}
+                                  : folders;
     static const QRegularExpression socket(QStringLiteral(R"(^\.s\.PGSQL\.(\d+)$)"));
     QStringList out;
     QStringList seen;
@@ -174,9 +175,8 @@ QStringList BrowseDomains(int timeoutMs)
     if (QStandardPaths::findExecutable(QStringLiteral("avahi-browse")).isEmpty())
         return {};
     QStringList out{QStringLiteral("local")};
-    const QByteArray text = runAvahi({QStringLiteral("--parsable"), QStringLiteral("--terminate"),
-                                      QStringLiteral("--browse-domains")},
-                                     timeoutMs);
+    const QByteArray text = runAvahi(
+        {QStringLiteral("--parsable"), QStringLiteral("--terminate"), QStringLiteral("--browse-domains")}, timeoutMs);
     // +;interface;protocol;domain
     for (const QByteArray& line : text.split('\n')) {
         const QList<QByteArray> f = line.split(';');

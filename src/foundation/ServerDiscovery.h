@@ -22,7 +22,8 @@ QStringList ServiceFileServers(const QString& text);
 QStringList ServiceFileServers();
 
 // One resolved line of `avahi-browse --parsable --resolve`.
-struct AnnouncedService {
+struct AnnouncedService
+{
     QString domain;
     QString host; // host name as announced, e.g. "lab-server.local"
     int port = 0;

@@ -20,7 +20,8 @@ QString nextConnectionName()
 }
 
 // Runs work on a connection of its own to the given database of the server.
-template <class Work> bool withServer(const ConnectionParams& server, const QString& database, QString* error, Work work)
+template <class Work>
+bool withServer(const ConnectionParams& server, const QString& database, QString* error, Work work)
 {
     ConnectionParams p = server;
     p.engine = Engine::PostgreSQL;
@@ -80,7 +81,8 @@ bool CanLogIn(const ConnectionParams& server, QString* error)
 bool ListServerDatabases(const ConnectionParams& server, QStringList* names, QString* error)
 {
     return withServer(server, kMaintenance, error, [&](const QSqlDatabase& db) {
-        QSqlQuery q = Exec(db, QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"));
+        QSqlQuery q =
+            Exec(db, QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"));
         if (!q.isActive()) {
             setError(error, q.lastError().text());
             return false;
@@ -94,11 +96,10 @@ bool ListServerDatabases(const ConnectionParams& server, QStringList* names, QSt
 
 bool IsSystemDatabaseName(const QString& name)
 {
-    static const QStringList system{QStringLiteral("postgres"), QStringLiteral("template0"),
-                                    QStringLiteral("template1"), QStringLiteral("master"),
-                                    QStringLiteral("model"),    QStringLiteral("msdb"),
-                                    QStringLiteral("northwind"), QStringLiteral("pubs"),
-                                    QStringLiteral("tempdb")};
+    static const QStringList system{
+        QStringLiteral("postgres"),  QStringLiteral("template0"), QStringLiteral("template1"),
+        QStringLiteral("master"),    QStringLiteral("model"),     QStringLiteral("msdb"),
+        QStringLiteral("northwind"), QStringLiteral("pubs"),      QStringLiteral("tempdb")};
     return system.contains(name.trimmed().toLower());
 }
 

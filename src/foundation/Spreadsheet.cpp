@@ -268,8 +268,8 @@ bool toDate(const QVariant& v, lxw_datetime* out, bool* hasTime)
         const QTime t = dt.time();
         if (!dt.isValid() || d.year() < 1900 || d.year() > 9999)
             return false;
-        *out = {d.year(), uint8_t(d.month()), uint8_t(d.day()), uint8_t(t.hour()), uint8_t(t.minute()),
-                double(t.second())};
+        *out = {d.year(),          uint8_t(d.month()),  uint8_t(d.day()),
+                uint8_t(t.hour()), uint8_t(t.minute()), double(t.second())};
         *hasTime = t != QTime(0, 0);
         return true;
     }
@@ -322,10 +322,7 @@ class SheetWriter
 public:
     // The workbook is written beside `path` and renamed when complete, so a
     // failed or cancelled export neither leaves a partial file nor replaces one.
-    SheetWriter(const QString& path, const SheetSettings& s)
-        : m_path(path), m_partPath(PartialPath(path)), m_s(s)
-    {
-    }
+    SheetWriter(const QString& path, const SheetSettings& s) : m_path(path), m_partPath(PartialPath(path)), m_s(s) {}
     ~SheetWriter()
     {
         if (m_wb)
@@ -576,8 +573,8 @@ private:
         if (numeric) {
             if (c < m_columnCount) {
                 // A formatted number shows two decimals and a separator every three digits.
-                const QString shown = formattedNumber ? QLocale::c().toString(number, 'f', 2)
-                                                      : QLocale::c().toString(number, 'g', 15);
+                const QString shown =
+                    formattedNumber ? QLocale::c().toString(number, 'f', 2) : QLocale::c().toString(number, 'g', 15);
                 const int units = int(shown.size()) + (formattedNumber ? int(shown.size()) / 4 : 0);
                 m_units[c] = std::max(m_units[c], units);
             }
@@ -669,10 +666,8 @@ private:
                 style.numberFormat = col.numberFormat;
                 lxw_format* f = m_formats->get(style);
                 const QString letters = SheetColumnLetters(c + 1);
-                const QString formula = QStringLiteral("=SUM(%1%2:%1%3)")
-                                            .arg(letters)
-                                            .arg(m_s.headerRow + 1)
-                                            .arg(m_result.lastDataRow);
+                const QString formula =
+                    QStringLiteral("=SUM(%1%2:%1%3)").arg(letters).arg(m_s.headerRow + 1).arg(m_result.lastDataRow);
                 if (!check(worksheet_write_formula_num(m_sheet, r, lxw_col_t(c), formula.toUtf8().constData(), f,
                                                        m_sums[c])))
                     return false;
@@ -747,8 +742,8 @@ private:
     int m_borderColumns = 0;
     QList<int> m_headerUnits;
     QList<int> m_units;
-    QList<lxw_format*> m_dataFormats;   // per column, made on first use
-    QList<lxw_format*> m_numberFormats; // per column: numbers with the column's format
+    QList<lxw_format*> m_dataFormats;     // per column, made on first use
+    QList<lxw_format*> m_numberFormats;   // per column: numbers with the column's format
     QList<lxw_format*> m_dateFormats;     // per column: dates
     QList<lxw_format*> m_dateTimeFormats; // per column: dates with a time
     QList<double> m_sums;                 // per column: the numbers written in a summed column

@@ -125,7 +125,6 @@ SheetResult WriteSpreadsheet(const QString& path, const SheetSettings& settings,
 
 // ---- Helpers for the callers' settings ----
 
-
 // Dates in footers: "yyyy-mm-dd" (padded) or "yyyy-m-d".
 QString SheetDate(const QDate& date, bool padded);
 

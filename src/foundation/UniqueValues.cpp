@@ -82,7 +82,8 @@ const UniqueValue* ViolatedUniqueValue(const QSqlError& error, const QString& ta
             continue;
         if (text.contains(u.indexName().toLower()))
             return &u;
-        const QString qualified = QStringLiteral("%1.%2").arg(QLatin1String(u.table), QLatin1String(u.column)).toLower();
+        const QString qualified =
+            QStringLiteral("%1.%2").arg(QLatin1String(u.table), QLatin1String(u.column)).toLower();
         for (int at = text.indexOf(qualified); at >= 0; at = text.indexOf(qualified, at + 1)) {
             const int end = at + qualified.size();
             if (end == text.size() || !(text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))

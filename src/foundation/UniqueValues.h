@@ -9,7 +9,8 @@ namespace tarvex {
 
 // A value the windows check for uniqueness before saving, also guaranteed by a
 // unique index, so that two users saving the same value at once store only one.
-struct UniqueValue {
+struct UniqueValue
+{
     const char* table;
     const char* column;
     // Empty values may repeat (an instrument may wait for its code).

@@ -81,8 +81,8 @@ bool WorkbookRows::readRows(int sheetIndex, int maxColumn, const WorkbookRowHand
                     c.date = date.isValid() ? date : QDateTime::fromString(c.text, QStringLiteral("yyyy-MM-dd"));
                     c.kind = c.date.isValid() ? WorkbookCell::Kind::Date : WorkbookCell::Kind::Text;
                 } else {
-                    c.kind = p.cell.type == XlsxCell::Type::Number ? WorkbookCell::Kind::Number
-                                                                    : WorkbookCell::Kind::Text;
+                    c.kind =
+                        p.cell.type == XlsxCell::Type::Number ? WorkbookCell::Kind::Number : WorkbookCell::Kind::Text;
                 }
                 any = true;
             }

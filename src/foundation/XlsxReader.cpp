@@ -138,8 +138,7 @@ QByteArray readEntry(zip_t* zip, const QString& name, QString* error)
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
         if (n < 0) {
-            *error =
-                damagedPart(name + QStringLiteral(" 不完整或已损坏"), QString::fromUtf8(zip_file_strerror(file)));
+            *error = damagedPart(name + QStringLiteral(" 不完整或已损坏"), QString::fromUtf8(zip_file_strerror(file)));
             zip_fclose(file);
             return {};
         }
@@ -749,9 +748,9 @@ bool XlsxReader::readRows(int sheetIndex, const XlsxRowHandler& onRow, int maxCo
                                   device.failure());
             return false;
         }
-        m_error = damagedPart(
-            QStringLiteral("工作表“%1”的内容有误（%2，%3）").arg(sheetName, sheetPart, xmlPosition(xml)),
-            xml.errorString());
+        m_error =
+            damagedPart(QStringLiteral("工作表“%1”的内容有误（%2，%3）").arg(sheetName, sheetPart, xmlPosition(xml)),
+                        xml.errorString());
         return false;
     }
     flush();

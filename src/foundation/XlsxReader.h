@@ -126,8 +126,8 @@ private:
 
     QString m_path;
     std::unique_ptr<zip, ZipCloser> m_zip;
-    QStringList m_sheetParts;             // the part of each sheet, in the workbook's order
-    QHash<int, QString> m_titleRows;      // sheet index -> rows repeated on each page
+    QStringList m_sheetParts;        // the part of each sheet, in the workbook's order
+    QHash<int, QString> m_titleRows; // sheet index -> rows repeated on each page
     QString m_error;
     QStringList m_sheetNames;
     // The shared strings packed in one text, each ending at its m_sharedEnds entry: a

@@ -122,7 +122,7 @@ private:
     QSqlDatabase m_db;
     QString m_table;
     QList<std::pair<QString, int>> m_targets;
-    QList<FixedValue> m_fixed; // an invalid value takes the row's key
+    QList<FixedValue> m_fixed;       // an invalid value takes the row's key
     QHash<int, QSqlQuery> m_queries; // by the number of rows
     QSqlError m_prepareError;
 };

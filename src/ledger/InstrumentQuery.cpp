@@ -122,10 +122,10 @@ namespace {
 // The view's columns that the instruments' table holds, under the view's names.
 QString instrumentColumnsSelect()
 {
-    static const QStringList looked = {
-        latin("XiaCiJianDingRiQi"), latin("JianDingDanWei"), latin("JianDingRiQi"),    latin("JianDingJieGuo"),
-        latin("JianDingJieLun"),    latin("ZhengShuBianHao"), latin("JianDingFeiYong"), latin("JieYongRen"),
-        latin("JieYongRiQi"),       latin("DueJianDingRiQi"), latin("DueHeChaRiQi")};
+    static const QStringList looked = {latin("XiaCiJianDingRiQi"), latin("JianDingDanWei"), latin("JianDingRiQi"),
+                                       latin("JianDingJieGuo"),    latin("JianDingJieLun"), latin("ZhengShuBianHao"),
+                                       latin("JianDingFeiYong"),   latin("JieYongRen"),     latin("JieYongRiQi"),
+                                       latin("DueJianDingRiQi"),   latin("DueHeChaRiQi")};
     QStringList columns;
     for (const ColumnDef& c : findTable(latin("D_YiQiSheBei"))->columns)
         if (c.type != ColType::Blob && !looked.contains(latin(c.name), Qt::CaseInsensitive))
@@ -274,7 +274,8 @@ QString QueryReadOrder(const LedgerSortMarks& marks)
 {
     // Ties by key the way the last mark runs: an order of one direction pages by its values.
     const QString order = QueryOrderBy(marks).trimmed();
-    return order + (order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(", BianHao DESC") : QStringLiteral(", BianHao"));
+    return order +
+           (order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(", BianHao DESC") : QStringLiteral(", BianHao"));
 }
 
 QString QueryReadOrder(const LedgerSortMarks& marks, const InstrumentQueryStatement& statement)

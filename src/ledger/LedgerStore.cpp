@@ -134,10 +134,18 @@ QString LedgerStore::listSelect(const std::optional<QList<int>>& catalogIds) con
     QString select =
         QStringLiteral("SELECT %1\nFROM D_YiQiSheBei d\nLEFT JOIN J_YiQiType t ON t.ID = d.CatalogID\n%2\n%3")
             .arg(cols.join(QStringLiteral(", ")),
-                 sql.latestJoin({QStringLiteral("C_JianDingRiQi"), QStringLiteral("j"), QStringLiteral("SBBH"),
-                                 QStringLiteral("d.BianHao"), QString(), {}}),
-                 sql.latestJoin({QStringLiteral("C_JieYongJiLv"), QStringLiteral("u"), QStringLiteral("SBBH"),
-                                 QStringLiteral("d.BianHao"), QStringLiteral("JiLvType = 1"), {}}));
+                 sql.latestJoin({QStringLiteral("C_JianDingRiQi"),
+                                 QStringLiteral("j"),
+                                 QStringLiteral("SBBH"),
+                                 QStringLiteral("d.BianHao"),
+                                 QString(),
+                                 {}}),
+                 sql.latestJoin({QStringLiteral("C_JieYongJiLv"),
+                                 QStringLiteral("u"),
+                                 QStringLiteral("SBBH"),
+                                 QStringLiteral("d.BianHao"),
+                                 QStringLiteral("JiLvType = 1"),
+                                 {}}));
     return select + catalogFilter(catalogIds);
 }
 
@@ -152,7 +160,7 @@ QString LedgerStore::keySelect(const std::optional<QList<int>>& catalogIds, Engi
     // rows read on their own from the category index, then sorted, cost what
     // the category holds.
     QStringList branches;
-    QSet<int> seen; // a category listed twice would list its rows twice
+    QSet<int> seen;            // a category listed twice would list its rows twice
     for (int id : *catalogIds) // integers of the program's own tree
         if (!seen.contains(id)) {
             seen.insert(id);
@@ -204,8 +212,8 @@ bool LedgerStore::showSorted(RecordSet& rs, const LedgerSortMarks& marks, const 
     // Sorting lists every instrument, whatever category the tree shows.
     // Ties go by key the way the last mark runs: an order of one direction pages by its values.
     const QString order = marks.orderBy();
-    const QString key = order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(", BianHao DESC")
-                                                               : QStringLiteral(", BianHao");
+    const QString key =
+        order.endsWith(QLatin1String(" DESC")) ? QStringLiteral(", BianHao DESC") : QStringLiteral(", BianHao");
     return reopen(rs, std::nullopt, order.isEmpty() ? QStringLiteral("BianHao") : order + key, keepKey);
 }
 

@@ -91,11 +91,12 @@ bool MovementStore::lockAndCheckOut(int instrument, const QVariant& exceptLine, 
 
 bool MovementStore::isOut(int instrument, const QVariant& exceptLine) const
 {
-    return ScalarValue(m_db,
-                       QStringLiteral("SELECT COUNT(*) FROM C_ChuRuKuJiLu WHERE SheBeiBianHao = :b "
-                                      "AND YiQiZhuangTai = 0 AND ChuRuKuJiLuID <> :l"),
-                       {{QStringLiteral(":b"), instrument},
-                        {QStringLiteral(":l"), exceptLine.isValid() && !exceptLine.isNull() ? exceptLine : QVariant(-1)}})
+    return ScalarValue(
+               m_db,
+               QStringLiteral("SELECT COUNT(*) FROM C_ChuRuKuJiLu WHERE SheBeiBianHao = :b "
+                              "AND YiQiZhuangTai = 0 AND ChuRuKuJiLuID <> :l"),
+               {{QStringLiteral(":b"), instrument},
+                {QStringLiteral(":l"), exceptLine.isValid() && !exceptLine.isNull() ? exceptLine : QVariant(-1)}})
                .toInt() > 0;
 }
 
@@ -118,12 +119,11 @@ LineWrite MovementStore::takeOut(const QVariant& registrationId, int instrument,
     if (usageDepartment) {
         const QVariant day = ToDbValue(m_db, QDateTime(now.date(), QTime(0, 0)));
         const QVariant department = textOrNull(*usageDepartment);
-        const QSqlQuery q = Exec(m_db,
-                                 QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JieYongRiQi, JiLvType, JieYongBuMen) "
-                                                "VALUES (:b, :d, 1, :m)"),
-                                 {{QStringLiteral(":b"), instrument},
-                                  {QStringLiteral(":d"), day},
-                                  {QStringLiteral(":m"), department}});
+        const QSqlQuery q =
+            Exec(m_db,
+                 QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JieYongRiQi, JiLvType, JieYongBuMen) "
+                                "VALUES (:b, :d, 1, :m)"),
+                 {{QStringLiteral(":b"), instrument}, {QStringLiteral(":d"), day}, {QStringLiteral(":m"), department}});
         if (q.lastError().isValid()) {
             if (!readRefusal(q.lastError(), QStringLiteral("C_JieYongJiLv"),
                              {{QStringLiteral("JieYongRiQi"), day}, {QStringLiteral("JieYongBuMen"), department}},
@@ -249,12 +249,11 @@ bool MovementStore::deleteRegistration(const QVariant& registrationId, QString* 
 bool MovementStore::numberTaken(const QString& number, const QVariant& exceptId, QString* error) const
 {
     const bool none = !exceptId.isValid() || exceptId.isNull();
-    const QVariant n = ScalarValue(m_db,
-                                   QStringLiteral("SELECT COUNT(*) FROM D_ChuRuKuDengJi WHERE DengJiNum = :DengJiNum "
-                                                  "AND ChuRuKuDengJiID <> :id"),
-                                   {{QStringLiteral(":DengJiNum"), number},
-                                    {QStringLiteral(":id"), none ? QVariant(-1) : exceptId}},
-                                   error);
+    const QVariant n = ScalarValue(
+        m_db,
+        QStringLiteral("SELECT COUNT(*) FROM D_ChuRuKuDengJi WHERE DengJiNum = :DengJiNum "
+                       "AND ChuRuKuDengJiID <> :id"),
+        {{QStringLiteral(":DengJiNum"), number}, {QStringLiteral(":id"), none ? QVariant(-1) : exceptId}}, error);
     return n.toInt() > 0;
 }
 

@@ -17,7 +17,7 @@ struct MovementInstrument
     QString factoryNumber; // ChuChangBianHao
     QString name;
     QString model;
-    QString state;         // SheBeiZhuangTai
+    QString state;            // SheBeiZhuangTai
     QVariant nextCalibration; // XiaCiJianDingRiQi
 };
 
@@ -27,10 +27,10 @@ struct MovementLine
     QVariant lineId; // null: a new line
     QVariant registrationId;
     int instrument = 0;
-    QVariant takeOut;  // LingYongRiQi
+    QVariant takeOut;    // LingYongRiQi
     QString takeOutText; // LingYongWeiZhi
-    QVariant returned; // GuiHuanRiQi
-    QString returnText; // GuiHuanWeiZhi
+    QVariant returned;   // GuiHuanRiQi
+    QString returnText;  // GuiHuanWeiZhi
 };
 
 // What writing a line came to.
@@ -58,7 +58,8 @@ public:
     // meanwhile is refused; the check runs inside the transaction after the
     // instrument is locked, so two users taking it at once give one line.
     LineWrite takeOut(const QVariant& registrationId, int instrument, const QString& account,
-                      const std::optional<QString>& usageDepartment, const QDateTime& now = QDateTime::currentDateTime());
+                      const std::optional<QString>& usageDepartment,
+                      const QDateTime& now = QDateTime::currentDateTime());
     // Adds (lineId null) or rewrites a line as the line dialog does, with the same guard when
     // the line is out afterwards.
     LineWrite writeLine(const MovementLine& line, const QString& account,

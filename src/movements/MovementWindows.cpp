@@ -39,14 +39,18 @@ MovementWindowDescriptor stock()
     w.lines = &StockMovementLines();
     w.registrationColumns = {col("JieYongBuMen", "使用部门"), col("JieYongRen", "借用人"),
                              col("DengJiNum", "登记编号"),    col("DengJiRiQi", "登记日期", K::Date),
-                             col("ZeRenRen", "负责人"),        col("BuMenFuZeRen", "部门负责人"),
+                             col("ZeRenRen", "负责人"),       col("BuMenFuZeRen", "部门负责人"),
                              col("JingShouRen", "仪器管理员")};
     for (GridColumn& c : w.registrationColumns)
         c.readOnly = true;
-    w.fields = {field("DengJiNum", "登记编号："),         field("DengJiRiQi", "登记日期：", F::Date),
-                field("JieYongBuMen", "使用部门：", F::Department), field("JieYongRen", "借 用 人："),
-                field("ZeRenRen", "责 任 人："),          field("JingShouRen", "仪器管理员："),
-                field("BuMenFuZeRen", "负 责 人："),      field("BeiZhu", "备　　注：", F::Memo)};
+    w.fields = {field("DengJiNum", "登记编号："),
+                field("DengJiRiQi", "登记日期：", F::Date),
+                field("JieYongBuMen", "使用部门：", F::Department),
+                field("JieYongRen", "借 用 人："),
+                field("ZeRenRen", "责 任 人："),
+                field("JingShouRen", "仪器管理员："),
+                field("BuMenFuZeRen", "负 责 人："),
+                field("BeiZhu", "备　　注：", F::Memo)};
     w.numberRequired = QStringLiteral("登记编号不能为空，请输入！");
     w.secondField = QStringLiteral("JieYongBuMen");
     w.secondRequired = QStringLiteral("使用部门不能为空，请选择！");
@@ -76,12 +80,12 @@ MovementWindowDescriptor borrow()
     w.className = QStringLiteral("TTaiZhang_JieYongGuiHuanJiLu_Form");
     w.title = QStringLiteral("仪器设备借用归还登记表");
     w.lines = &BorrowMovementLines();
-    w.registrationColumns = {col("ProjectNum", "工程编号"),  col("ProjectName", "工程名称"),
-                             col("DengJiNum", "登记编号"),   col("DengJiRiQi", "登记日期", K::Date),
-                             col("ZeRenRen", "第一责任人"), col("JingShouRen", "经手人"),
+    w.registrationColumns = {col("ProjectNum", "工程编号"),    col("ProjectName", "工程名称"),
+                             col("DengJiNum", "登记编号"),     col("DengJiRiQi", "登记日期", K::Date),
+                             col("ZeRenRen", "第一责任人"),    col("JingShouRen", "经手人"),
                              col("BuMenFuZeRen", "部门负责人")};
     w.registrationListEditable = true;
-    w.fields = {field("DengJiNum", "登记编号："),       field("DengJiRiQi", "登记日期：", F::Date),
+    w.fields = {field("DengJiNum", "登记编号："),      field("DengJiRiQi", "登记日期：", F::Date),
                 field("ZeRenRen", "第一责任人："),     field("JingShouRen", "经手人："),
                 field("BuMenFuZeRen", "部门负责人："), field("BeiZhu", "备　　注：", F::Memo)};
     w.numberRequired = QStringLiteral("登记编号不能为空！");
@@ -138,9 +142,9 @@ std::optional<Refusal> CheckRegistration(const MovementWindowDescriptor& window,
         rs.originalValue(QStringLiteral("DengJiNum")).toString().trimmed() == number)
         return std::nullopt;
     QString error;
-    const bool taken = MovementStore(rs.database())
-                           .numberTaken(number, rs.state() == RecordSet::State::Edit ? rs.currentKey() : QVariant(),
-                                        &error);
+    const bool taken =
+        MovementStore(rs.database())
+            .numberTaken(number, rs.state() == RecordSet::State::Edit ? rs.currentKey() : QVariant(), &error);
     if (taken)
         return Refusal{MovementText::DuplicateNumber, QStringLiteral("DengJiNum")};
     return std::nullopt;
@@ -154,9 +158,8 @@ void ConfigureRegistrations(RecordSet& rs, const MovementWindowDescriptor& windo
     rs.setColumns(window.registrationColumns);
     rs.setUniqueMessage(QStringLiteral("DengJiNum"), MovementText::DuplicateNumber);
     rs.setValidator([&window](RecordSet& r) { return CheckRegistration(window, r); });
-    rs.setNewRowDefaults([](RecordSet& r) {
-        r.setValue(QStringLiteral("DengJiRiQi"), QDateTime(QDate::currentDate(), QTime(0, 0)));
-    });
+    rs.setNewRowDefaults(
+        [](RecordSet& r) { r.setValue(QStringLiteral("DengJiRiQi"), QDateTime(QDate::currentDate(), QTime(0, 0))); });
     rs.setBeforeWrite([](RecordSet& r) {
         const QString number = r.value(QStringLiteral("DengJiNum")).toString();
         if (number != number.trimmed())

@@ -88,18 +88,20 @@ QList<ReminderListDef> makeLists()
     ReminderListDef certificate;
     certificate.id = QStringLiteral("certificate");
     certificate.source = QStringLiteral("D_ZhengShuInfo");
-    certificate.sourceColumns = {QStringLiteral("ZhengShuID"),    QStringLiteral("CatalogID"),
-                                 QStringLiteral("ZhengShuBianHao"), QStringLiteral("ZhengShuName"),
-                                 QStringLiteral("FaZhengDanWei"), QStringLiteral("FaZhengRiQi"),
-                                 QStringLiteral("YouXiaoRiQi"),   QStringLiteral("HuanZhengRiQi"),
-                                 QStringLiteral("BeiZhu")};
+    certificate.sourceColumns = {
+        QStringLiteral("ZhengShuID"),   QStringLiteral("CatalogID"),     QStringLiteral("ZhengShuBianHao"),
+        QStringLiteral("ZhengShuName"), QStringLiteral("FaZhengDanWei"), QStringLiteral("FaZhengRiQi"),
+        QStringLiteral("YouXiaoRiQi"),  QStringLiteral("HuanZhengRiQi"), QStringLiteral("BeiZhu")};
     certificate.keyColumn = QStringLiteral("ZhengShuID");
     certificate.dateColumn = QStringLiteral("YouXiaoRiQi");
     certificate.dueRule = ReminderDueRule::ValidUntil;
     certificate.defaultOrder = {QStringLiteral("YouXiaoRiQi")};
-    certificate.columns = {text("ZhengShuName", "证书名称"),  text("ZhengShuBianHao", "证书编号"),
-                           text("FaZhengDanWei", "发证单位"), date("YouXiaoRiQi", "有效日期"),
-                           date("FaZhengRiQi", "发证日期"),   date("HuanZhengRiQi", "换证日期"),
+    certificate.columns = {text("ZhengShuName", "证书名称"),
+                           text("ZhengShuBianHao", "证书编号"),
+                           text("FaZhengDanWei", "发证单位"),
+                           date("YouXiaoRiQi", "有效日期"),
+                           date("FaZhengRiQi", "发证日期"),
+                           date("HuanZhengRiQi", "换证日期"),
                            text("BeiZhu", "备注")};
     certificate.ledgerKeyColumn = QStringLiteral("ZhengShuID");
     certificate.opens = QStringLiteral("ShowZhengShuManage");
@@ -112,15 +114,18 @@ QList<ReminderListDef> makeLists()
     ReminderListDef standard = certificate;
     standard.id = QStringLiteral("standard");
     standard.source = QStringLiteral("D_BiaoZhunInfo");
-    standard.sourceColumns = {QStringLiteral("BiaoZhunID"),    QStringLiteral("CatalogID"),
+    standard.sourceColumns = {QStringLiteral("BiaoZhunID"),      QStringLiteral("CatalogID"),
                               QStringLiteral("BiaoZhunBianHao"), QStringLiteral("BiaoZhunName"),
-                              QStringLiteral("BeiAnHao"),      QStringLiteral("FaZhengDanWei"),
-                              QStringLiteral("FaZhengRiQi"),   QStringLiteral("YouXiaoRiQi"),
-                              QStringLiteral("HuanZhengRiQi"), QStringLiteral("BeiZhu")};
+                              QStringLiteral("BeiAnHao"),        QStringLiteral("FaZhengDanWei"),
+                              QStringLiteral("FaZhengRiQi"),     QStringLiteral("YouXiaoRiQi"),
+                              QStringLiteral("HuanZhengRiQi"),   QStringLiteral("BeiZhu")};
     standard.keyColumn = QStringLiteral("BiaoZhunID");
-    standard.columns = {text("BiaoZhunName", "标准名称"),  text("BiaoZhunBianHao", "标准号"),
-                        text("BeiAnHao", "备案号"),        text("FaZhengDanWei", "备案单位"),
-                        date("YouXiaoRiQi", "有效日期"),   date("FaZhengRiQi", "备案日期"),
+    standard.columns = {text("BiaoZhunName", "标准名称"),
+                        text("BiaoZhunBianHao", "标准号"),
+                        text("BeiAnHao", "备案号"),
+                        text("FaZhengDanWei", "备案单位"),
+                        date("YouXiaoRiQi", "有效日期"),
+                        date("FaZhengRiQi", "备案日期"),
                         text("BeiZhu", "备注")};
     standard.ledgerKeyColumn = QStringLiteral("BiaoZhunID");
     standard.opens = QStringLiteral("ShowBiaoZhunManage");
@@ -244,7 +249,8 @@ ReminderStatement reminderStatement(const ReminderListDef& list, int days, const
 
 ReminderStatement BuildReminderQuery(const ReminderListDef& list, int days, const QDate& today)
 {
-    const QString select = list.sourceColumns.isEmpty() ? QStringLiteral("*") : list.sourceColumns.join(QStringLiteral(", "));
+    const QString select =
+        list.sourceColumns.isEmpty() ? QStringLiteral("*") : list.sourceColumns.join(QStringLiteral(", "));
     return reminderStatement(list, days, today, select, list.source, [](const QString& c) { return c; });
 }
 
@@ -344,7 +350,8 @@ bool ReminderRowsExist(const QSqlDatabase& db, const ReminderListDef& list, int 
                        const QDate& today)
 {
     // The base tables answer it, without the view's look-ups.
-    const ReminderStatement st = BuildReminderKeyQuery(list, days, {}, today).value_or(BuildReminderQuery(list, days, today));
+    const ReminderStatement st =
+        BuildReminderKeyQuery(list, days, {}, today).value_or(BuildReminderQuery(list, days, today));
     // One row answers the question; the server need not build or send the rest.
     const QString sql = Dialect(db).limitOne(QStringLiteral("SELECT 1 FROM (%1) due").arg(st.sql));
     QSqlQuery q = Exec(db, sql, st.params);

@@ -22,11 +22,11 @@ enum class ReminderDueRule {
 // One reminder list: the rows it reads, the due date it watches and how it is shown.
 struct ReminderListDef
 {
-    QString id;               // stable name: "calibration", "check", "accessory"
-    QString source;           // the view or table read
+    QString id;                // stable name: "calibration", "check", "accessory"
+    QString source;            // the view or table read
     QStringList sourceColumns; // the columns read; empty: all of them
-    QString keyColumn;        // one row's key in the source
-    QString dateColumn;       // the due date; also the name of its parameters
+    QString keyColumn;         // one row's key in the source
+    QString dateColumn;        // the due date; also the name of its parameters
     ReminderDueRule dueRule = ReminderDueRule::DueIncludesToday;
     QString stateColumn;      // rows in an excluded state are left out; empty: no exclusion
     QStringList defaultOrder; // the window's order, and the tie-break after marked columns
@@ -39,7 +39,7 @@ struct ReminderListDef
     QString overdueTabCaption; // "过期仪器"
     QString footerCaption = QStringLiteral("合计"); // under the first column; the count goes under the second
     QString exportLastColumn = QStringLiteral("G"); // the exported sheet's borders end here
-    QString csvName;           // the list's name in the command line's CSV
+    QString csvName;                                // the list's name in the command line's CSV
     // The base tables under the source view and the view's columns found in them
     // directly (name -> expression): the keys and the count are read from these
     // alone, without the view's look-ups of latest records. Empty: read the source.

@@ -46,8 +46,7 @@ DepreciationFigures ComputeDepreciation(const QVariant& assetValue, const QVaria
         f.monthly = ToCents(value * (1 - kResidualRate) / (static_cast<long double>(life) * 12));
     f.actualDate = std::min(calculation, purchased.addMonths(life * 12));
     // A calculation date before the purchase depreciates nothing yet.
-    f.months = std::max(0, (f.actualDate.year() - purchased.year()) * 12 +
-                               (f.actualDate.month() - purchased.month()));
+    f.months = std::max(0, (f.actualDate.year() - purchased.year()) * 12 + (f.actualDate.month() - purchased.month()));
     f.accumulated = ToCents(static_cast<long double>(f.monthly) * f.months);
     f.net = ToCents(value - static_cast<long double>(f.accumulated));
     return f;

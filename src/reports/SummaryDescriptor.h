@@ -63,7 +63,7 @@ struct SummaryReportLayout
 // date range, the text criterion), a read-only list with a footer and one output.
 struct SummaryDescriptor
 {
-    QString id;          // stable name, "calibrationFees"
+    QString id; // stable name, "calibrationFees"
     SummarySource source = SummarySource::View;
     QString windowClass; // TBaoBiao_JianDingFeiYongHuiZong_Form
     QString caption;     // window title, also the sheet's title
@@ -77,7 +77,7 @@ struct SummaryDescriptor
     // date with its time ("计算日期"), and picking a name or changing the date reruns the list.
     bool yearCriterion = true;
     QStringList selectFields; // the view's columns read; empty: all
-    QStringList order;   // the list's order; the key follows as a tie-break
+    QStringList order;        // the list's order; the key follows as a tie-break
     // A first column numbering the rows in the list's order ("序号"); empty: none.
     QString rowNumberField;
     QList<GridColumn> columns;

@@ -62,14 +62,14 @@ SummaryDescriptor make(const char* id, const char* windowClass, const char* capt
 // The cost summaries print; their footer totals the fees.
 QList<SummaryDescriptor> costSummaries()
 {
-    SummaryDescriptor calibration = make("calibrationFees", "TBaoBiao_JianDingFeiYongHuiZong_Form", "检定费用汇总表",
-                                         "v_JianDingJiLv");
+    SummaryDescriptor calibration =
+        make("calibrationFees", "TBaoBiao_JianDingFeiYongHuiZong_Form", "检定费用汇总表", "v_JianDingJiLv");
     calibration.condition = QStringLiteral("BianHao > 0 AND JianDingFeiYong > 0");
     calibration.dateColumn = QStringLiteral("JianDingRiQi");
     calibration.text = criterion("检定单位", "JianDingDanWei", "J_JianDingDanWei", "MingCheng");
     calibration.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("JianDingRiQi")};
-    calibration.columns = {col("SheBeiBianHao", "统一编号"),    col("SheBeiMingCheng", "仪器名称"),
-                           date("JianDingRiQi", "检定日期"),    col("JianDingDanWei", "检定单位"),
+    calibration.columns = {col("SheBeiBianHao", "统一编号"),       col("SheBeiMingCheng", "仪器名称"),
+                           date("JianDingRiQi", "检定日期"),       col("JianDingDanWei", "检定单位"),
                            money("JianDingFeiYong", "检定费(元)"), col("BeiZhu", "备注")};
     calibration.footer = {text("SheBeiBianHao", "合计"), count("SheBeiMingCheng", "共 %1 条记录"),
                           sum("JianDingFeiYong")};
@@ -77,23 +77,26 @@ QList<SummaryDescriptor> costSummaries()
     calibration.report.title = QStringLiteral("测量仪器检定费用汇总表");
     calibration.report.widths = {10, 28, 32, 22, 50, 22, 26};
 
-    SummaryDescriptor repair = make("repairFees", "TBaoBiao_WeiXiuFeiYongHuiZong_Form", "维修费用汇总表",
-                                    "v_WeiXiuJiLv");
+    SummaryDescriptor repair =
+        make("repairFees", "TBaoBiao_WeiXiuFeiYongHuiZong_Form", "维修费用汇总表", "v_WeiXiuJiLv");
     repair.condition = QStringLiteral("BianHao > 0 AND WeiXiuFeiYong > 0");
     repair.dateColumn = QStringLiteral("WeiXiuRiQi");
     repair.text = criterion("维修单位", "WeiXiuDanWei");
     repair.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("WeiXiuRiQi")};
-    repair.columns = {col("SheBeiBianHao", "统一编号"), col("SheBeiMingCheng", "仪器名称"),
-                      date("WeiXiuRiQi", "维修日期"),   col("WeiXiuDanWei", "维修单位"),
-                      col("WeiXiuNeiRong", "维修内容"), money("WeiXiuFeiYong", "维修费(元)"),
+    repair.columns = {col("SheBeiBianHao", "统一编号"),
+                      col("SheBeiMingCheng", "仪器名称"),
+                      date("WeiXiuRiQi", "维修日期"),
+                      col("WeiXiuDanWei", "维修单位"),
+                      col("WeiXiuNeiRong", "维修内容"),
+                      money("WeiXiuFeiYong", "维修费(元)"),
                       col("BeiZhu", "备注")};
     repair.footer = {text("SheBeiBianHao", "合计"), count("SheBeiMingCheng", "共 %1 条记录"), sum("WeiXiuFeiYong")};
     repair.output = SummaryOutput::Report;
     repair.report.title = QStringLiteral("测量仪器维修费用汇总表");
     repair.report.widths = {12, 26, 32, 24, 34, 40, 22, 24};
 
-    SummaryDescriptor usage = make("usageFees", "TBaoBiao_ShiYongFeiYongHuiZong_Form", "使用费用汇总表",
-                                   "v_JieYongJiLv");
+    SummaryDescriptor usage =
+        make("usageFees", "TBaoBiao_ShiYongFeiYongHuiZong_Form", "使用费用汇总表", "v_JieYongJiLv");
     // One row per using unit; the year only names the printed report.
     usage.keyColumn = QStringLiteral("JieYongBuMen");
     usage.condition = QStringLiteral("JieYongBuMen <> ''");
@@ -117,60 +120,81 @@ QList<SummaryDescriptor> costSummaries()
 // The record summary ledgers export; their footer counts the rows under "设备名称".
 QList<SummaryDescriptor> recordLedgers()
 {
-    SummaryDescriptor calibration = make("calibrationLedger", "TBaoBiao_JianDingJiLuHuiZong_Form",
-                                         "仪器设备检定汇总台账", "v_JianDingJiLv");
+    SummaryDescriptor calibration =
+        make("calibrationLedger", "TBaoBiao_JianDingJiLuHuiZong_Form", "仪器设备检定汇总台账", "v_JianDingJiLv");
     calibration.dateColumn = QStringLiteral("JianDingRiQi");
     calibration.text = criterion("检定单位", "JianDingDanWei", "J_JianDingDanWei", "MingCheng");
     calibration.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("JianDingRiQi")};
-    calibration.columns = {col("SheBeiMingCheng", "设备名称"),     col("XingHaoGuiGe", "型号规格"),
-                           col("ChuChangBianHao", "出厂编号"),     date("JianDingRiQi", "检定日期"),
-                           col("JianDingDanWei", "检定单位"),      col("JianDingJieGuo", "检定结果"),
-                           col("JianDingJieLun", "检定结论"),      col("ZhengShuBianHao", "检定证书编号"),
-                           money("JianDingFeiYong", "检定费(元)"), col("JianDingRen", "检定/校准人"),
+    calibration.columns = {col("SheBeiMingCheng", "设备名称"),
+                           col("XingHaoGuiGe", "型号规格"),
+                           col("ChuChangBianHao", "出厂编号"),
+                           date("JianDingRiQi", "检定日期"),
+                           col("JianDingDanWei", "检定单位"),
+                           col("JianDingJieGuo", "检定结果"),
+                           col("JianDingJieLun", "检定结论"),
+                           col("ZhengShuBianHao", "检定证书编号"),
+                           money("JianDingFeiYong", "检定费(元)"),
+                           col("JianDingRen", "检定/校准人"),
                            col("BeiZhu", "备注")};
     calibration.command = QStringLiteral("检定记录汇总台账");
     calibration.borderLastColumn = QStringLiteral("K");
 
-    SummaryDescriptor usage = make("usageLedger", "TBaoBiao_JieYongJiLvHuiZong_Form", "仪器设备使用汇总台帐",
-                                   "v_JieYongJiLu");
+    SummaryDescriptor usage =
+        make("usageLedger", "TBaoBiao_JieYongJiLvHuiZong_Form", "仪器设备使用汇总台帐", "v_JieYongJiLu");
     usage.dateColumn = QStringLiteral("JieYongRiQi");
     usage.text = criterion("使用部门", "JieYongBuMen");
     usage.order = {QStringLiteral("JieYongRiQi")};
-    usage.columns = {col("GuZiBianHao", "固资编号"),         col("SheBeiMingCheng", "设备名称"),
-                     col("XingHaoGuiGe", "规格型号"),        col("ChuChangBianHao", "出厂编号"),
-                     date("JieYongRiQi", "借出日期"),        col("JieYongRen", "使用人"),
-                     col("ZhuangTai", "使用状况"),           col("JieYongBuMen", "使用部门"),
-                     date("GuiHuanRiQi", "归还日期"),        col("GuiHuanRen", "归还人"),
-                     col("GuiHuanZhuangKuang", "归还状况"), col("GuiHuanYanShouRen", "验收人"),
+    usage.columns = {col("GuZiBianHao", "固资编号"),
+                     col("SheBeiMingCheng", "设备名称"),
+                     col("XingHaoGuiGe", "规格型号"),
+                     col("ChuChangBianHao", "出厂编号"),
+                     date("JieYongRiQi", "借出日期"),
+                     col("JieYongRen", "使用人"),
+                     col("ZhuangTai", "使用状况"),
+                     col("JieYongBuMen", "使用部门"),
+                     date("GuiHuanRiQi", "归还日期"),
+                     col("GuiHuanRen", "归还人"),
+                     col("GuiHuanZhuangKuang", "归还状况"),
+                     col("GuiHuanYanShouRen", "验收人"),
                      col("BeiZhu", "备注")};
     usage.command = QStringLiteral("使用记录汇总台帐");
     usage.borderLastColumn = QStringLiteral("M");
 
-    SummaryDescriptor repair = make("repairLedger", "TBaoBiao_WeiXiuJiLvHuiZong_Form", "仪器设备维修汇总台帐",
-                                    "v_WeiXiuJiLv");
+    SummaryDescriptor repair =
+        make("repairLedger", "TBaoBiao_WeiXiuJiLvHuiZong_Form", "仪器设备维修汇总台帐", "v_WeiXiuJiLv");
     repair.dateColumn = QStringLiteral("WeiXiuRiQi");
     repair.text = criterion("维修单位", "WeiXiuDanWei");
     repair.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("WeiXiuRiQi")};
-    repair.columns = {col("SheBeiMingCheng", "设备名称"),  col("XingHaoGuiGe", "规格型号"),
-                      col("ChuChangBianHao", "出厂编号"),  date("WeiXiuRiQi", "维修日期"),
-                      col("SunHuaiYuanYin", "损坏原因"),   col("WeiXiuNeiRong", "维修项目"),
-                      col("ShiYongBuMen", "使用部门"),     col("ShiYongRen", "使用人"),
-                      col("WeiXiuDanWei", "维修单位"),     money("WeiXiuFeiYong", "维修费用(元)"),
-                      col("WeiXiuJieGuo", "维修结果"),     number("WeiXiuCiShu", "维修次数"),
+    repair.columns = {col("SheBeiMingCheng", "设备名称"),
+                      col("XingHaoGuiGe", "规格型号"),
+                      col("ChuChangBianHao", "出厂编号"),
+                      date("WeiXiuRiQi", "维修日期"),
+                      col("SunHuaiYuanYin", "损坏原因"),
+                      col("WeiXiuNeiRong", "维修项目"),
+                      col("ShiYongBuMen", "使用部门"),
+                      col("ShiYongRen", "使用人"),
+                      col("WeiXiuDanWei", "维修单位"),
+                      money("WeiXiuFeiYong", "维修费用(元)"),
+                      col("WeiXiuJieGuo", "维修结果"),
+                      number("WeiXiuCiShu", "维修次数"),
                       col("BeiZhu", "备注")};
     repair.command = QStringLiteral("维修记录汇总台帐");
     repair.borderLastColumn = QStringLiteral("M");
 
-    SummaryDescriptor maintenance = make("maintenanceLedger", "TBaoBiao_BaoYangJiLuHuiZong_Form",
-                                         "仪器设备保养汇总台帐", "v_BaoYangJiLu");
+    SummaryDescriptor maintenance =
+        make("maintenanceLedger", "TBaoBiao_BaoYangJiLuHuiZong_Form", "仪器设备保养汇总台帐", "v_BaoYangJiLu");
     maintenance.dateColumn = QStringLiteral("BaoYangRiQi");
     maintenance.text = criterion("设备名称", "SheBeiMingCheng", "J_SheBeiMingCheng", "SheBeiMingCheng");
     maintenance.order = {QStringLiteral("BaoYangRiQi")};
     maintenance.rowNumberField = QStringLiteral("RowNo");
-    maintenance.columns = {number("RowNo", "序号"),             col("SheBeiMingCheng", "设备名称"),
-                           col("XingHaoGuiGe", "规格型号"),     col("ChuChangBianHao", "出厂编号"),
-                           date("BaoYangRiQi", "保养日期"),     col("BaoYangNeiRong", "维护保养内容"),
-                           col("BaoYangRen", "维护保养人"),     col("YanShouRen", "验收人"),
+    maintenance.columns = {number("RowNo", "序号"),
+                           col("SheBeiMingCheng", "设备名称"),
+                           col("XingHaoGuiGe", "规格型号"),
+                           col("ChuChangBianHao", "出厂编号"),
+                           date("BaoYangRiQi", "保养日期"),
+                           col("BaoYangNeiRong", "维护保养内容"),
+                           col("BaoYangRen", "维护保养人"),
+                           col("YanShouRen", "验收人"),
                            col("BeiZhu", "备注")};
     maintenance.command = QStringLiteral("保养记录汇总台帐");
     maintenance.titleCell = QStringLiteral("C1");
@@ -185,8 +209,8 @@ QList<SummaryDescriptor> recordLedgers()
 // The instruments as fixed assets, depreciated to a calculation date.
 SummaryDescriptor depreciationLedger()
 {
-    SummaryDescriptor d = make("depreciation", "TBaoBiao_GuDingZhiChanZheJiuTaiZhang_Form", "固定资产折旧台帐",
-                               "v_YiQiSheBei");
+    SummaryDescriptor d =
+        make("depreciation", "TBaoBiao_GuDingZhiChanZheJiuTaiZhang_Form", "固定资产折旧台帐", "v_YiQiSheBei");
     d.source = SummarySource::Depreciation;
     d.yearCriterion = false;
     d.text = criterion("设备名称", "SheBeiMingCheng", "J_SheBeiMingCheng", "SheBeiMingCheng");
@@ -194,10 +218,14 @@ SummaryDescriptor depreciationLedger()
     // Only the instrument's own columns: both engines then leave out the view's joins to the latest records.
     d.selectFields = {QStringLiteral("BianHao"), QStringLiteral("SheBeiMingCheng"), QStringLiteral("GouRuRiQi"),
                       QStringLiteral("DanJia"), QStringLiteral("ZheJiuNianXian")};
-    d.columns = {number("RowNo", "序号"),           col("SheBeiMingCheng", "资产名称"),
-                 date("GouRuRiQi", "购置日期"),     money("DanJia", "资产原值(元)"),
-                 number("ZheJiuNianXian", "折旧年限(年)"), money("CalCanZhi", "残值(元)"),
-                 money("CalYueZheJiu", "月折旧(元)"), money("CalLeiJiZheJiu", "累计折旧(元)"),
+    d.columns = {number("RowNo", "序号"),
+                 col("SheBeiMingCheng", "资产名称"),
+                 date("GouRuRiQi", "购置日期"),
+                 money("DanJia", "资产原值(元)"),
+                 number("ZheJiuNianXian", "折旧年限(年)"),
+                 money("CalCanZhi", "残值(元)"),
+                 money("CalYueZheJiu", "月折旧(元)"),
+                 money("CalLeiJiZheJiu", "累计折旧(元)"),
                  money("CalJinZhi", "资产净值(元)")};
     d.footer = {text("RowNo", "合计"), count("SheBeiMingCheng", "共 %1 条记录"), sum("CalJinZhi")};
     d.titleCell = QStringLiteral("C1");

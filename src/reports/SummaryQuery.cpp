@@ -49,10 +49,9 @@ SummaryStatement BuildSummaryQuery(const SummaryDescriptor& d, const SummaryCrit
     }
     // The row number follows the list's own order, so it reads 1, 2, 3... down the list.
     const QString fields = d.selectFields.isEmpty() ? QStringLiteral("v.*") : d.selectFields.join(QStringLiteral(", "));
-    const QString select = d.rowNumberField.isEmpty()
-                               ? (d.selectFields.isEmpty() ? QStringLiteral("*") : fields)
-                               : QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS %2, %3")
-                                     .arg(SummaryOrderBy(d, dialect), d.rowNumberField, fields);
+    const QString select = d.rowNumberField.isEmpty() ? (d.selectFields.isEmpty() ? QStringLiteral("*") : fields)
+                                                      : QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS %2, %3")
+                                                            .arg(SummaryOrderBy(d, dialect), d.rowNumberField, fields);
     st.sql = QStringLiteral("SELECT %1 FROM %2 v").arg(select, d.view);
     if (!conditions.isEmpty())
         st.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -137,8 +136,8 @@ QStringList ReadCriterionChoices(const QSqlDatabase& db, const SummaryTextCriter
 {
     if (criterion.choicesTable.isEmpty())
         return {};
-    QSqlQuery q = Exec(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(criterion.choicesColumn,
-                                                                               criterion.choicesTable));
+    QSqlQuery q =
+        Exec(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(criterion.choicesColumn, criterion.choicesTable));
     if (q.lastError().isValid()) {
         if (error)
             *error = EngineErrorText(q.lastError());
@@ -180,8 +179,8 @@ SheetSettings SummarySheet(const SummaryDescriptor& d, const QString& account, c
             s.topRows << SheetRow();
         s.topRows[1] = dateRow;
     }
-    s.rowsAfterData = {SheetRow(), MakerRow(account, QStringLiteral("G"), QStringLiteral("打印时间："),
-                                            SheetDate(now.date(), true))};
+    s.rowsAfterData = {
+        SheetRow(), MakerRow(account, QStringLiteral("G"), QStringLiteral("打印时间："), SheetDate(now.date(), true))};
     return s;
 }
 

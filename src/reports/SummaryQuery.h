@@ -17,7 +17,7 @@ struct SummaryCriteria
     bool yearTicked = true;
     QDate from;
     QDate to;
-    QString text; // trimmed before use; empty: no text condition
+    QString text;          // trimmed before use; empty: no text condition
     QDateTime calculation; // the depreciation ledger's calculation date, with its time
 
     // Ticked, 1 January to 31 December of the year.

@@ -30,16 +30,15 @@ bool ReadUsagePeriodCounts(const QSqlDatabase& db, const UsageReportPeriods& per
     // The kinds as v_JieYongJiLv tells them apart, by the instrument's name.
     const QString kind = QStringLiteral("CASE WHEN d.SheBeiMingCheng LIKE :qzy THEN 0 WHEN d.SheBeiMingCheng LIKE :jwy "
                                         "THEN 1 WHEN d.SheBeiMingCheng LIKE :szy THEN 2 ELSE 3 END");
-    const QString sql =
-        QStringLiteral("SELECT JieYongBuMen, Kind, InQuarter, SUM(Qty) FROM (\n"
-                       "  SELECT r.JieYongBuMen, %1 AS Kind,\n"
-                       "    CASE WHEN r.JieYongRiQi >= :quarterStart THEN 1 ELSE 0 END AS InQuarter,\n"
-                       "    COALESCE(d.ShuLiang, 1) AS Qty\n"
-                       "  FROM C_JieYongJiLv r JOIN D_YiQiSheBei d ON d.BianHao = r.SBBH\n"
-                       "  WHERE r.JiLvType = 1 AND r.JieYongBuMen <> ''\n"
-                       "    AND r.JieYongRiQi >= :yearStart AND r.JieYongRiQi <= :quarterEnd) s\n"
-                       "GROUP BY JieYongBuMen, Kind, InQuarter")
-            .arg(kind);
+    const QString sql = QStringLiteral("SELECT JieYongBuMen, Kind, InQuarter, SUM(Qty) FROM (\n"
+                                       "  SELECT r.JieYongBuMen, %1 AS Kind,\n"
+                                       "    CASE WHEN r.JieYongRiQi >= :quarterStart THEN 1 ELSE 0 END AS InQuarter,\n"
+                                       "    COALESCE(d.ShuLiang, 1) AS Qty\n"
+                                       "  FROM C_JieYongJiLv r JOIN D_YiQiSheBei d ON d.BianHao = r.SBBH\n"
+                                       "  WHERE r.JiLvType = 1 AND r.JieYongBuMen <> ''\n"
+                                       "    AND r.JieYongRiQi >= :yearStart AND r.JieYongRiQi <= :quarterEnd) s\n"
+                                       "GROUP BY JieYongBuMen, Kind, InQuarter")
+                            .arg(kind);
     const DateRange quarter = DateRange::days(periods.quarterStart, periods.quarterEnd);
     const DateRange year = DateRange::days(periods.yearStart, periods.quarterEnd);
     QSqlQuery q = Exec(db, sql,
@@ -64,10 +63,10 @@ bool ReadUsagePeriodCounts(const QSqlDatabase& db, const UsageReportPeriods& per
         if (k < 0 || k >= kKinds)
             continue;
         if (q.value(2).toInt() == 1)
-            c[k] += n;           // 本季度
+            c[k] += n; // 本季度
         else
             c[2 * kKinds + k] += n; // 本年截至上期
-        c[kKinds + k] += n;      // 本年累计
+        c[kKinds + k] += n;         // 本年累计
     }
     return true;
 }

@@ -18,15 +18,15 @@ CommandDef menu(const char* name, const char* caption, CommandGate gate = Comman
 CommandDef submenu(const char* name, const char* caption, const char* parent, bool group, CommandGate gate,
                    int right = 0)
 {
-    return {true,  QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(parent),
-            group, gate,                      right};
+    return {true, QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(parent), group, gate,
+            right};
 }
 
 CommandDef cmd(const char* name, const char* caption, const char* parent, bool group = false,
                CommandGate gate = CommandGate::Always, int right = 0)
 {
-    return {false, QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(parent),
-            group, gate,                       right};
+    return {false, QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(parent), group, gate,
+            right};
 }
 
 CommandDef cmd(const char* name, const char* caption, const char* parent, int right, bool group = false)
@@ -125,7 +125,8 @@ const std::vector<ToolButtonDef>& ToolBarTable()
     static const std::vector<ToolButtonDef> table = {
         {QStringLiteral("ToolBt_YiQiTaiZhang"), QStringLiteral("仪器台帐"), QStringLiteral("Act_YiQiSheBeiTaiZhang"),
          false},
-        {QStringLiteral("ToolBt_YiQiChaXun"), QStringLiteral("仪器查询"), QStringLiteral("Act_YiQiSheBeiChaXun"), false},
+        {QStringLiteral("ToolBt_YiQiChaXun"), QStringLiteral("仪器查询"), QStringLiteral("Act_YiQiSheBeiChaXun"),
+         false},
         {QStringLiteral("ToolBt_ChuRuKuDengJi"), QStringLiteral("出入库登记"), QStringLiteral("Act_ChuRuKuDengJiBiao"),
          true},
         {QStringLiteral("ToolBt_WenJianGuanLi"), QStringLiteral("文件管理"), QStringLiteral("Act_WenJianGuanLi"), true},

@@ -17,21 +17,23 @@ enum class CommandGate {
 };
 
 // One entry of the main window's menus: a menu (top level or submenu) or a command.
-struct CommandDef {
+struct CommandDef
+{
     bool isMenu = false;
     QString objectName; // "Menu_YeWuTaiZhang", "Act_YiQiSheBeiTaiZhang"
     QString caption;
-    QString parent;     // objectName of the enclosing menu; empty: the menu bar (menus) or no bar (commands)
+    QString parent; // objectName of the enclosing menu; empty: the menu bar (menus) or no bar (commands)
     bool beginsGroup = false;
     CommandGate gate = CommandGate::Always;
     int right = 0;
 };
 
 // A toolbar button mirroring a menu command.
-struct ToolButtonDef {
+struct ToolButtonDef
+{
     QString objectName; // "ToolBt_YiQiTaiZhang"
     QString caption;
-    QString command;    // objectName of the mirrored command; empty: the button that is always disabled
+    QString command; // objectName of the mirrored command; empty: the button that is always disabled
     bool beginsGroup = false;
 };
 
@@ -40,7 +42,8 @@ const std::vector<CommandDef>& CommandTable();
 const std::vector<ToolButtonDef>& ToolBarTable();
 
 // The account's facts that gating needs, asked only when an entry needs them.
-struct GateFacts {
+struct GateFacts
+{
     QString account;
     std::function<bool(int right)> hasRight;
     std::function<bool()> mayChangePassword;

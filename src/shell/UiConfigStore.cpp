@@ -64,8 +64,8 @@ bool SaveUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
     // A NUL or a text past the column reaches the user as the field's limit, not as the engine's words.
     const std::pair<const char*, const char*> texts[] = {{"CompanyName", "单位名称"}, {"SoftName", "软件名称"}};
     for (const auto& [column, label] : texts) {
-        const QString& value = QLatin1String(column) == QLatin1String("SoftName") ? config->softName
-                                                                                  : config->companyName;
+        const QString& value =
+            QLatin1String(column) == QLatin1String("SoftName") ? config->softName : config->companyName;
         if (const auto refusal = CheckColumnValue(QStringLiteral("S_UIConfigure"), QString::fromLatin1(column), value,
                                                   QString::fromUtf8(label), true)) {
             setError(error, refusal->message);
@@ -85,13 +85,14 @@ bool SaveUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
     const int id = InsertWithNextNumber(
         db, QStringLiteral("ID"), QStringLiteral("S_UIConfigure"),
         [&](int key) {
-            QSqlQuery q = Exec(db,
-                               QStringLiteral("INSERT INTO S_UIConfigure (ID, CompanyName, SoftName, BackgroundPicture) "
-                                              "VALUES (:ID, :CompanyName, :SoftName, :BackgroundPicture)"),
-                               {{QStringLiteral(":ID"), key},
-                                {QStringLiteral(":CompanyName"), config->companyName},
-                                {QStringLiteral(":SoftName"), config->softName},
-                                {QStringLiteral(":BackgroundPicture"), pictureValue(config->backgroundPicture)}});
+            QSqlQuery q =
+                Exec(db,
+                     QStringLiteral("INSERT INTO S_UIConfigure (ID, CompanyName, SoftName, BackgroundPicture) "
+                                    "VALUES (:ID, :CompanyName, :SoftName, :BackgroundPicture)"),
+                     {{QStringLiteral(":ID"), key},
+                      {QStringLiteral(":CompanyName"), config->companyName},
+                      {QStringLiteral(":SoftName"), config->softName},
+                      {QStringLiteral(":BackgroundPicture"), pictureValue(config->backgroundPicture)}});
             return q.lastError();
         },
         error);

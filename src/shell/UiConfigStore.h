@@ -9,7 +9,8 @@ class QImage;
 namespace tarvex {
 
 // The row of S_UIConfigure that the program uses: the first by ID.
-struct UiConfig {
+struct UiConfig
+{
     bool stored = false; // false: the table was empty, saving creates the row
     int id = 0;
     QString companyName;

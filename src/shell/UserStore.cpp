@@ -160,22 +160,22 @@ int UserStore::saveUser(const UserRecord& user, const UserRecord* loaded, const 
             [&](int key) {
                 const QSqlError inserted =
                     Exec(m_db,
-                            QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, "
-                                           "UserSetID, UserState, Sex, Dept, Duty, E_mail, ChangPass) VALUES "
-                                           "(:UserID, :UserZhangHao, :UserName, :UserPass, :UserSetID, "
-                                           ":UserState, :Sex, :Dept, :Duty, :E_mail, :ChangPass)"),
-                            {{QStringLiteral(":UserID"), key},
-                             {QStringLiteral(":UserZhangHao"), account},
-                             {QStringLiteral(":UserName"), user.name.trimmed()},
-                             {QStringLiteral(":UserPass"), password},
-                             {QStringLiteral(":UserSetID"), group},
-                             {QStringLiteral(":UserState"), state},
-                             {QStringLiteral(":Sex"), user.sex.trimmed()},
-                             {QStringLiteral(":Dept"), user.dept.trimmed()},
-                             {QStringLiteral(":Duty"), user.duty.trimmed()},
-                             {QStringLiteral(":E_mail"), user.email.trimmed()},
-                             {QStringLiteral(":ChangPass"), user.changPass}})
-                    .lastError();
+                         QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, "
+                                        "UserSetID, UserState, Sex, Dept, Duty, E_mail, ChangPass) VALUES "
+                                        "(:UserID, :UserZhangHao, :UserName, :UserPass, :UserSetID, "
+                                        ":UserState, :Sex, :Dept, :Duty, :E_mail, :ChangPass)"),
+                         {{QStringLiteral(":UserID"), key},
+                          {QStringLiteral(":UserZhangHao"), account},
+                          {QStringLiteral(":UserName"), user.name.trimmed()},
+                          {QStringLiteral(":UserPass"), password},
+                          {QStringLiteral(":UserSetID"), group},
+                          {QStringLiteral(":UserState"), state},
+                          {QStringLiteral(":Sex"), user.sex.trimmed()},
+                          {QStringLiteral(":Dept"), user.dept.trimmed()},
+                          {QStringLiteral(":Duty"), user.duty.trimmed()},
+                          {QStringLiteral(":E_mail"), user.email.trimmed()},
+                          {QStringLiteral(":ChangPass"), user.changPass}})
+                        .lastError();
                 writeError = inserted;
                 return inserted;
             },

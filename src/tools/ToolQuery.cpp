@@ -45,11 +45,31 @@ ToolQueryStatement BuildToolQuery(const QSqlDatabase& db, ToolType type, const T
 {
     const Dialect dialect(db);
     QStringList own;
-    for (const char* column :
-         {"BianHao", "WuZhiBianHao", "ZhuangTai", "XingHaoGuiGe", "DengJiJingDu", "YouXiaoQi", "ShengChanChangJia",
-          "GouRuRiQi", "DanJia", "ShuLiang", "JianDingRiQi", "JianDingZhouQi", "JianDingBuMen", "XiaCiJianDingRiQi",
-          "ShiYongBuMen", "ShiYongYiQi", "ZeRenRen", "JianDingJiLu", "BeiZhu", "LuRuYuan", "LuRuRiQi", "BaoGuanRen",
-          "JieYongRen", "JieYongRiQi", "ChuChangBianHao"})
+    for (const char* column : {"BianHao",
+                               "WuZhiBianHao",
+                               "ZhuangTai",
+                               "XingHaoGuiGe",
+                               "DengJiJingDu",
+                               "YouXiaoQi",
+                               "ShengChanChangJia",
+                               "GouRuRiQi",
+                               "DanJia",
+                               "ShuLiang",
+                               "JianDingRiQi",
+                               "JianDingZhouQi",
+                               "JianDingBuMen",
+                               "XiaCiJianDingRiQi",
+                               "ShiYongBuMen",
+                               "ShiYongYiQi",
+                               "ZeRenRen",
+                               "JianDingJiLu",
+                               "BeiZhu",
+                               "LuRuYuan",
+                               "LuRuRiQi",
+                               "BaoGuanRen",
+                               "JieYongRen",
+                               "JieYongRiQi",
+                               "ChuChangBianHao"})
         own << QStringLiteral("D_BiaoZhunWuZhi.") + QString::fromLatin1(column);
     // The table has no SuoYongWeiZhi: "所用位置" shows the tool's location.
     QStringList lines = {
@@ -106,12 +126,13 @@ SheetSettings ToolQuerySheet(const QString& countText, const QString& account, c
 {
     QList<SheetColumn> columns = SheetColumnsFor(ToolQueryColumns(), SheetCellKind::Value);
     columns[0].kind = SheetCellKind::PlainText; // the apostrophe keeps codes such as 0012 as typed
-    SheetSettings s = ListSheet(QStringLiteral("工具查询"), QStringLiteral("F1"), 22, false, columns, QStringLiteral("S"));
+    SheetSettings s =
+        ListSheet(QStringLiteral("工具查询"), QStringLiteral("F1"), 22, false, columns, QStringLiteral("S"));
     s.headerBold = false;
     SheetRow count;
     count.cells = {{QStringLiteral("A"), QStringLiteral("设备数量统计:") + countText + QStringLiteral("台")}};
-    s.rowsAfterData = {count,
-                       MakerRow(account, QStringLiteral("G"), QStringLiteral("打印时间："), SheetDate(now.date(), false))};
+    s.rowsAfterData = {
+        count, MakerRow(account, QStringLiteral("G"), QStringLiteral("打印时间："), SheetDate(now.date(), false))};
     return s;
 }
 

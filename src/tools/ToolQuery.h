@@ -18,9 +18,9 @@ struct ToolQueryCriteria
     bool stateTicked = false;
     QVariant state; // J_WuZhiZhuangTai.BianHao
     bool departmentTicked = false;
-    QVariant department;        // J_ShiYongBuMen.BuMenBianHao
-    QueryDateRange calibrated;  // 检定日期: first day 00:00:00 to last day 23:59:59
-    QueryDateRange purchased;   // 购入日期: the same
+    QVariant department;       // J_ShiYongBuMen.BuMenBianHao
+    QueryDateRange calibrated; // 检定日期: first day 00:00:00 to last day 23:59:59
+    QueryDateRange purchased;  // 购入日期: the same
 };
 
 struct ToolQueryStatement

@@ -86,8 +86,9 @@ std::optional<Refusal> ToolRules::checkSave(const RecordSet& rs) const
         return std::nullopt;
     if (rs.state() == RecordSet::State::Edit && code == rs.originalValue(kCode).toString())
         return std::nullopt;
-    QSqlQuery q = Exec(m_db, QStringLiteral("Select WuZhiBianHao From D_BiaoZhunWuZhi\nWhere WuZhiBianHao = :WuZhiBianHao"),
-                       {{QStringLiteral(":WuZhiBianHao"), code}});
+    QSqlQuery q =
+        Exec(m_db, QStringLiteral("Select WuZhiBianHao From D_BiaoZhunWuZhi\nWhere WuZhiBianHao = :WuZhiBianHao"),
+             {{QStringLiteral(":WuZhiBianHao"), code}});
     if (q.lastError().isValid())
         return Refusal{EngineErrorText(q.lastError()), kCode, Refusal::Kind::Warning};
     if (q.next())

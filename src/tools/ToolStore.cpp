@@ -75,9 +75,9 @@ NewestBorrow ToolStore::newestBorrow(const QVariant& bianHao, QString* error) co
     if (!bianHao.isValid() || bianHao.isNull())
         return out;
     // Newest by date; rows without a date count as the oldest, on both engines.
-    const QString select = Dialect(m_db).limitOne(QStringLiteral(
-        "SELECT JieYongRen, JieYongRiQi FROM C_B_JieYongJiLv WHERE SBBH = :SBBH "
-        "ORDER BY CASE WHEN JieYongRiQi IS NULL THEN 1 ELSE 0 END, JieYongRiQi DESC, BianHao DESC"));
+    const QString select = Dialect(m_db).limitOne(
+        QStringLiteral("SELECT JieYongRen, JieYongRiQi FROM C_B_JieYongJiLv WHERE SBBH = :SBBH "
+                       "ORDER BY CASE WHEN JieYongRiQi IS NULL THEN 1 ELSE 0 END, JieYongRiQi DESC, BianHao DESC"));
     QSqlQuery q = Exec(m_db, select, {{QStringLiteral(":SBBH"), bianHao}});
     if (q.lastError().isValid()) {
         if (error)

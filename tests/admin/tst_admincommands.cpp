@@ -141,8 +141,8 @@ void TestAdminCommands::restorePaths_data()
     QTest::newRow("safety copy over an existing file")
         << true << "EXISTING" << QString() << false << QStringLiteral("备份数据库失败！");
     QTest::newRow("backup choice cancelled") << true << "safety.bak" << QString() << true << QString();
-    QTest::newRow("file that is no backup") << true << "safety.bak" << "FOREIGN" << true
-                                            << QStringLiteral("还原数据库失败！");
+    QTest::newRow("file that is no backup") << true << "safety.bak"
+                                            << "FOREIGN" << true << QStringLiteral("还原数据库失败！");
 }
 
 void TestAdminCommands::restorePaths()

@@ -189,8 +189,9 @@ void TestConnectionDialogs::parameterDialogKeepsOldSettingsWhenNewFail()
     field<QSpinBox>(&form, "WakeDays")->setValue(9);
     form.confirm();
 
-    QVERIFY2(DialogHook::lastText().startsWith(QStringLiteral("连接新配置的数据库失败，原来的配置和数据库连接保持不变！")),
-             qPrintable(DialogHook::lastText()));
+    QVERIFY2(
+        DialogHook::lastText().startsWith(QStringLiteral("连接新配置的数据库失败，原来的配置和数据库连接保持不变！")),
+        qPrintable(DialogHook::lastText()));
     QVERIFY(form.result() != QDialog::Accepted);
     QCOMPARE(configBytes(), before);
     QCOMPARE(Settings().ConnectionString, settingsBefore.ConnectionString);
@@ -209,7 +210,8 @@ void TestConnectionDialogs::parameterDialogStoresAndMoves()
 {
     TARVEX_OPEN_TEST_DB(t, true, kMain);
     TARVEX_OPEN_TEST_DB(other, true, QStringLiteral("other"));
-    QVERIFY(ExecOk(other.db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiMingCheng) VALUES (1, '其他')")));
+    QVERIFY(
+        ExecOk(other.db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiMingCheng) VALUES (1, '其他')")));
     // AutoStartService is written on every save, even when it was never stored; the other keys only when changed.
     writeConfig(configFor(t.params(), QStringLiteral("[system]\r\nwakenums=1\r\n")));
     QString error;
@@ -240,7 +242,7 @@ void TestConnectionDialogs::parameterDialogStoresAndMoves()
 
 void TestConnectionDialogs::parameterDialogOnBuiltInFile_data()
 {
-    QTest::addColumn<bool>("agree");      // the answer to closing the open windows
+    QTest::addColumn<bool>("agree");        // the answer to closing the open windows
     QTest::addColumn<bool>("windowCloses"); // the second window's own answer
     QTest::addColumn<bool>("stored");
     QTest::newRow("closing the windows agreed") << true << true << true;
@@ -335,8 +337,8 @@ void TestConnectionDialogs::parameterDialogReminderHorizon()
         days->setValue(typed);
     form.confirm();
     QCOMPARE(DialogHook::lastText(), QStringLiteral("成功配置参数！"));
-    QCOMPARE(ReadWakeDays(MainDatabase(), table), inDatabase.isValid() || typed >= 0 ? std::optional<int>(after)
-                                                                                     : std::optional<int>());
+    QCOMPARE(ReadWakeDays(MainDatabase(), table),
+             inDatabase.isValid() || typed >= 0 ? std::optional<int>(after) : std::optional<int>());
     QCOMPARE(Settings().InstrumentWakeDays, after);
     // The file keeps its key, with the same number.
     const QString text = QString::fromUtf8(configBytes());
@@ -455,8 +457,9 @@ void TestConnectionDialogs::wizardCreatesMissingDatabase()
     // The new database holds the program's tables and opens as the main database.
     QVERIFY2(ConnectMainDatabase(&error), qPrintable(error));
     QCOMPARE(DatabaseSchemaVersion(MainDatabase()), CurrentSchemaVersion);
-    QCOMPARE(ScalarValue(MainDatabase(), QStringLiteral("SELECT UserZhangHao FROM Sys_Users WHERE UserID = 1")).toString(),
-             QStringLiteral("Admin"));
+    QCOMPARE(
+        ScalarValue(MainDatabase(), QStringLiteral("SELECT UserZhangHao FROM Sys_Users WHERE UserID = 1")).toString(),
+        QStringLiteral("Admin"));
     CloseDatabase(kMain);
     OpenDatabase(admin, QStringLiteral("drop"), &error);
     QVERIFY(QSqlQuery(QSqlDatabase::database(QStringLiteral("drop"), false))

@@ -243,7 +243,8 @@ void TestKilledBackup::killedHalfWayLeavesNothing()
                                                     CliDatabaseArgs(t));
     QVERIFY(next.waitForFinished(60000));
     QCOMPARE(next.exitCode(), 0);
-    const QStringList left = partialFiles(m_home->path()) + partialFiles(QFileInfo(t.params().sqlitePath).absolutePath());
+    const QStringList left =
+        partialFiles(m_home->path()) + partialFiles(QFileInfo(t.params().sqlitePath).absolutePath());
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
     QCOMPARE(restoreScriptsInTmp(), scriptsBefore);
     QVERIFY(QDir(m_home->filePath(QStringLiteral("Backup"))).entryList(QDir::Files | QDir::Hidden).size() <= 1);

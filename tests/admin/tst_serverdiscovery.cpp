@@ -61,17 +61,19 @@ void TestServerDiscovery::serviceFile()
     const QString text = QStringLiteral("# lab servers\n[lab]\nhost=db.lab.example\nport=5433\ndbname=tarvex\n\n"
                                         "[local]\nhost = localhost\n[nohost]\nport=5434\n[again]\nhost=db.lab.example\n"
                                         "port=5433\n");
-    QCOMPARE(ServiceFileServers(text), (QStringList{QStringLiteral("db.lab.example:5433"), QStringLiteral("localhost")}));
+    QCOMPARE(ServiceFileServers(text),
+             (QStringList{QStringLiteral("db.lab.example:5433"), QStringLiteral("localhost")}));
 }
 
 void TestServerDiscovery::avahiOutput()
 {
-    const QByteArray output = "+;eth0;IPv4;PostgreSQL\\032on\\032lab;_postgresql._tcp;local\n"
-                              "=;eth0;IPv4;PostgreSQL\\032on\\032lab;_postgresql._tcp;local;lab-server.local;192.168.1.5;"
-                              "5432;\n"
-                              "=;eth0;IPv6;PostgreSQL\\032on\\032lab;_postgresql._tcp;local;lab-server.local;fe80::1;5432;\n"
-                              "=;eth0;IPv4;Metrology;_postgresql._tcp;local;metro\\059pc.local;192.168.1.6;5433;\n"
-                              "garbage line\n";
+    const QByteArray output =
+        "+;eth0;IPv4;PostgreSQL\\032on\\032lab;_postgresql._tcp;local\n"
+        "=;eth0;IPv4;PostgreSQL\\032on\\032lab;_postgresql._tcp;local;lab-server.local;192.168.1.5;"
+        "5432;\n"
+        "=;eth0;IPv6;PostgreSQL\\032on\\032lab;_postgresql._tcp;local;lab-server.local;fe80::1;5432;\n"
+        "=;eth0;IPv4;Metrology;_postgresql._tcp;local;metro\\059pc.local;192.168.1.6;5433;\n"
+        "garbage line\n";
     const QList<AnnouncedService> found = ParseAvahiBrowse(output);
     QCOMPARE(found.size(), 2);
     QCOMPARE(found[0].host, QStringLiteral("lab-server.local"));

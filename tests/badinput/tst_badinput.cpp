@@ -59,7 +59,8 @@ QString nulAt40()
     return QString(39, QLatin1Char('a')) + QChar(0) + QString(41, QLatin1Char('b'));
 }
 
-struct CliResult {
+struct CliResult
+{
     int rc = -1;
     QString out;
 };
@@ -92,15 +93,17 @@ bool makeDamagedFile(const QString& path, QString* error)
             Transaction t(db);
             for (int i = 1; i <= 400; ++i)
                 if (!ExecOk(db,
-                            QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiMingCheng, BeiZhu) VALUES (:k, :n, :b)"),
-                            {{QStringLiteral(":k"), i}, {QStringLiteral(":n"), QStringLiteral("仪器%1").arg(i)},
+                            QStringLiteral(
+                                "INSERT INTO D_YiQiSheBei (BianHao, SheBeiMingCheng, BeiZhu) VALUES (:k, :n, :b)"),
+                            {{QStringLiteral(":k"), i},
+                             {QStringLiteral(":n"), QStringLiteral("仪器%1").arg(i)},
                              {QStringLiteral(":b"), QString(200, QLatin1Char('x'))}},
                             error))
                     return false;
             t.commit();
         }
-        const int root = ScalarValue(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'D_YiQiSheBei'"))
-                             .toInt();
+        const int root =
+            ScalarValue(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'D_YiQiSheBei'")).toInt();
         const int pageSize = ScalarValue(db, QStringLiteral("PRAGMA page_size")).toInt();
         db = QSqlDatabase();
         CloseDatabase(QStringLiteral("damaged"));
@@ -225,11 +228,11 @@ void TestBadInput::nulRefusedAlikeOnBothEngines()
     // An edit as well as a new row; the stored value stays.
     rs->setValue(QStringLiteral("SheBeiZhuangTai"), nulAt40());
     QVERIFY(!rs->post());
-    QCOMPARE(rs->lastRefusal()->message,
-             u("“仪器状态”的第 40 个字符是不能保存的控制字符（U+0000），请删除后再保存。"));
+    QCOMPARE(rs->lastRefusal()->message, u("“仪器状态”的第 40 个字符是不能保存的控制字符（U+0000），请删除后再保存。"));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toString(), rs->lastRefusal()->message);
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT SheBeiZhuangTai FROM J_SheBeiZhuangTai")).toString(), u("正常"));
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT SheBeiZhuangTai FROM J_SheBeiZhuangTai")).toString(),
+             u("正常"));
 
     // The rule itself, for import and the command line, with no table behind it.
     const auto r = CheckText(u("名称:"), nulAt40(), 50, true);
@@ -249,7 +252,8 @@ void TestBadInput::memoTakesLineBreaksButNoNul()
     rs->setValue(QStringLiteral("SheBeiZhuangTai"), u("甲"));
     rs->setValue(QStringLiteral("JianMa"), u("第一行\r\n\t第二行"));
     QVERIFY(rs->post());
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT JianMa FROM J_SheBeiZhuangTai")).toString(), u("第一行\r\n\t第二行"));
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT JianMa FROM J_SheBeiZhuangTai")).toString(),
+             u("第一行\r\n\t第二行"));
     rs->setValue(QStringLiteral("JianMa"), u("行\n") + QChar(0));
     QVERIFY(!rs->post());
     QCOMPARE(rs->lastRefusal()->field, QStringLiteral("JianMa"));
@@ -264,8 +268,8 @@ void TestBadInput::numbersAndDatesNamed_data()
 
     QTest::newRow("not a number") << "JianDingZhouQi" << QVariant(u("十二")) << u("“检定周期”须填写数字。");
     QTest::newRow("not an integer") << "JianDingZhouQi" << QVariant(u("12.5")) << u("“检定周期”须填写整数。");
-    QTest::newRow("smallint out of range") << "ShuLiang" << QVariant(99999)
-                                           << u("“数量”超出范围，须在 -32768 到 32767 之间。");
+    QTest::newRow("smallint out of range")
+        << "ShuLiang" << QVariant(99999) << u("“数量”超出范围，须在 -32768 到 32767 之间。");
     QTest::newRow("integer out of range") << "JianDingZhouQi" << QVariant(u("3000000000"))
                                           << u("“检定周期”超出范围，须在 -2147483648 到 2147483647 之间。");
     QTest::newRow("impossible date") << "GouRuRiQi" << QVariant(u("2023-02-30")) << u("“购入日期”不是有效的日期。");
@@ -338,8 +342,9 @@ void TestBadInput::engineWordsBecomeMessages()
     const QString sql = QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, %1) VALUES (1, :v)").arg(column);
     QSqlQuery q = Exec(t.db(), sql, {{QStringLiteral(":v"), value}});
     QVERIFY(!q.isActive());
-    const auto r = ReadEngineRefusal(q.lastError(), QStringLiteral("D_YiQiSheBei"), {{column, value}},
-                                     [](const QString& c) { return c == QLatin1String("ShuLiang") ? u("数量") : QString(); });
+    const auto r =
+        ReadEngineRefusal(q.lastError(), QStringLiteral("D_YiQiSheBei"), {{column, value}},
+                          [](const QString& c) { return c == QLatin1String("ShuLiang") ? u("数量") : QString(); });
     QVERIFY2(r, qPrintable(q.lastError().text()));
     QCOMPARE(int(r->problem), problem);
     QCOMPARE(r->column.toLower(), column.toLower());
@@ -433,12 +438,12 @@ void TestBadInput::interfaceTextsNamed_data()
     QTest::addColumn<QString>("soft");
     QTest::addColumn<QString>("refusal"); // empty: stored
 
-    QTest::newRow("both fit, with a line break") << u("某某市\n计量所") + repeated(u("所"), 193) << repeated(u("软"), 50)
-                                                 << QString();
+    QTest::newRow("both fit, with a line break")
+        << u("某某市\n计量所") + repeated(u("所"), 193) << repeated(u("软"), 50) << QString();
     QTest::newRow("company name 201") << repeated(u("所"), 201) << u("Tarvex")
                                       << u("“单位名称”最多 200 个字符，现有 201 个，请删减后再保存。");
-    QTest::newRow("program name 51 emoji") << u("所") << repeated(u("\U0001F600"), 51)
-                                           << u("“软件名称”最多 50 个字符，现有 51 个，请删减后再保存。");
+    QTest::newRow("program name 51 emoji")
+        << u("所") << repeated(u("\U0001F600"), 51) << u("“软件名称”最多 50 个字符，现有 51 个，请删减后再保存。");
     QTest::newRow("NUL in the program name") << u("所") << u("T") + QChar(0) + u("x") << u("U+0000");
 }
 
@@ -479,7 +484,8 @@ void TestBadInput::thoroughCheckReportsDamagedFile()
     QVERIFY2(makeDamagedFile(path, &error), qPrintable(error));
 
     // The plain check counts what it can; the thorough one asks the engine.
-    const CliResult r = runCli({QStringLiteral("check"), QStringLiteral("--thorough"), QStringLiteral("--sqlite"), path});
+    const CliResult r =
+        runCli({QStringLiteral("check"), QStringLiteral("--thorough"), QStringLiteral("--sqlite"), path});
     QCOMPARE(r.rc, 1);
     QVERIFY2(r.out.contains(u("损坏")), qPrintable(r.out));
     QVERIFY2(!r.out.contains(u("数据库完好")), qPrintable(r.out));
@@ -561,7 +567,11 @@ void TestBadInput::stalePartialExportRemoved()
     // A cancelled export leaves neither file nor journal behind.
     const QString other = home.filePath(QStringLiteral("cancelled.xlsx"));
     const SheetResult cancelled = WriteSpreadsheet(
-        other, s, [](QVariantList& row) { row = {QStringLiteral("x")}; return true; },
+        other, s,
+        [](QVariantList& row) {
+            row = {QStringLiteral("x")};
+            return true;
+        },
         [](qint64 written) { return written < 1; });
     QVERIFY(cancelled.cancelled);
     QVERIFY(!QFile::exists(other));

@@ -1,6 +1,6 @@
 #include "TestAccounts.h"
-#include "access/Session.h"
 #include "TestDatabase.h"
+#include "access/Session.h"
 
 #include "basicdata/ui/BasicDataCommands.h"
 #include "basicdata/ui/DictionaryForms.h"
@@ -10,13 +10,13 @@
 #include "foundation/ui/LengthLimit.h"
 #include "shell/ui/TForm_Main.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QApplication>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -537,7 +537,8 @@ void TestDictionaryEditors::addTypesIntoNewRow()
     // The header is told, so the "*" does not stay on the screen.
     bool repainted = false;
     for (const QList<QVariant>& args : marker)
-        repainted |= args[0].value<Qt::Orientation>() == Qt::Vertical && args[1].toInt() <= row && args[2].toInt() >= row;
+        repainted |=
+            args[0].value<Qt::Orientation>() == Qt::Vertical && args[1].toInt() <= row && args[2].toInt() >= row;
     QVERIFY(repainted);
 }
 

@@ -21,20 +21,24 @@ void TestBatchInsert::valuesKept()
     TestDatabase* tdb = SharedTestDatabase(&error);
     QVERIFY2(tdb, qPrintable(error));
     const QSqlDatabase db = tdb->db();
-    const QStringList texts = {QStringLiteral("plain"), QStringLiteral("he said \"hi\""), QStringLiteral("back\\slash\\"),
-                               QStringLiteral("{braces},commas"), QStringLiteral("it's"), QStringLiteral("NULL"),
-                               QStringLiteral("检定单位"), QStringLiteral("two\nlines"), QStringLiteral(" spaced ")};
+    const QStringList texts = {
+        QStringLiteral("plain"),           QStringLiteral("he said \"hi\""), QStringLiteral("back\\slash\\"),
+        QStringLiteral("{braces},commas"), QStringLiteral("it's"),           QStringLiteral("NULL"),
+        QStringLiteral("检定单位"),        QStringLiteral("two\nlines"),     QStringLiteral(" spaced ")};
     const QDate day(2024, 2, 29);
     // More rows than one statement of either engine holds.
     const int rows = 4500;
     {
         Transaction t(db);
-        BatchInsert insert(db, "C_JianDingRiQi",
-                           QStringLiteral("SBBH,JianDingRiQi,JianDingDanWei,JianDingFeiYong,IsNoGuiDang,BeiZhu").split(','));
+        BatchInsert insert(
+            db, "C_JianDingRiQi",
+            QStringLiteral("SBBH,JianDingRiQi,JianDingDanWei,JianDingFeiYong,IsNoGuiDang,BeiZhu").split(','));
         for (int i = 0; i < rows; ++i)
             QVERIFY2(insert.add({i + 1, i % 7 == 0 ? QVariant(QMetaType::fromType<QDate>()) : QVariant(day.addDays(i)),
-                                 texts[i % texts.size()], i % 5 == 0 ? QVariant(QMetaType::fromType<double>()) : QVariant(i * 0.25),
-                                 i % 2 == 0, i % 3 == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(texts[(i + 1) % texts.size()])}),
+                                 texts[i % texts.size()],
+                                 i % 5 == 0 ? QVariant(QMetaType::fromType<double>()) : QVariant(i * 0.25), i % 2 == 0,
+                                 i % 3 == 0 ? QVariant(QMetaType::fromType<QString>())
+                                            : QVariant(texts[(i + 1) % texts.size()])}),
                      qPrintable(insert.error()));
         QVERIFY2(insert.flush(), qPrintable(insert.error()));
         QCOMPARE(insert.rows(), rows);

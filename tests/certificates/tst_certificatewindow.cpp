@@ -1,5 +1,5 @@
-#include "TwinFixtures.h"
 #include "TestDatabase.h"
+#include "TwinFixtures.h"
 
 #include "access/Session.h"
 #include "certificates/ui/CertificateCommands.h"

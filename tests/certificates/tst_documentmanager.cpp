@@ -137,15 +137,24 @@ void TestDocumentManager::extensionStoredInLowerCase_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("ext");
     QTest::addColumn<int>("icon");
-    QTest::newRow("XLS") << "记录.XLS" << ".xls" << 1;
-    QTest::newRow("Doc") << "报告.Doc" << ".doc" << 0;
-    QTest::newRow("docx") << "报告.docx" << ".docx" << 5;
-    QTest::newRow("XLSX") << "台帐.XLSX" << ".xlsx" << 6;
-    QTest::newRow("pdf") << "证书.pdf" << ".pdf" << 7;
-    QTest::newRow("PNG") << "扫描.PNG" << ".png" << 8;
-    QTest::newRow("gif") << "a.gif" << ".gif" << 4;
-    QTest::newRow("txt") << "说明.txt" << ".txt" << -1;
-    QTest::newRow("none") << "README" << "" << -1;
+    QTest::newRow("XLS") << "记录.XLS"
+                         << ".xls" << 1;
+    QTest::newRow("Doc") << "报告.Doc"
+                         << ".doc" << 0;
+    QTest::newRow("docx") << "报告.docx"
+                          << ".docx" << 5;
+    QTest::newRow("XLSX") << "台帐.XLSX"
+                          << ".xlsx" << 6;
+    QTest::newRow("pdf") << "证书.pdf"
+                         << ".pdf" << 7;
+    QTest::newRow("PNG") << "扫描.PNG"
+                         << ".png" << 8;
+    QTest::newRow("gif") << "a.gif"
+                         << ".gif" << 4;
+    QTest::newRow("txt") << "说明.txt"
+                         << ".txt" << -1;
+    QTest::newRow("none") << "README"
+                          << "" << -1;
 }
 
 void TestDocumentManager::extensionStoredInLowerCase()
@@ -154,8 +163,7 @@ void TestDocumentManager::extensionStoredInLowerCase()
     QFETCH(QString, ext);
     QFETCH(int, icon);
     for (const StoredFileTable* table : {&DocumentFileTable(), &CertificateFileTable(), &StandardFileTable()}) {
-        const TFileData data =
-            AddStoredFile(db(), *table, 3, source(file), QString(), QStringLiteral("张工"), nullptr);
+        const TFileData data = AddStoredFile(db(), *table, 3, source(file), QString(), QStringLiteral("张工"), nullptr);
         QVERIFY(data.FileID > 0);
         // Without a typed name the file's own name, without its extension.
         QCOMPARE(data.FileName, QFileInfo(file).completeBaseName());
@@ -226,16 +234,26 @@ void TestDocumentManager::openFailureMessages_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
-    QTest::newRow("doc") << "a.doc" << "无法打开文件，可能是系统中未安装Word！";
-    QTest::newRow("docx") << "a.docx" << "无法打开文件，可能是系统中未安装Word！";
-    QTest::newRow("xls") << "a.xls" << "无法打开文件，可能是系统中未安装Excel！";
-    QTest::newRow("xlsx") << "a.xlsx" << "无法打开文件，可能是系统中未安装Excel！";
-    QTest::newRow("bmp") << "a.bmp" << "无法打开图片，系统中没有可以查看它的程序！";
-    QTest::newRow("jpg") << "a.jpg" << "无法打开图片，系统中没有可以查看它的程序！";
-    QTest::newRow("gif") << "a.gif" << "无法打开图片，系统中没有可以查看它的程序！";
-    QTest::newRow("png") << "a.png" << "无法打开图片，系统中没有可以查看它的程序！";
-    QTest::newRow("txt") << "a.txt" << "文件不存在，无法打开文件！";
-    QTest::newRow("no extension") << "a" << "文件不存在，无法打开文件！";
+    QTest::newRow("doc") << "a.doc"
+                         << "无法打开文件，可能是系统中未安装Word！";
+    QTest::newRow("docx") << "a.docx"
+                          << "无法打开文件，可能是系统中未安装Word！";
+    QTest::newRow("xls") << "a.xls"
+                         << "无法打开文件，可能是系统中未安装Excel！";
+    QTest::newRow("xlsx") << "a.xlsx"
+                          << "无法打开文件，可能是系统中未安装Excel！";
+    QTest::newRow("bmp") << "a.bmp"
+                         << "无法打开图片，系统中没有可以查看它的程序！";
+    QTest::newRow("jpg") << "a.jpg"
+                         << "无法打开图片，系统中没有可以查看它的程序！";
+    QTest::newRow("gif") << "a.gif"
+                         << "无法打开图片，系统中没有可以查看它的程序！";
+    QTest::newRow("png") << "a.png"
+                         << "无法打开图片，系统中没有可以查看它的程序！";
+    QTest::newRow("txt") << "a.txt"
+                         << "文件不存在，无法打开文件！";
+    QTest::newRow("no extension") << "a"
+                                  << "文件不存在，无法打开文件！";
 }
 
 void TestDocumentManager::openFailureMessages()
@@ -305,14 +323,15 @@ void TestDocumentManager::droppedFoldersAreSkipped()
     w.tree()->LocateNode(1);
     QVERIFY(!w.welcomeShown());
     QVERIFY(QDir().mkpath(m_sources->filePath(QStringLiteral("folder.doc"))));
-    const int stored = w.files()->storePaths({source(QStringLiteral("规程.pdf")), m_sources->filePath(QStringLiteral("folder.doc")),
-                                              source(QStringLiteral("记录.xls")),
-                                              m_sources->filePath(QStringLiteral("missing.doc"))});
+    const int stored =
+        w.files()->storePaths({source(QStringLiteral("规程.pdf")), m_sources->filePath(QStringLiteral("folder.doc")),
+                               source(QStringLiteral("记录.xls")), m_sources->filePath(QStringLiteral("missing.doc"))});
     QCOMPARE(stored, 2);
     QCOMPARE(w.files()->list()->count(), 2);
     QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT COUNT(*) FROM Experience_File WHERE CatalogID = 1")).toInt(), 2);
-    QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT FileName FROM Experience_File WHERE FileExt = '.pdf'")).toString(),
-             QStringLiteral("规程"));
+    QCOMPARE(
+        ScalarValue(db(), QStringLiteral("SELECT FileName FROM Experience_File WHERE FileExt = '.pdf'")).toString(),
+        QStringLiteral("规程"));
 }
 
 void TestDocumentManager::findByNameAcrossCatalogs()
@@ -378,8 +397,8 @@ void TestDocumentManager::deleteSelectedFiles()
 {
     catalog(1, 0);
     for (const char* name : {"a.doc", "b.xls", "c.jpg"})
-        AddStoredFile(db(), DocumentFileTable(), 1, source(QString::fromLatin1(name)), QString(), QStringLiteral("张工"),
-                      nullptr);
+        AddStoredFile(db(), DocumentFileTable(), 1, source(QString::fromLatin1(name)), QString(),
+                      QStringLiteral("张工"), nullptr);
     TSys_FileManage_Form w;
     w.tree()->LocateNode(1);
     QListWidget* list = w.files()->list();

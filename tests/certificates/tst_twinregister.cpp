@@ -1,5 +1,5 @@
-#include "TwinFixtures.h"
 #include "TestDatabase.h"
+#include "TwinFixtures.h"
 
 #include "documents/StoredFiles.h"
 
@@ -163,8 +163,8 @@ void TestTwinRegister::registerSaveCheckRefusesTakenNumber()
     QFETCH(bool, standard);
     const TwinRegisterDef& def = defOf(standard);
     QVERIFY(addRecord(def, QStringLiteral("A"), QStringLiteral("A-1")));
-    const TwinSaveResult r = AddTwinRecord(db(), def, entry(def, QStringLiteral("C"), QStringLiteral("A-1")), 1,
-                                           QStringLiteral("张工"));
+    const TwinSaveResult r =
+        AddTwinRecord(db(), def, entry(def, QStringLiteral("C"), QStringLiteral("A-1")), 1, QStringLiteral("张工"));
     QVERIFY(!r.ok());
     QVERIFY(r.refusal);
     QCOMPARE(r.refusal->message, def.saveNumberExists);
@@ -221,8 +221,7 @@ void TestTwinRegister::engineRefusalNamesField()
     QVERIFY(!result.ok());
     QVERIFY2(result.refusal, qPrintable(result.error));
     QCOMPARE(result.refusal->field, field);
-    QVERIFY2(result.refusal->message.contains(label) &&
-                 result.refusal->message.contains(QString::number(length - 1)),
+    QVERIFY2(result.refusal->message.contains(label) && result.refusal->message.contains(QString::number(length - 1)),
              qPrintable(result.refusal->message));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(def.table)), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(def.historyTable)), 1);
@@ -260,16 +259,17 @@ void TestTwinRegister::historyRule()
     if (withHistory) {
         // A second, older issue: the newest row is the one entered last.
         TwinRecord renewal = read(def, key);
-        const TwinSaveResult r = ModifyTwinRecord(db(), def, key, renewal, renewal, HistoryChange::NewIssue,
-                                                  QStringLiteral("张工"));
+        const TwinSaveResult r =
+            ModifyTwinRecord(db(), def, key, renewal, renewal, HistoryChange::NewIssue, QStringLiteral("张工"));
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(historyRows(def, key), 2);
     } else {
         QVERIFY(ExecOk(db(), QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(def.historyTable, def.key),
                        {{QStringLiteral(":k"), key}}));
     }
-    const int oldestBefore = count(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3 = :k").arg(def.historyKey, def.historyTable, def.key),
-                                   {{QStringLiteral(":k"), key}});
+    const int oldestBefore =
+        count(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3 = :k").arg(def.historyKey, def.historyTable, def.key),
+              {{QStringLiteral(":k"), key}});
 
     const TwinRecord original = read(def, key);
     TwinRecord changed = original;
@@ -283,11 +283,11 @@ void TestTwinRegister::historyRule()
     QCOMPARE(historyRows(def, key), rowsAfter);
     QCOMPARE(historyRows(def, other), 1);
     if (rowsAfter > 0) {
-        const QVariant newest = ScalarValue(
-            db(),
-            QStringLiteral("SELECT YouXiaoRiQi FROM %1 WHERE %2 = (SELECT MAX(%2) FROM %1 WHERE %3 = :k)")
-                .arg(def.historyTable, def.historyKey, def.key),
-            {{QStringLiteral(":k"), key}});
+        const QVariant newest =
+            ScalarValue(db(),
+                        QStringLiteral("SELECT YouXiaoRiQi FROM %1 WHERE %2 = (SELECT MAX(%2) FROM %1 WHERE %3 = :k)")
+                            .arg(def.historyTable, def.historyKey, def.key),
+                        {{QStringLiteral(":k"), key}});
         QCOMPARE(ToDateTime(newest).date(), QDate(2033, 12, 31));
     }
     if (withHistory) // the older issue stays as it was
@@ -335,9 +335,9 @@ void TestTwinRegister::standardKeepsRenewalDate()
     const TwinRecord after = read(def, key);
     QCOMPARE(after.value(QStringLiteral("HuanZhengRiQi")).toDateTime().date(), QDate(2029, 1, 2));
     QCOMPARE(after.value(QStringLiteral("BeiAnHao")).toString(), QStringLiteral("BA-NEW"));
-    QCOMPARE(ScalarValue(db(), QStringLiteral("SELECT BeiAnHao FROM C_BiaoZhun_JiLu WHERE BiaoZhunJiLuID = 2"))
-                 .toString(),
-             QStringLiteral("BA-NEW"));
+    QCOMPARE(
+        ScalarValue(db(), QStringLiteral("SELECT BeiAnHao FROM C_BiaoZhun_JiLu WHERE BiaoZhunJiLuID = 2")).toString(),
+        QStringLiteral("BA-NEW"));
 }
 
 // Another user changed the record after it was read: nothing is written.
@@ -383,9 +383,9 @@ void TestTwinRegister::deleteTakesHistoryAndDocumentsOfItsOwnRegisterOnly()
         QCOMPARE(addRecord(*d, QStringLiteral("A"), QStringLiteral("A-1")), 1);
         QCOMPARE(addRecord(*d, QStringLiteral("B"), QStringLiteral("B-1")), 2);
         for (int owner : {1, 1, 2})
-            QVERIFY(AddStoredFile(db(), *d->files, owner, source, QStringLiteral("扫描件"), QStringLiteral("张工"),
-                                  nullptr)
-                        .FileID);
+            QVERIFY(
+                AddStoredFile(db(), *d->files, owner, source, QStringLiteral("扫描件"), QStringLiteral("张工"), nullptr)
+                    .FileID);
     }
     QString error;
     QVERIFY2(DeleteTwinRecord(db(), def, 1, &error), qPrintable(error));

@@ -13,11 +13,11 @@
 
 #include "foundation/ConnectionSettings.h"
 #include "foundation/Database.h"
+#include "foundation/ui/DialogHook.h"
 #include "reminders/ReminderChecks.h"
+#include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_BiaoZhunWakenCheck_Form.h"
 #include "reminders/ui/TSys_ZhengShuWakenCheck_Form.h"
-#include "reminders/ui/ReminderPage.h"
-#include "foundation/ui/DialogHook.h"
 
 #include <QTabWidget>
 #include <QtTest>
@@ -42,14 +42,14 @@ const ReminderWindowDef& windowOf(bool standard)
 // One certificate or standard valid until today + days (no date: null).
 void addValidUntil(bool standard, const QVariant& days)
 {
-    const QVariant until = days.isNull() ? QVariant()
-                                         : ToDbValue(db(), QDateTime(QDate::currentDate().addDays(days.toInt()),
-                                                                     QTime(0, 0)));
-    const QString sql = standard
-        ? QStringLiteral("INSERT INTO D_BiaoZhunInfo (BiaoZhunID, CatalogID, BiaoZhunBianHao, BiaoZhunName, "
-                         "YouXiaoRiQi) VALUES (1, 0, 'GB 1', 'n', :d)")
-        : QStringLiteral("INSERT INTO D_ZhengShuInfo (ZhengShuID, CatalogID, ZhengShuBianHao, ZhengShuName, "
-                         "YouXiaoRiQi) VALUES (1, 0, 'ZS 1', 'n', :d)");
+    const QVariant until = days.isNull()
+                               ? QVariant()
+                               : ToDbValue(db(), QDateTime(QDate::currentDate().addDays(days.toInt()), QTime(0, 0)));
+    const QString sql =
+        standard ? QStringLiteral("INSERT INTO D_BiaoZhunInfo (BiaoZhunID, CatalogID, BiaoZhunBianHao, BiaoZhunName, "
+                                  "YouXiaoRiQi) VALUES (1, 0, 'GB 1', 'n', :d)")
+                 : QStringLiteral("INSERT INTO D_ZhengShuInfo (ZhengShuID, CatalogID, ZhengShuBianHao, ZhengShuName, "
+                                  "YouXiaoRiQi) VALUES (1, 0, 'ZS 1', 'n', :d)");
     QVERIFY(ExecOk(db(), sql, {{QStringLiteral(":d"), until}}));
 }
 
@@ -181,9 +181,9 @@ void TestValidityReminders::cliLists_data()
     QTest::addColumn<int>("rc");
     QTest::addColumn<QStringList>("lines"); // lines the output must hold
     QTest::newRow("instruments by default") << QStringList{} << int(RemindersNothingDue) << QStringList{};
-    QTest::newRow("certificates")
-        << QStringList{"--lists", "certificates"} << int(RemindersSomethingDue)
-        << QStringList{"证书提醒 - 未来30天内到期证书: 1 条记录", "证书提醒 - 过期证书: 0 条记录"};
+    QTest::newRow("certificates") << QStringList{"--lists", "certificates"} << int(RemindersSomethingDue)
+                                  << QStringList{"证书提醒 - 未来30天内到期证书: 1 条记录",
+                                                 "证书提醒 - 过期证书: 0 条记录"};
     QTest::newRow("standards only") << QStringList{"--lists", "standards"} << int(RemindersNothingDue)
                                     << QStringList{"标准提醒 - 未来12天内到期标准: 0 条记录"};
     QTest::newRow("all, --days 0") << QStringList{"--lists", "all", "--days", "0"} << int(RemindersNothingDue)
@@ -193,8 +193,8 @@ void TestValidityReminders::cliLists_data()
         << QStringList{"Number,list,Name,BeiAnHao,FaZhengDanWei,DueDate,FaZhengRiQi,HuanZhengRiQi,BeiZhu",
                        QStringLiteral("ZS 1,certificate-due,n,,,%1,,,")
                            .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))};
-    QTest::newRow("csv mixing instruments") << QStringList{"--lists", "all", "--format", "csv"}
-                                            << int(RemindersBadArguments) << QStringList{};
+    QTest::newRow("csv mixing instruments")
+        << QStringList{"--lists", "all", "--format", "csv"} << int(RemindersBadArguments) << QStringList{};
     QTest::newRow("unknown list") << QStringList{"--lists", "tools"} << int(RemindersBadArguments) << QStringList{};
 }
 
@@ -238,8 +238,9 @@ void TestValidityReminders::loginOpensEachWindowInOrder()
 {
     QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, "
                                         "JianDingZhouQi, CatalogID) VALUES (1, 'YQ-1', 'n', 0, 0)")));
-    QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi, JianDingDanWei) "
-                                        "VALUES (1, :d, 'x')"),
+    QVERIFY(ExecOk(db(),
+                   QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi, JianDingDanWei) "
+                                  "VALUES (1, :d, 'x')"),
                    {{QStringLiteral(":d"), ToDbValue(db(), QDateTime(QDate::currentDate().addDays(2), QTime(9, 0)))}}));
     addValidUntil(false, 5);
     addValidUntil(true, 5);
@@ -264,8 +265,8 @@ void TestValidityReminders::loginOpensEachWindowInOrder()
     QStringList opened;
     for (QMdiSubWindow* sub : main.mdiArea()->subWindowList(QMdiArea::CreationOrder))
         opened << sub->widget()->objectName();
-    QCOMPARE(opened, (QStringList{"TSys_WakenCheck_Form", "TSys_ZhengShuWakenCheck_Form",
-                                  "TSys_BiaoZhunWakenCheck_Form"}));
+    QCOMPARE(opened,
+             (QStringList{"TSys_WakenCheck_Form", "TSys_ZhengShuWakenCheck_Form", "TSys_BiaoZhunWakenCheck_Form"}));
 
     auto* certificates = main.mdiArea()->subWindowList(QMdiArea::CreationOrder)[1]->widget();
     auto* page = static_cast<TSys_WakenCheck_Form*>(certificates)->shownPage();

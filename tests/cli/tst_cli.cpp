@@ -3,12 +3,12 @@
 
 #include "access/Rights.h"
 #include "cli/Cli.h"
+#include "demo/DemoData.h"
 #include "foundation/Cipher.h"
 #include "foundation/ConnectionSettings.h"
 #include "foundation/IniFile.h"
 #include "foundation/Privileges.h"
 #include "foundation/Schema.h"
-#include "demo/DemoData.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +55,8 @@ QStringList configArgs(const tarvex::test::TestDatabase& t)
     if (TestEngine() == Engine::SQLite)
         args << QStringLiteral("--sqlite") << t.params().sqlitePath;
     else
-        args << QStringLiteral("--server") << serverName(t.params()) << QStringLiteral("--database") << t.params().database
-             << QStringLiteral("--user") << t.params().user;
+        args << QStringLiteral("--server") << serverName(t.params()) << QStringLiteral("--database")
+             << t.params().database << QStringLiteral("--user") << t.params().user;
     return args;
 }
 
@@ -146,8 +146,9 @@ void TestCli::initCreatesSchemaOnce()
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT UserZhangHao FROM Sys_Users WHERE UserID = 1")).toString(),
              QStringLiteral("Admin"));
     // Admin holds every right the program knows.
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM Staff_Privilege WHERE PARTY_ROLE_ID = 1")).toInt(),
-             int(PrivilegeTree().size()));
+    QCOMPARE(
+        ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM Staff_Privilege WHERE PARTY_ROLE_ID = 1")).toInt(),
+        int(PrivilegeTree().size()));
     for (const PrivilegeDef& p : PrivilegeTree())
         QVERIFY2(HasRight(t.db(), QStringLiteral("Admin"), p.id), qPrintable(p.name));
 
@@ -156,7 +157,8 @@ void TestCli::initCreatesSchemaOnce()
     QCOMPARE(r.rc, 1);
     QVERIFY(!r.err.isEmpty());
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM Sys_Users")).toInt(), 1);
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT UserName FROM Sys_Users")).toString(), QStringLiteral("changed"));
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT UserName FROM Sys_Users")).toString(),
+             QStringLiteral("changed"));
     // The command line never writes the configuration.
     QVERIFY(!QFile::exists(configPath()));
 }
@@ -205,8 +207,8 @@ void TestCli::checkNeverShowsPassword()
                           .arg(reachable ? t.params().sqlitePath : m_home->filePath(QStringLiteral("missing.db")));
         else
             connect = QStringLiteral("DatabaseType=1\r\nServerName=%1\r\nDatabaseName=%2\r\nUserName=%3\r\n")
-                          .arg(serverName(t.params()), reachable ? t.params().database : QStringLiteral("tarvex_no_such_db"),
-                               t.params().user);
+                          .arg(serverName(t.params()),
+                               reachable ? t.params().database : QStringLiteral("tarvex_no_such_db"), t.params().user);
         writeConfig(QStringLiteral("[DataBaseConnect]\r\n") + connect +
                     QStringLiteral("PassWord=%1\r\n").arg(EncipherText(secret, configurationKey())));
     } else {
@@ -270,10 +272,14 @@ void TestCli::checkUnusableDatabaseType_data()
 {
     QTest::addColumn<QString>("config");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("unknown number") << "[DataBaseConnect]\r\nDatabaseType=7\r\n" << "DatabaseType=7 ";
-    QTest::newRow("not a number") << "[DataBaseConnect]\r\nDatabaseType=access\r\n" << "DatabaseType=access ";
-    QTest::newRow("blank") << "[DataBaseConnect]\r\nDatabaseType= \r\nDatabasePath=x.db\r\n" << "DatabaseType=(空)";
-    QTest::newRow("missing") << "[system]\r\nAutoStartService=OFF\r\n" << "DatabaseType=(空)";
+    QTest::newRow("unknown number") << "[DataBaseConnect]\r\nDatabaseType=7\r\n"
+                                    << "DatabaseType=7 ";
+    QTest::newRow("not a number") << "[DataBaseConnect]\r\nDatabaseType=access\r\n"
+                                  << "DatabaseType=access ";
+    QTest::newRow("blank") << "[DataBaseConnect]\r\nDatabaseType= \r\nDatabasePath=x.db\r\n"
+                           << "DatabaseType=(空)";
+    QTest::newRow("missing") << "[system]\r\nAutoStartService=OFF\r\n"
+                             << "DatabaseType=(空)";
 }
 
 void TestCli::checkUnusableDatabaseType()
@@ -360,8 +366,10 @@ void TestCli::unreachableDatabase_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("missing file") << QStringList{"check", "--sqlite", "/nonexistent/x.db"};
-    QTest::newRow("nobody listens, check") << QStringList{"check", "--pg", "host=127.0.0.1 port=1 dbname=x user=postgres"};
-    QTest::newRow("nobody listens, init") << QStringList{"init", "--pg", "host=127.0.0.1 port=1 dbname=x user=postgres"};
+    QTest::newRow("nobody listens, check")
+        << QStringList{"check", "--pg", "host=127.0.0.1 port=1 dbname=x user=postgres"};
+    QTest::newRow("nobody listens, init")
+        << QStringList{"init", "--pg", "host=127.0.0.1 port=1 dbname=x user=postgres"};
     QTest::newRow("missing file, upgrade") << QStringList{"upgrade", "--sqlite", "/nonexistent/x.db"};
 }
 
@@ -378,10 +386,12 @@ void TestCli::helpListsOptions_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("program") << QStringList{"--help"} << QStringList{"init", "config", "check", "demo", "--sqlite", "--pg"};
+    QTest::newRow("program") << QStringList{"--help"}
+                             << QStringList{"init", "config", "check", "demo", "--sqlite", "--pg"};
     QTest::newRow("init") << QStringList{"init", "--help"} << QStringList{"--sqlite", "--pg"};
     QTest::newRow("check") << QStringList{"check", "-h"} << QStringList{"--sqlite", "--pg"};
-    QTest::newRow("demo") << QStringList{"demo", "--help"} << QStringList{"--instruments", "--force", "--sqlite", "--pg"};
+    QTest::newRow("demo") << QStringList{"demo", "--help"}
+                          << QStringList{"--instruments", "--force", "--sqlite", "--pg"};
     QTest::newRow("program lists upgrade") << QStringList{"--help"} << QStringList{"reminders", "export", "upgrade"};
     QTest::newRow("upgrade") << QStringList{"upgrade", "--help"} << QStringList{"--sqlite", "--pg"};
     QTest::newRow("config") << QStringList{"config", "--help"}
@@ -408,24 +418,25 @@ int count(const QSqlDatabase& db, const QString& sql, Bindings b = {})
 // Instruments the calibration reminders would list, due between from and to.
 int dueBetween(const QSqlDatabase& db, const QDate& from, const QDate& to)
 {
-    return count(db,
-                 QStringLiteral("SELECT COUNT(*) FROM v_YiQiSheBei WHERE (SheBeiZhuangTai IS NULL OR SheBeiZhuangTai "
-                                "NOT IN (:a, :b, :c, :d, :e)) AND XiaCiJianDingRiQi >= :from AND XiaCiJianDingRiQi <= :to"),
-                 {{QStringLiteral(":a"), QStringLiteral("停用")},
-                  {QStringLiteral(":b"), QStringLiteral("报废")},
-                  {QStringLiteral(":c"), QStringLiteral("待报废")},
-                  {QStringLiteral(":d"), QStringLiteral("丢失")},
-                  {QStringLiteral(":e"), QStringLiteral("无需再检定")},
-                  {QStringLiteral(":from"), from},
-                  {QStringLiteral(":to"), to}});
+    return count(
+        db,
+        QStringLiteral("SELECT COUNT(*) FROM v_YiQiSheBei WHERE (SheBeiZhuangTai IS NULL OR SheBeiZhuangTai "
+                       "NOT IN (:a, :b, :c, :d, :e)) AND XiaCiJianDingRiQi >= :from AND XiaCiJianDingRiQi <= :to"),
+        {{QStringLiteral(":a"), QStringLiteral("停用")},
+         {QStringLiteral(":b"), QStringLiteral("报废")},
+         {QStringLiteral(":c"), QStringLiteral("待报废")},
+         {QStringLiteral(":d"), QStringLiteral("丢失")},
+         {QStringLiteral(":e"), QStringLiteral("无需再检定")},
+         {QStringLiteral(":from"), from},
+         {QStringLiteral(":to"), to}});
 }
 } // namespace
 
 void TestCli::demoFillsFreshDatabase()
 {
     TARVEX_OPEN_TEST_DB(t, false);
-    const CliResult r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("50")} +
-                               databaseArgs(t));
+    const CliResult r = runCli(
+        QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("50")} + databaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     QVERIFY(SchemaInstalled(t.db()));
     QSqlDatabase db = t.db();
@@ -437,13 +448,14 @@ void TestCli::demoFillsFreshDatabase()
              0);
     const int calibrations = count(db, QStringLiteral("SELECT COUNT(*) FROM C_JianDingRiQi"));
     QVERIFY2(calibrations >= 120 && calibrations <= 280, qPrintable(QString::number(calibrations)));
-    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 AND GuiHuanRiQi IS NULL")) > 0);
-    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 AND GuiHuanRiQi IS NOT NULL")) >
+    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 AND GuiHuanRiQi IS NULL")) >
             0);
-    for (const char* table : {"C_WeiXiuJiLv", "C_BaoYangJiLu", "C_HeChaJiLu", "C_SuiJiZiLiao", "C_FuJian",
-                              "C_F_JianDingRiQi", "C_TingYongJiLv", "C_BaoFeiJiLv", "J_YiQiType", "J_SheBeiMingCheng",
-                              "J_SheBeiLieBie", "J_JianDingDanWei", "J_ChangJia", "J_JieYongRen", "D_BiaoZhunWuZhi",
-                              "D_ZhengShuInfo", "D_BiaoZhunInfo", "C_ChuRuKuJiLu"})
+    QVERIFY(count(db, QStringLiteral(
+                          "SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 AND GuiHuanRiQi IS NOT NULL")) > 0);
+    for (const char* table :
+         {"C_WeiXiuJiLv", "C_BaoYangJiLu", "C_HeChaJiLu", "C_SuiJiZiLiao", "C_FuJian", "C_F_JianDingRiQi",
+          "C_TingYongJiLv", "C_BaoFeiJiLv", "J_YiQiType", "J_SheBeiMingCheng", "J_SheBeiLieBie", "J_JianDingDanWei",
+          "J_ChangJia", "J_JieYongRen", "D_BiaoZhunWuZhi", "D_ZhengShuInfo", "D_BiaoZhunInfo", "C_ChuRuKuJiLu"})
         QVERIFY2(count(db, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)) > 0, table);
     QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM C_WeiXiuJiLv WHERE WeiXiuFeiYong > 0")) > 0);
     // Every instrument is filed under an existing category, some of them below the top level.
@@ -452,8 +464,9 @@ void TestCli::demoFillsFreshDatabase()
              0);
     QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM J_YiQiType WHERE ParentID = 0")) >= 8);
     // Each state the reminders leave out occurs.
-    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(DISTINCT SheBeiZhuangTai) FROM D_YiQiSheBei WHERE SheBeiZhuangTai "
-                                      "IN (:a, :b, :c, :d, :e)"),
+    QCOMPARE(count(db,
+                   QStringLiteral("SELECT COUNT(DISTINCT SheBeiZhuangTai) FROM D_YiQiSheBei WHERE SheBeiZhuangTai "
+                                  "IN (:a, :b, :c, :d, :e)"),
                    {{QStringLiteral(":a"), QStringLiteral("停用")},
                     {QStringLiteral(":b"), QStringLiteral("报废")},
                     {QStringLiteral(":c"), QStringLiteral("待报废")},
@@ -464,15 +477,20 @@ void TestCli::demoFillsFreshDatabase()
     const QDate today = QDate::currentDate();
     QVERIFY(dueBetween(db, today, today.addDays(30)) > 0);
     QVERIFY(dueBetween(db, today.addYears(-10), today.addDays(-1)) > 0);
-    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM v_YiQiSheBei WHERE XiaCiHeChaRiQi >= :f AND XiaCiHeChaRiQi <= :t"),
-                  {{QStringLiteral(":f"), today}, {QStringLiteral(":t"), today.addDays(30)}}) > 0);
-    QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM v_FuJian WHERE XiaCiJianDingRiQi >= :f AND XiaCiJianDingRiQi <= :t"),
-                  {{QStringLiteral(":f"), today}, {QStringLiteral(":t"), today.addDays(30)}}) > 0);
+    QVERIFY(
+        count(db,
+              QStringLiteral("SELECT COUNT(*) FROM v_YiQiSheBei WHERE XiaCiHeChaRiQi >= :f AND XiaCiHeChaRiQi <= :t"),
+              {{QStringLiteral(":f"), today}, {QStringLiteral(":t"), today.addDays(30)}}) > 0);
+    QVERIFY(
+        count(db,
+              QStringLiteral("SELECT COUNT(*) FROM v_FuJian WHERE XiaCiJianDingRiQi >= :f AND XiaCiJianDingRiQi <= :t"),
+              {{QStringLiteral(":f"), today}, {QStringLiteral(":t"), today.addDays(30)}}) > 0);
     QVERIFY2(r.out.contains(QStringLiteral("仪器 50")), qPrintable(r.out));
     // The server knows the new tables' sizes at once (its planner needs them).
     if (TestEngine() == Engine::PostgreSQL)
-        QCOMPARE(count(db, QStringLiteral("SELECT CAST(reltuples AS INTEGER) FROM pg_class WHERE relname = 'd_yiqishebei'")),
-                 50);
+        QCOMPARE(
+            count(db, QStringLiteral("SELECT CAST(reltuples AS INTEGER) FROM pg_class WHERE relname = 'd_yiqishebei'")),
+            50);
 }
 
 void TestCli::demoRefusesDatabaseWithData_data()
@@ -490,11 +508,12 @@ void TestCli::demoRefusesDatabaseWithData()
     QFETCH(QString, sql);
     TARVEX_SHARED_TEST_DB(t);
     QVERIFY(ExecOk(t.db(), sql));
-    const CliResult r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("5")} +
-                               databaseArgs(t));
+    const CliResult r = runCli(
+        QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("5")} + databaseArgs(t));
     QCOMPARE(r.rc, 1);
     QVERIFY2(r.err.contains(QStringLiteral("--force")), qPrintable(r.err));
-    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), sql.contains(QStringLiteral("D_YiQiSheBei")) ? 1 : 0);
+    QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")),
+             sql.contains(QStringLiteral("D_YiQiSheBei")) ? 1 : 0);
     QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM J_SheBeiZhuangTai")), 0);
 }
 
@@ -505,7 +524,8 @@ void TestCli::demoForceReplacesData()
                          databaseArgs(t));
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     const int states = count(t.db(), QStringLiteral("SELECT COUNT(*) FROM J_SheBeiZhuangTai"));
-    r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("12")} + databaseArgs(t));
+    r = runCli(QStringList{QStringLiteral("demo"), QStringLiteral("--instruments"), QStringLiteral("12")} +
+               databaseArgs(t));
     QCOMPARE(r.rc, 1);
     QVERIFY(r.err.contains(QStringLiteral("D_YiQiSheBei")));
     QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), 30);
@@ -592,7 +612,8 @@ void TestCli::upgradeExitStatus_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("rc");
     QTest::addColumn<QString>("says"); // in the output, or in the errors when rc is not 0
-    QTest::newRow("older version") << "older" << 0 << QStringLiteral("从结构版本 1 升级到 %1").arg(CurrentSchemaVersion);
+    QTest::newRow("older version") << "older" << 0
+                                   << QStringLiteral("从结构版本 1 升级到 %1").arg(CurrentSchemaVersion);
     QTest::newRow("current version") << "current" << 0 << "没有改动";
     QTest::newRow("newer version") << "newer" << 1 << "高于本程序支持的版本";
     QTest::newRow("no tables") << "empty" << 1 << "没有本程序的数据表";

@@ -51,7 +51,8 @@ bool fileRecord(const QSqlDatabase& db, int which, int catalogId, int key)
     };
     switch (which) {
     case Ledger:
-        return run("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, CatalogID) VALUES (:k, 'SB' || CAST(:k AS VARCHAR(20)), :c)") &&
+        return run("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, CatalogID) VALUES (:k, 'SB' || CAST(:k AS "
+                   "VARCHAR(20)), :c)") &&
                run("INSERT INTO C_JianDingRiQi (SBBH, JianDingDanWei) VALUES (:k, 'x')") &&
                run("INSERT INTO C_FuJian (BianHao, SBBH, sName) VALUES (:k, :k, 'x')") &&
                run("INSERT INTO C_F_JianDingRiQi (FJBH, JianDingDanWei) VALUES (:k, 'x')");

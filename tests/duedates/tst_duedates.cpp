@@ -65,7 +65,8 @@ void TestDueDates::init()
     run(QStringLiteral("INSERT INTO C_JianDingRiQi (BianHao, SBBH, JianDingRiQi) VALUES (1, 1, %1), (2, 2, %2)")
             .arg(ts("2024-03-15", "09:30:00"), ts("2024-01-31")));
     run(QStringLiteral("INSERT INTO C_HeChaJiLu (BianHao, SBBH, HeChaRiQi) VALUES (1, 1, %1)").arg(ts("2024-06-01")));
-    run(QStringLiteral("INSERT INTO C_FuJian (BianHao, SBBH, XuHao, sName, JianDingZhouQi) VALUES (1, 1, 1, '棱镜', 6)"));
+    run(QStringLiteral(
+        "INSERT INTO C_FuJian (BianHao, SBBH, XuHao, sName, JianDingZhouQi) VALUES (1, 1, 1, '棱镜', 6)"));
     run(QStringLiteral("INSERT INTO C_F_JianDingRiQi (BianHao, FJBH, JianDingRiQi) VALUES (1, 1, %1)")
             .arg(ts("2024-01-31")));
     // The keys above were given; records added later must come after them.
@@ -113,17 +114,21 @@ void TestDueDates::storedAfterChange_data()
                   acc = QStringLiteral("2024-07-31 00:00");
     QTest::newRow("as made") << QStringList{} << cal << chk << acc;
     QTest::newRow("calibration added")
-        << QStringList{QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, %1)").arg(ts("2024-08-31"))}
+        << QStringList{QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, %1)")
+                           .arg(ts("2024-08-31"))}
         << QStringLiteral("2025-08-31 00:00") << chk << acc;
     // The latest record is the one entered last, as the lists show it, whatever its date.
     QTest::newRow("older calibration entered last")
-        << QStringList{QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, %1)").arg(ts("2023-01-01"))}
+        << QStringList{QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, %1)")
+                           .arg(ts("2023-01-01"))}
         << QStringLiteral("2024-01-01 00:00") << chk << acc;
     QTest::newRow("calibration edited to a leap day")
-        << QStringList{QStringLiteral("UPDATE C_JianDingRiQi SET JianDingRiQi = %1 WHERE BianHao = 1").arg(ts("2024-02-29"))}
+        << QStringList{QStringLiteral("UPDATE C_JianDingRiQi SET JianDingRiQi = %1 WHERE BianHao = 1")
+                           .arg(ts("2024-02-29"))}
         << QStringLiteral("2025-02-28 00:00") << chk << acc;
     QTest::newRow("period 1 from a month's last day")
-        << QStringList{QStringLiteral("UPDATE C_JianDingRiQi SET JianDingRiQi = %1 WHERE BianHao = 1").arg(ts("2024-01-31")),
+        << QStringList{QStringLiteral("UPDATE C_JianDingRiQi SET JianDingRiQi = %1 WHERE BianHao = 1")
+                           .arg(ts("2024-01-31")),
                        QStringLiteral("UPDATE D_YiQiSheBei SET JianDingZhouQi = 1 WHERE BianHao = 1")}
         << QStringLiteral("2024-02-29 00:00") << QStringLiteral("2024-07-01 00:00") << acc;
     QTest::newRow("newer calibration deleted")
@@ -134,23 +139,26 @@ void TestDueDates::storedAfterChange_data()
     QTest::newRow("only calibration deleted")
         << QStringList{QStringLiteral("DELETE FROM C_JianDingRiQi WHERE SBBH = 1")} << QString() << chk << acc;
     QTest::newRow("calibration moved to another instrument")
-        << QStringList{QStringLiteral("UPDATE C_JianDingRiQi SET SBBH = 2 WHERE BianHao = 1")} << QString() << chk << acc;
-    QTest::newRow("period changed")
-        << QStringList{QStringLiteral("UPDATE D_YiQiSheBei SET JianDingZhouQi = 24 WHERE BianHao = 1")}
-        << QStringLiteral("2026-03-15 09:30") << QStringLiteral("2026-06-01 00:00") << acc;
-    QTest::newRow("period emptied")
-        << QStringList{QStringLiteral("UPDATE D_YiQiSheBei SET JianDingZhouQi = NULL WHERE BianHao = 1")} << QString()
-        << QString() << acc;
+        << QStringList{QStringLiteral("UPDATE C_JianDingRiQi SET SBBH = 2 WHERE BianHao = 1")} << QString() << chk
+        << acc;
+    QTest::newRow("period changed") << QStringList{QStringLiteral(
+                                           "UPDATE D_YiQiSheBei SET JianDingZhouQi = 24 WHERE BianHao = 1")}
+                                    << QStringLiteral("2026-03-15 09:30") << QStringLiteral("2026-06-01 00:00") << acc;
+    QTest::newRow("period emptied") << QStringList{QStringLiteral(
+                                           "UPDATE D_YiQiSheBei SET JianDingZhouQi = NULL WHERE BianHao = 1")}
+                                    << QString() << QString() << acc;
     QTest::newRow("other fields edited")
-        << QStringList{QStringLiteral("UPDATE D_YiQiSheBei SET SheBeiMingCheng = '经纬仪', DueJianDingRiQi = DueJianDingRiQi "
-                                      "WHERE BianHao = 1")}
+        << QStringList{QStringLiteral(
+               "UPDATE D_YiQiSheBei SET SheBeiMingCheng = '经纬仪', DueJianDingRiQi = DueJianDingRiQi "
+               "WHERE BianHao = 1")}
         << cal << chk << acc;
     QTest::newRow("check added")
         << QStringList{QStringLiteral("INSERT INTO C_HeChaJiLu (SBBH, HeChaRiQi) VALUES (1, %1)").arg(ts("2024-12-31"))}
         << cal << QStringLiteral("2025-12-31 00:00") << acc;
     QTest::newRow("check deleted") << QStringList{QStringLiteral("DELETE FROM C_HeChaJiLu")} << cal << QString() << acc;
     QTest::newRow("accessory calibrated on a month's last day")
-        << QStringList{QStringLiteral("INSERT INTO C_F_JianDingRiQi (FJBH, JianDingRiQi) VALUES (1, %1)").arg(ts("2024-08-31"))}
+        << QStringList{QStringLiteral("INSERT INTO C_F_JianDingRiQi (FJBH, JianDingRiQi) VALUES (1, %1)")
+                           .arg(ts("2024-08-31"))}
         << cal << chk << QStringLiteral("2025-02-28 00:00");
     QTest::newRow("accessory period changed")
         << QStringList{QStringLiteral("UPDATE C_FuJian SET JianDingZhouQi = 13 WHERE BianHao = 1")} << cal << chk
@@ -161,12 +169,14 @@ void TestDueDates::storedAfterChange_data()
                                        << QStringLiteral("(no row)");
     // A copied row arrives with the original's dates but without its records.
     QTest::newRow("instrument copied with its dates")
-        << QStringList{QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, JianDingZhouQi, DueJianDingRiQi, "
-                                      "DueHeChaRiQi) SELECT 3, 'YQ-3', JianDingZhouQi, DueJianDingRiQi, DueHeChaRiQi "
-                                      "FROM D_YiQiSheBei WHERE BianHao = 1")}
+        << QStringList{QStringLiteral(
+               "INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, JianDingZhouQi, DueJianDingRiQi, "
+               "DueHeChaRiQi) SELECT 3, 'YQ-3', JianDingZhouQi, DueJianDingRiQi, DueHeChaRiQi "
+               "FROM D_YiQiSheBei WHERE BianHao = 1")}
         << cal << chk << acc;
     QTest::newRow("several records in one statement")
-        << QStringList{QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, %1), (2, %2), (1, %3)")
+        << QStringList{QStringLiteral(
+                           "INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, %1), (2, %2), (1, %3)")
                            .arg(ts("2024-10-01"), ts("2024-10-02"), ts("2024-11-30"))}
         << QStringLiteral("2025-11-30 00:00") << chk << acc;
 }
@@ -190,7 +200,8 @@ void TestDueDates::storedAfterChange()
     // Every other row (the bystander, a copy) agrees with its records too.
     verifyNoMismatch();
     // The views show the stored dates.
-    const QVariant shown = ScalarValue(db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1"));
+    const QVariant shown =
+        ScalarValue(db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1"));
     QCOMPARE(ToDateTime(shown).isValid() ? ToDateTime(shown).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString(),
              calibration);
 }
@@ -274,7 +285,8 @@ void TestDueDates::dueListsReadTheIndex()
     // EXPLAIN cannot be prepared on PostgreSQL: the test's own values go in as literals.
     QString listSql = st.sql;
     QList<Binding> params = st.params;
-    std::sort(params.begin(), params.end(), [](const Binding& a, const Binding& b) { return a.first.size() > b.first.size(); });
+    std::sort(params.begin(), params.end(),
+              [](const Binding& a, const Binding& b) { return a.first.size() > b.first.size(); });
     for (const Binding& b : params) {
         const QString value = b.second.metaType().id() == QMetaType::QDateTime
                                   ? b.second.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))

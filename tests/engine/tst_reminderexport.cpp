@@ -24,7 +24,8 @@ namespace {
 // into it; due dates repeat, so the marked order needs its tie-breaks.
 constexpr int kInstruments = 450;
 
-struct Due {
+struct Due
+{
     QString code;
     QDate date;
 };
@@ -128,9 +129,8 @@ void TestReminderExport::exportStreamsInShownOrder()
 {
     QList<Due> due = addOverdue();
     // As marked below: the due date newest first, then the code.
-    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
-        return a.date != b.date ? a.date > b.date : a.code < b.code;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Due& a, const Due& b) { return a.date != b.date ? a.date > b.date : a.code < b.code; });
 
     TSys_WakenCheck_Form w;
     w.resize(1000, 640);
@@ -142,7 +142,8 @@ void TestReminderExport::exportStreamsInShownOrder()
     // The grid has read the rows it shows; what it holds of the first one is
     // now out of date.
     QCOMPARE(page->recordSet()->value(0, QStringLiteral("SheBeiBianHao")).toString(), due[0].code);
-    run(QStringLiteral("UPDATE D_YiQiSheBei SET CunFanWeiZi = :p"), {{QStringLiteral(":p"), QStringLiteral("二号库房")}});
+    run(QStringLiteral("UPDATE D_YiQiSheBei SET CunFanWeiZi = :p"),
+        {{QStringLiteral(":p"), QStringLiteral("二号库房")}});
 
     exportButton(&w)->click();
     QVERIFY2(DialogHook::shownTexts().isEmpty(), qPrintable(DialogHook::shownTexts().join(QLatin1Char('\n'))));
@@ -166,15 +167,15 @@ void TestReminderExport::exportStreamsInShownOrder()
     // The same sheet as the grid's own rows give, once the grid reads them again.
     QVERIFY(w.refresh());
     ExportModelToSpreadsheet(&w,
-                             ReminderListSheet(page->currentTabCaption(),
-                                               [&] {
-                                                   QStringList captions;
-                                                   for (const GridColumn& c : page->list().columns)
-                                                       captions << c.caption;
-                                                   return captions;
-                                               }(),
-                                               QStringLiteral("Admin"), QDate::currentDate(),
-                                               page->list().exportLastColumn),
+                             ReminderListSheet(
+                                 page->currentTabCaption(),
+                                 [&] {
+                                     QStringList captions;
+                                     for (const GridColumn& c : page->list().columns)
+                                         captions << c.caption;
+                                     return captions;
+                                 }(),
+                                 QStringLiteral("Admin"), QDate::currentDate(), page->list().exportLastColumn),
                              page->recordSet());
     QVERIFY(m_opened != streamed);
     QCOMPARE(sheetContents(streamed), sheetContents(m_opened));

@@ -16,7 +16,8 @@ using tarvex::test::TestEngine;
 
 namespace {
 // Closes the main connection when a test ends, before its TestDatabase goes away.
-struct MainConnectionGuard {
+struct MainConnectionGuard
+{
     ~MainConnectionGuard() { CloseDatabase(QString::fromLatin1(MainConnectionName)); }
 };
 
@@ -144,7 +145,8 @@ void TestConnect::configuredDatabaseOpens()
     TARVEX_OPEN_TEST_DB(t);
     MainConnectionGuard guard;
     if (TestEngine() == Engine::SQLite)
-        writeConfig(QStringLiteral("[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=%1\r\n").arg(t.params().sqlitePath));
+        writeConfig(
+            QStringLiteral("[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=%1\r\n").arg(t.params().sqlitePath));
     else
         writeServerConfig(t.params(), t.params().database);
     QString error;
@@ -202,7 +204,8 @@ void TestConnect::blankTypeLeavesConnectionAlone()
     TARVEX_OPEN_TEST_DB(t);
     MainConnectionGuard guard;
     if (TestEngine() == Engine::SQLite)
-        writeConfig(QStringLiteral("[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=%1\r\n").arg(t.params().sqlitePath));
+        writeConfig(
+            QStringLiteral("[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=%1\r\n").arg(t.params().sqlitePath));
     else
         writeServerConfig(t.params(), t.params().database);
     QString error;
@@ -219,9 +222,12 @@ void TestConnect::serverConfigRefused_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("server"); // empty: the test server
-    QTest::newRow("no such database") << "tarvex_no_such_db" << "";
-    QTest::newRow("port not a number") << "" << "/tmp/nowhere:abc";
-    QTest::newRow("nobody listens") << "" << "127.0.0.1:1";
+    QTest::newRow("no such database") << "tarvex_no_such_db"
+                                      << "";
+    QTest::newRow("port not a number") << ""
+                                       << "/tmp/nowhere:abc";
+    QTest::newRow("nobody listens") << ""
+                                    << "127.0.0.1:1";
 }
 
 void TestConnect::serverConfigRefused()

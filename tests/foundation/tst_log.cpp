@@ -115,7 +115,8 @@ void TestLog::writeLogUsesToday()
     // Tolerate the test running across midnight.
     const QByteArray text = readBytes(logFile(before)) + (after != before ? readBytes(logFile(after)) : QByteArray());
     QVERIFY(text.endsWith(QStringLiteral("\t今天\r\n").toUtf8()));
-    QVERIFY(text.startsWith(before.toString(Qt::ISODate).toLatin1()) || text.startsWith(after.toString(Qt::ISODate).toLatin1()));
+    QVERIFY(text.startsWith(before.toString(Qt::ISODate).toLatin1()) ||
+            text.startsWith(after.toString(Qt::ISODate).toLatin1()));
 }
 
 void TestLog::failureReported_data()

@@ -11,8 +11,9 @@ using tarvex::test::TestEngine;
 namespace {
 QSqlError insertUser(const QSqlDatabase& db, int id, const QString& account)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName) VALUES (:id, :acc, :acc)"),
-                       {{QStringLiteral(":id"), id}, {QStringLiteral(":acc"), account}});
+    QSqlQuery q =
+        Exec(db, QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName) VALUES (:id, :acc, :acc)"),
+             {{QStringLiteral(":id"), id}, {QStringLiteral(":acc"), account}});
     return q.lastError();
 }
 
@@ -22,7 +23,8 @@ int userCount(const QSqlDatabase& db, const QString& where)
 }
 
 // Closes a second connection when a test ends, before its TestDatabase goes away.
-struct ConnectionGuard {
+struct ConnectionGuard
+{
     QString name;
     ~ConnectionGuard() { CloseDatabase(name); }
 };
@@ -80,9 +82,15 @@ void TestNextNumber::conditionCountsOnlyMatchingRows()
         QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_FuJian (SBBH, XuHao) VALUES (:s, :x)"),
                        {{QStringLiteral(":s"), sbbh}, {QStringLiteral(":x"), xuhao}}));
     const QString condition = QStringLiteral("SBBH = :SBBH");
-    QCOMPARE(NextNumber(t.db(), QStringLiteral("XuHao"), QStringLiteral("C_FuJian"), condition, {{QStringLiteral(":SBBH"), 7}}), 3);
-    QCOMPARE(NextNumber(t.db(), QStringLiteral("XuHao"), QStringLiteral("C_FuJian"), condition, {{QStringLiteral(":SBBH"), 8}}), 6);
-    QCOMPARE(NextNumber(t.db(), QStringLiteral("XuHao"), QStringLiteral("C_FuJian"), condition, {{QStringLiteral(":SBBH"), 9}}), 1);
+    QCOMPARE(NextNumber(t.db(), QStringLiteral("XuHao"), QStringLiteral("C_FuJian"), condition,
+                        {{QStringLiteral(":SBBH"), 7}}),
+             3);
+    QCOMPARE(NextNumber(t.db(), QStringLiteral("XuHao"), QStringLiteral("C_FuJian"), condition,
+                        {{QStringLiteral(":SBBH"), 8}}),
+             6);
+    QCOMPARE(NextNumber(t.db(), QStringLiteral("XuHao"), QStringLiteral("C_FuJian"), condition,
+                        {{QStringLiteral(":SBBH"), 9}}),
+             1);
     QCOMPARE(NextNumber(t.db(), QStringLiteral("XuHao"), QStringLiteral("C_FuJian")), 10);
 }
 
@@ -90,11 +98,16 @@ void TestNextNumber::invalidIdentifierRefused_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("table");
-    QTest::newRow("column with a statement") << "UserID; DROP TABLE Sys_Users" << "Sys_Users";
-    QTest::newRow("table with a statement") << "UserID" << "Sys_Users; DROP TABLE Sys_Users";
-    QTest::newRow("expression") << "UserID) FROM Sys_Users --" << "Sys_Users";
-    QTest::newRow("empty column") << "" << "Sys_Users";
-    QTest::newRow("leading digit") << "1UserID" << "Sys_Users";
+    QTest::newRow("column with a statement") << "UserID; DROP TABLE Sys_Users"
+                                             << "Sys_Users";
+    QTest::newRow("table with a statement") << "UserID"
+                                            << "Sys_Users; DROP TABLE Sys_Users";
+    QTest::newRow("expression") << "UserID) FROM Sys_Users --"
+                                << "Sys_Users";
+    QTest::newRow("empty column") << ""
+                                  << "Sys_Users";
+    QTest::newRow("leading digit") << "1UserID"
+                                   << "Sys_Users";
 }
 
 void TestNextNumber::invalidIdentifierRefused()
@@ -109,7 +122,14 @@ void TestNextNumber::invalidIdentifierRefused()
 
     int calls = 0;
     error.clear();
-    QCOMPARE(InsertWithNextNumber(t.db(), column, table, [&](int) { ++calls; return QSqlError(); }, &error), 0);
+    QCOMPARE(InsertWithNextNumber(
+                 t.db(), column, table,
+                 [&](int) {
+                     ++calls;
+                     return QSqlError();
+                 },
+                 &error),
+             0);
     QCOMPARE(calls, 0);
     QVERIFY(!error.isEmpty());
 }

@@ -28,7 +28,8 @@ static RecordSet* statesSet(const QSqlDatabase& db, QObject* parent)
     rs->setTable(QStringLiteral("J_SheBeiZhuangTai"), QStringLiteral("BianHao"), RecordSet::KeyMode::Database);
     rs->setQuery(QStringLiteral("SELECT * FROM J_SheBeiZhuangTai"));
     rs->setOrderBy(QStringLiteral("BianHao"));
-    rs->setColumns({{QStringLiteral("SheBeiZhuangTai"), QStringLiteral("仪器状态")}, {QStringLiteral("JianMa"), QStringLiteral("简码")}});
+    rs->setColumns({{QStringLiteral("SheBeiZhuangTai"), QStringLiteral("仪器状态")},
+                    {QStringLiteral("JianMa"), QStringLiteral("简码")}});
     return rs;
 }
 
@@ -56,7 +57,8 @@ void TestRecordSet::browseEditInsertCycle()
     QVERIFY(rs->isModified(QStringLiteral("JianMa")));
     QVERIFY(rs->originalValue(QStringLiteral("JianMa")).isNull());
     QVERIFY(rs->post());
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT JianMa FROM J_SheBeiZhuangTai")).toString(), QStringLiteral("ZY"));
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT JianMa FROM J_SheBeiZhuangTai")).toString(),
+             QStringLiteral("ZY"));
 
     QVERIFY(rs->append());
     rs->setValue(QStringLiteral("SheBeiZhuangTai"), QStringLiteral("停用"));
@@ -104,7 +106,8 @@ void TestRecordSet::movingOffChangedRowSaves()
     rs->setValue(QStringLiteral("JianMa"), QStringLiteral("A"));
     QVERIFY(rs->next());
     QCOMPARE(rs->currentRow(), 1);
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT JianMa FROM J_SheBeiZhuangTai WHERE SheBeiZhuangTai = '在用'")).toString(),
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT JianMa FROM J_SheBeiZhuangTai WHERE SheBeiZhuangTai = '在用'"))
+                 .toString(),
              QStringLiteral("A"));
     QVERIFY(rs->locate(QStringLiteral("SheBeiZhuangTai"), QStringLiteral("报废")));
     QCOMPARE(rs->currentRow(), 2);
@@ -129,7 +132,8 @@ void TestRecordSet::cancelAndDelete()
     QVERIFY(rs->removeCurrent());
     QCOMPARE(rs->count(), 1);
     QCOMPARE(rs->currentRow(), 0);
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT SheBeiZhuangTai FROM J_SheBeiZhuangTai")).toString(), QStringLiteral("在用"));
+    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT SheBeiZhuangTai FROM J_SheBeiZhuangTai")).toString(),
+             QStringLiteral("在用"));
 }
 
 void TestRecordSet::nextNumberKeys()

@@ -32,7 +32,8 @@ private slots:
     void trigramIndexesWhereOffered();
 
 private:
-    void addInstrument(const QSqlDatabase& db, int id, const QVariant& period, const QString& name = QStringLiteral("仪器"));
+    void addInstrument(const QSqlDatabase& db, int id, const QVariant& period,
+                       const QString& name = QStringLiteral("仪器"));
     void addCalibration(const QSqlDatabase& db, int sbbh, const QVariant& date);
 };
 
@@ -54,10 +55,14 @@ void TestSchema::addInstrument(const QSqlDatabase& db, int id, const QVariant& p
 void TestSchema::addCalibration(const QSqlDatabase& db, int sbbh, const QVariant& date)
 {
     QString error;
-    QVERIFY2(ExecOk(db, QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi, JianDingDanWei) VALUES (:s, :d, :u)"),
-                    {{QStringLiteral(":s"), sbbh}, {QStringLiteral(":d"), date}, {QStringLiteral(":u"), QStringLiteral("省计量院")}},
-                    &error),
-             qPrintable(error));
+    QVERIFY2(
+        ExecOk(db,
+               QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi, JianDingDanWei) VALUES (:s, :d, :u)"),
+               {{QStringLiteral(":s"), sbbh},
+                {QStringLiteral(":d"), date},
+                {QStringLiteral(":u"), QStringLiteral("省计量院")}},
+               &error),
+        qPrintable(error));
 }
 
 void TestSchema::everyTableAndViewSelectable()
@@ -67,14 +72,16 @@ void TestSchema::everyTableAndViewSelectable()
         QStringList cols;
         for (const ColumnDef& c : table.columns)
             cols << QString::fromLatin1(c.name);
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(cols.join(QStringLiteral(", ")),
-                                                                             QString::fromLatin1(table.name));
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
+                                .arg(cols.join(QStringLiteral(", ")), QString::fromLatin1(table.name));
         QString error;
-        QVERIFY2(ExecOk(t.db(), sql, {}, &error), qPrintable(QString::fromLatin1(table.name) + QStringLiteral(": ") + error));
+        QVERIFY2(ExecOk(t.db(), sql, {}, &error),
+                 qPrintable(QString::fromLatin1(table.name) + QStringLiteral(": ") + error));
     }
     for (const QString& view : ViewNames()) {
         QString error;
-        QVERIFY2(ExecOk(t.db(), QStringLiteral("SELECT * FROM %1").arg(view), {}, &error), qPrintable(view + QStringLiteral(": ") + error));
+        QVERIFY2(ExecOk(t.db(), QStringLiteral("SELECT * FROM %1").arg(view), {}, &error),
+                 qPrintable(view + QStringLiteral(": ") + error));
     }
     // Columns the windows read from the views.
     QString error;
@@ -83,11 +90,12 @@ void TestSchema::everyTableAndViewSelectable()
                                    "JieYongBuMen, JieYongLinkmanTel, CunFanWeiZi, CatalogID FROM v_YiQiSheBei"),
                     {}, &error),
              qPrintable(error));
-    QVERIFY2(ExecOk(t.db(),
-                    QStringLiteral("SELECT SBBH, XuHao, sName, XiaCiJianDingRiQi, SheBeiBianHao, SheBeiMingCheng, "
-                                   "SheBeiZhuangTai, JianDingDanWei, JieYongBuMen, CunFanWeiZi, CatalogID FROM v_FuJian"),
-                    {}, &error),
-             qPrintable(error));
+    QVERIFY2(
+        ExecOk(t.db(),
+               QStringLiteral("SELECT SBBH, XuHao, sName, XiaCiJianDingRiQi, SheBeiBianHao, SheBeiMingCheng, "
+                              "SheBeiZhuangTai, JianDingDanWei, JieYongBuMen, CunFanWeiZi, CatalogID FROM v_FuJian"),
+               {}, &error),
+        qPrintable(error));
     QVERIFY2(ExecOk(t.db(), QStringLiteral("SELECT JieYongBuMen, QZY, JWY, SZY, QT FROM v_JieYongJiLv"), {}, &error),
              qPrintable(error));
 }
@@ -97,10 +105,14 @@ void TestSchema::overlongTextRefused_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("size");
-    QTest::newRow("instrument code") << "D_YiQiSheBei" << "SheBeiBianHao" << 50;
-    QTest::newRow("account") << "Sys_Users" << "UserZhangHao" << 20;
-    QTest::newRow("calibration result") << "C_JianDingRiQi" << "JianDingJieGuo" << 255;
-    QTest::newRow("check result") << "C_HeChaJiLu" << "HeChaJieGuo" << 10;
+    QTest::newRow("instrument code") << "D_YiQiSheBei"
+                                     << "SheBeiBianHao" << 50;
+    QTest::newRow("account") << "Sys_Users"
+                             << "UserZhangHao" << 20;
+    QTest::newRow("calibration result") << "C_JianDingRiQi"
+                                        << "JianDingJieGuo" << 255;
+    QTest::newRow("check result") << "C_HeChaJiLu"
+                                  << "HeChaJieGuo" << 10;
 }
 
 void TestSchema::overlongTextRefused()
@@ -112,13 +124,15 @@ void TestSchema::overlongTextRefused()
     // Characters, not bytes: a Chinese text of exactly the size fits.
     const QString fits(size, QChar(0x6D4B));
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (:v)").arg(table, column);
-    const QString keyed = table == QLatin1String("D_YiQiSheBei") ? QStringLiteral("INSERT INTO %1 (BianHao, %2) VALUES (1, :v)")
-                          : table == QLatin1String("Sys_Users")  ? QStringLiteral("INSERT INTO %1 (UserID, %2) VALUES (99, :v)")
-                                                                 : sql;
+    const QString keyed =
+        table == QLatin1String("D_YiQiSheBei") ? QStringLiteral("INSERT INTO %1 (BianHao, %2) VALUES (1, :v)")
+        : table == QLatin1String("Sys_Users")  ? QStringLiteral("INSERT INTO %1 (UserID, %2) VALUES (99, :v)")
+                                               : sql;
     QString error;
     QVERIFY2(ExecOk(t.db(), keyed.arg(table, column), {{QStringLiteral(":v"), fits}}, &error), qPrintable(error));
     QString keyed2 = keyed;
-    keyed2.replace(QStringLiteral("(1,"), QStringLiteral("(2,")).replace(QStringLiteral("(99,"), QStringLiteral("(98,"));
+    keyed2.replace(QStringLiteral("(1,"), QStringLiteral("(2,"))
+        .replace(QStringLiteral("(99,"), QStringLiteral("(98,"));
     QVERIFY(!ExecOk(t.db(), keyed2.arg(table, column), {{QStringLiteral(":v"), fits + QLatin1Char('x')}}, &error));
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :v").arg(table, column),
                          {{QStringLiteral(":v"), fits + QLatin1Char('x')}})
@@ -130,7 +144,8 @@ void TestSchema::impossibleDateRefused()
 {
     TARVEX_OPEN_TEST_DB(t);
     QString error;
-    QVERIFY(!ExecOk(t.db(), QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, '2023-02-30 00:00:00')"),
+    QVERIFY(!ExecOk(t.db(),
+                    QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, '2023-02-30 00:00:00')"),
                     {}, &error));
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_JianDingRiQi (SBBH, JianDingRiQi) VALUES (1, :d)"),
                    {{QStringLiteral(":d"), QDateTime(QDate(2024, 2, 29), QTime(8, 30))}}, &error));
@@ -141,7 +156,8 @@ void TestSchema::impossibleDateRefused()
 void TestSchema::initialRows()
 {
     TARVEX_OPEN_TEST_DB(t);
-    QSqlQuery admin = Exec(t.db(), QStringLiteral("SELECT UserPass, UserState, ChangPass FROM Sys_Users WHERE UserZhangHao = 'Admin'"));
+    QSqlQuery admin = Exec(
+        t.db(), QStringLiteral("SELECT UserPass, UserState, ChangPass FROM Sys_Users WHERE UserZhangHao = 'Admin'"));
     QVERIFY(admin.next());
     QCOMPARE(admin.value(0).toString(), QString());
     QCOMPARE(admin.value(1).toInt(), 0);
@@ -153,18 +169,22 @@ void TestSchema::initialRows()
              QStringLiteral("出库"));
 
     // Every right is stored, each command under its menu's group right.
-    const QList<int> commands = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 202, 203, 204, 205, 206, 301,
-                                 302, 303, 304, 305, 306, 307, 308, 403, 404, 405, 501, 502, 601, 602};
+    const QList<int> commands = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 202, 203, 204, 205, 206,
+                                 301, 302, 303, 304, 305, 306, 307, 308, 403, 404, 405, 501, 502, 601, 602};
     for (int id : commands) {
-        QSqlQuery q = Exec(t.db(), QStringLiteral("SELECT Parent_Privilegeid, IsVisible FROM Privilege WHERE Privilege_Id = :id"),
-                           {{QStringLiteral(":id"), id}});
+        QSqlQuery q =
+            Exec(t.db(), QStringLiteral("SELECT Parent_Privilegeid, IsVisible FROM Privilege WHERE Privilege_Id = :id"),
+                 {{QStringLiteral(":id"), id}});
         QVERIFY2(q.next(), qPrintable(QString::number(id)));
         QCOMPARE(q.value(0).toInt(), id / 100);
         QCOMPARE(q.value(1).toInt(), 1);
     }
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM Privilege WHERE Parent_Privilegeid IS NULL")).toInt(), 6);
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT Privilege_Name FROM Privilege WHERE Privilege_Id = 301")).toString(),
-             QStringLiteral("仪器设备查询"));
+    QCOMPARE(
+        ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM Privilege WHERE Parent_Privilegeid IS NULL")).toInt(),
+        6);
+    QCOMPARE(
+        ScalarValue(t.db(), QStringLiteral("SELECT Privilege_Name FROM Privilege WHERE Privilege_Id = 301")).toString(),
+        QStringLiteral("仪器设备查询"));
 }
 
 void TestSchema::dueDateFollowsMonthEnd_data()
@@ -173,13 +193,20 @@ void TestSchema::dueDateFollowsMonthEnd_data()
     QTest::addColumn<int>("months");
     QTest::addColumn<QDateTime>("due");
     const QTime noon(12, 34, 56);
-    QTest::newRow("31 Jan + 1") << QDateTime(QDate(2023, 1, 31), QTime(0, 0)) << 1 << QDateTime(QDate(2023, 2, 28), QTime(0, 0));
-    QTest::newRow("31 Jan + 13, leap") << QDateTime(QDate(2023, 1, 31), QTime(0, 0)) << 13 << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
-    QTest::newRow("31 Mar + 1") << QDateTime(QDate(2023, 3, 31), QTime(0, 0)) << 1 << QDateTime(QDate(2023, 4, 30), QTime(0, 0));
-    QTest::newRow("29 Feb + 12") << QDateTime(QDate(2024, 2, 29), QTime(0, 0)) << 12 << QDateTime(QDate(2025, 2, 28), QTime(0, 0));
-    QTest::newRow("mid month, time kept") << QDateTime(QDate(2023, 5, 10), noon) << 12 << QDateTime(QDate(2024, 5, 10), noon);
-    QTest::newRow("across year end") << QDateTime(QDate(2023, 11, 30), QTime(0, 0)) << 3 << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
-    QTest::newRow("zero months") << QDateTime(QDate(2023, 12, 15), QTime(0, 0)) << 0 << QDateTime(QDate(2023, 12, 15), QTime(0, 0));
+    QTest::newRow("31 Jan + 1") << QDateTime(QDate(2023, 1, 31), QTime(0, 0)) << 1
+                                << QDateTime(QDate(2023, 2, 28), QTime(0, 0));
+    QTest::newRow("31 Jan + 13, leap") << QDateTime(QDate(2023, 1, 31), QTime(0, 0)) << 13
+                                       << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
+    QTest::newRow("31 Mar + 1") << QDateTime(QDate(2023, 3, 31), QTime(0, 0)) << 1
+                                << QDateTime(QDate(2023, 4, 30), QTime(0, 0));
+    QTest::newRow("29 Feb + 12") << QDateTime(QDate(2024, 2, 29), QTime(0, 0)) << 12
+                                 << QDateTime(QDate(2025, 2, 28), QTime(0, 0));
+    QTest::newRow("mid month, time kept")
+        << QDateTime(QDate(2023, 5, 10), noon) << 12 << QDateTime(QDate(2024, 5, 10), noon);
+    QTest::newRow("across year end") << QDateTime(QDate(2023, 11, 30), QTime(0, 0)) << 3
+                                     << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
+    QTest::newRow("zero months") << QDateTime(QDate(2023, 12, 15), QTime(0, 0)) << 0
+                                 << QDateTime(QDate(2023, 12, 15), QTime(0, 0));
 }
 
 void TestSchema::dueDateFollowsMonthEnd()
@@ -190,7 +217,8 @@ void TestSchema::dueDateFollowsMonthEnd()
     TARVEX_OPEN_TEST_DB(t);
     addInstrument(t.db(), 1, months);
     addCalibration(t.db(), 1, calibrated);
-    const QVariant v = ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1"));
+    const QVariant v =
+        ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1"));
     QCOMPARE(ToDateTime(v), due);
     // The report view derives the same date per record.
     QCOMPARE(ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_JianDingJiLv"))), due);
@@ -205,20 +233,27 @@ void TestSchema::latestRecordIsLastEntered()
     // Another instrument's later records do not count.
     addInstrument(t.db(), 2, 12);
     addCalibration(t.db(), 2, QDate(2025, 1, 1));
-    QSqlQuery q = Exec(t.db(), QStringLiteral("SELECT JianDingRiQi, XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1"));
+    QSqlQuery q =
+        Exec(t.db(), QStringLiteral("SELECT JianDingRiQi, XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1"));
     QVERIFY(q.next());
     QCOMPARE(ToDateTime(q.value(0)).date(), QDate(2023, 6, 1));
     QCOMPARE(ToDateTime(q.value(1)).date(), QDate(2024, 6, 1));
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT COUNT(*) FROM v_YiQiSheBei")).toInt(), 2);
 
     // Deleting the latest makes the previous one the latest.
-    QVERIFY(ExecOk(t.db(), QStringLiteral("DELETE FROM C_JianDingRiQi WHERE BianHao = (SELECT MAX(BianHao) FROM C_JianDingRiQi WHERE SBBH = 1)")));
-    QCOMPARE(ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1"))).date(),
-             QDate(2025, 6, 1));
+    QVERIFY(ExecOk(
+        t.db(),
+        QStringLiteral(
+            "DELETE FROM C_JianDingRiQi WHERE BianHao = (SELECT MAX(BianHao) FROM C_JianDingRiQi WHERE SBBH = 1)")));
+    QCOMPARE(
+        ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1")))
+            .date(),
+        QDate(2025, 6, 1));
 
     // A newest record without a date leaves no due date.
     addCalibration(t.db(), 1, QVariant());
-    QVERIFY(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1")).isNull());
+    QVERIFY(
+        ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1")).isNull());
 }
 
 void TestSchema::instrumentWithoutRecords()
@@ -227,8 +262,9 @@ void TestSchema::instrumentWithoutRecords()
     addInstrument(t.db(), 1, 12);
     addInstrument(t.db(), 2, QVariant());
     addCalibration(t.db(), 2, QDate(2024, 1, 1));
-    QSqlQuery q = Exec(t.db(), QStringLiteral("SELECT JianDingRiQi, XiaCiJianDingRiQi, JieYongBuMen, JieYongRen, XiaCiHeChaRiQi "
-                                              "FROM v_YiQiSheBei ORDER BY BianHao"));
+    QSqlQuery q =
+        Exec(t.db(), QStringLiteral("SELECT JianDingRiQi, XiaCiJianDingRiQi, JieYongBuMen, JieYongRen, XiaCiHeChaRiQi "
+                                    "FROM v_YiQiSheBei ORDER BY BianHao"));
     QVERIFY(q.next());
     QVERIFY(q.value(0).isNull());
     QVERIFY(q.value(1).isNull());
@@ -239,8 +275,14 @@ void TestSchema::instrumentWithoutRecords()
     QVERIFY(q.value(1).isNull());
 
     // A borrowing takes the department; a return record (type 2) does not.
-    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JiLvType, JieYongBuMen, JieYongRen) VALUES (1, 1, '一工区', '张三')")));
-    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JiLvType, JieYongBuMen, JieYongRen) VALUES (1, 2, '二工区', '李四')")));
+    QVERIFY(ExecOk(
+        t.db(),
+        QStringLiteral(
+            "INSERT INTO C_JieYongJiLv (SBBH, JiLvType, JieYongBuMen, JieYongRen) VALUES (1, 1, '一工区', '张三')")));
+    QVERIFY(ExecOk(
+        t.db(),
+        QStringLiteral(
+            "INSERT INTO C_JieYongJiLv (SBBH, JiLvType, JieYongBuMen, JieYongRen) VALUES (1, 2, '二工区', '李四')")));
     q = Exec(t.db(), QStringLiteral("SELECT JieYongBuMen, JieYongRen FROM v_YiQiSheBei WHERE BianHao = 1"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("一工区"));
@@ -253,16 +295,20 @@ void TestSchema::accessoryAndCheckDueDates()
     addInstrument(t.db(), 1, 6);
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_HeChaJiLu (SBBH, HeChaRiQi) VALUES (1, :d)"),
                    {{QStringLiteral(":d"), QDate(2024, 8, 31)}}));
-    QCOMPARE(ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiHeChaRiQi FROM v_YiQiSheBei"))).date(), QDate(2025, 2, 28));
+    QCOMPARE(ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiHeChaRiQi FROM v_YiQiSheBei"))).date(),
+             QDate(2025, 2, 28));
 
-    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_FuJian (SBBH, XuHao, sName, JianDingZhouQi) VALUES (1, 1, '探头', 12)")));
+    QVERIFY(ExecOk(
+        t.db(), QStringLiteral("INSERT INTO C_FuJian (SBBH, XuHao, sName, JianDingZhouQi) VALUES (1, 1, '探头', 12)")));
     const int fj = ScalarValue(t.db(), QStringLiteral("SELECT BianHao FROM C_FuJian")).toInt();
     QSqlQuery q = Exec(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi, SheBeiBianHao, sName FROM v_FuJian"));
     QVERIFY(q.next());
     QVERIFY(q.value(0).isNull()); // no accessory calibration yet
     QCOMPARE(q.value(1).toString(), QStringLiteral("YQ-1"));
-    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_F_JianDingRiQi (FJBH, JianDingRiQi, JianDingDanWei) VALUES (:f, :d, '市所')"),
-                   {{QStringLiteral(":f"), fj}, {QStringLiteral(":d"), QDate(2024, 2, 29)}}));
+    QVERIFY(ExecOk(
+        t.db(),
+        QStringLiteral("INSERT INTO C_F_JianDingRiQi (FJBH, JianDingRiQi, JianDingDanWei) VALUES (:f, :d, '市所')"),
+        {{QStringLiteral(":f"), fj}, {QStringLiteral(":d"), QDate(2024, 2, 29)}}));
     q = Exec(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi, JianDingDanWei FROM v_FuJian"));
     QVERIFY(q.next());
     QCOMPARE(ToDateTime(q.value(0)).date(), QDate(2025, 2, 28));
@@ -278,8 +324,10 @@ void TestSchema::usageCountsPerDepartment()
     addInstrument(t.db(), 4, 12, QStringLiteral("钢卷尺"));
     addInstrument(t.db(), 5, 12, QStringLiteral("全站仪"));
     QVERIFY(ExecOk(t.db(), QStringLiteral("UPDATE D_YiQiSheBei SET ShuLiang = 3 WHERE BianHao = 4")));
-    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JiLvType, JieYongBuMen) VALUES (5, 1, '一工区')")));
-    QSqlQuery q = Exec(t.db(), QStringLiteral("SELECT JieYongBuMen, QZY, JWY, SZY, QT FROM v_JieYongJiLv ORDER BY JieYongBuMen"));
+    QVERIFY(ExecOk(t.db(),
+                   QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JiLvType, JieYongBuMen) VALUES (5, 1, '一工区')")));
+    QSqlQuery q =
+        Exec(t.db(), QStringLiteral("SELECT JieYongBuMen, QZY, JWY, SZY, QT FROM v_JieYongJiLv ORDER BY JieYongBuMen"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("一工区"));
     QCOMPARE(q.value(1).toInt(), 1);
@@ -298,8 +346,12 @@ void TestSchema::stockViewLeavesOutInstrumentsThatAreOut()
     addInstrument(t.db(), 1, 12);
     addInstrument(t.db(), 2, 12);
     addInstrument(t.db(), 3, 12);
-    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_ChuRuKuJiLu (ChuRuKuDengJiID, SheBeiBianHao, YiQiZhuangTai) VALUES (1, 1, 0)")));
-    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_ChuRuKuJiLu (ChuRuKuDengJiID, SheBeiBianHao, YiQiZhuangTai) VALUES (1, 2, 1)")));
+    QVERIFY(ExecOk(
+        t.db(),
+        QStringLiteral("INSERT INTO C_ChuRuKuJiLu (ChuRuKuDengJiID, SheBeiBianHao, YiQiZhuangTai) VALUES (1, 1, 0)")));
+    QVERIFY(ExecOk(
+        t.db(),
+        QStringLiteral("INSERT INTO C_ChuRuKuJiLu (ChuRuKuDengJiID, SheBeiBianHao, YiQiZhuangTai) VALUES (1, 2, 1)")));
     QSqlQuery q = Exec(t.db(), QStringLiteral("SELECT BianHao, IsNoCheck FROM v_YiQiRuKu ORDER BY BianHao"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 2);
@@ -397,7 +449,8 @@ void TestSchema::olderVersionUpgraded_data()
                        "CREATE INDEX ix_D_YiQiSheBei_DueHeChaRiQi ON D_YiQiSheBei (DueHeChaRiQi)",
                        "DROP INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao_DanJia_SheBeiBianHao",
                        "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng ON D_YiQiSheBei (SheBeiMingCheng)",
-                       "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao ON D_YiQiSheBei (SheBeiMingCheng, BianHao)",
+                       "CREATE INDEX ix_D_YiQiSheBei_SheBeiMingCheng_BianHao ON D_YiQiSheBei (SheBeiMingCheng, "
+                       "BianHao)",
                        "DROP INDEX ix_C_FuJian_DueJianDingRiQi_SBBH_XuHao",
                        "CREATE INDEX ix_C_FuJian_DueJianDingRiQi ON C_FuJian (DueJianDingRiQi)",
                        "DROP INDEX ix_D_YiQiSheBei_ChuChangBianHao_BianHao_DanJia_SheBeiBianHao",
@@ -406,10 +459,12 @@ void TestSchema::olderVersionUpgraded_data()
                        "CREATE INDEX ix_D_YiQiSheBei_DueJianDingRiQi_SheBeiZhuangTai_SheBeiBianHao ON D_YiQiSheBei "
                        "(DueJianDingRiQi, SheBeiZhuangTai, SheBeiBianHao)",
                        "UPDATE Sys_SchemaVersion SET Version = 1"}
-        << (pg ? QStringLiteral("SELECT SUM(CASE WHEN indexname LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM pg_indexes "
-                                "WHERE indexname IN ")
-               : QStringLiteral("SELECT SUM(CASE WHEN lower(name) LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM "
-                                "sqlite_master WHERE type = 'index' AND lower(name) IN ")) +
+        << (pg ? QStringLiteral(
+                     "SELECT SUM(CASE WHEN indexname LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM pg_indexes "
+                     "WHERE indexname IN ")
+               : QStringLiteral(
+                     "SELECT SUM(CASE WHEN lower(name) LIKE '%danjia_shebeibianhao' THEN 1 ELSE 10 END) FROM "
+                     "sqlite_master WHERE type = 'index' AND lower(name) IN ")) +
                QStringLiteral("('ix_d_yiqishebei_duejiandingriqi', 'ix_d_yiqishebei_duehechariqi', "
                               "'ix_d_yiqishebei_shebeimingcheng', 'ix_d_yiqishebei_shebeimingcheng_bianhao', "
                               "'ix_d_yiqishebei_shebeimingcheng_bianhao_danjia_shebeibianhao', "
@@ -420,8 +475,9 @@ void TestSchema::olderVersionUpgraded_data()
     // version 8 added the due dates: the upgrade remakes it with them.
     QTest::newRow("covering index widened under its name, version set back")
         << QStringList{"DROP INDEX " + wide,
-                       "CREATE INDEX " + wide + " ON D_YiQiSheBei (SheBeiBianHao, BianHao, SheBeiMingCheng, "
-                                                "SheBeiZhuangTai, CatalogID, DanJia)",
+                       "CREATE INDEX " + wide +
+                           " ON D_YiQiSheBei (SheBeiBianHao, BianHao, SheBeiMingCheng, "
+                           "SheBeiZhuangTai, CatalogID, DanJia)",
                        "UPDATE Sys_SchemaVersion SET Version = 1"}
         << (pg ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = '" + wide.toLower() +
                      "' AND indexdef LIKE '%duehechariqi)'"
@@ -456,9 +512,10 @@ void TestSchema::olderVersionUpgraded()
     QCOMPARE(DatabaseSchemaVersion(t.db()), CurrentSchemaVersion);
     QCOMPARE(ScalarValue(t.db(), check, {}, &error).toInt(), expected);
     QCOMPARE(rowCounts(t.db()), before);
-    QCOMPARE(ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1")))
-                 .date(),
-             QDate(2025, 1, 31));
+    QCOMPARE(
+        ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT XiaCiJianDingRiQi FROM v_YiQiSheBei WHERE BianHao = 1")))
+            .date(),
+        QDate(2025, 1, 31));
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT SheBeiBianHao FROM D_YiQiSheBei WHERE BianHao = 2")).toString(),
              QStringLiteral("YQ-2"));
 

@@ -281,9 +281,12 @@ void TestSettings::passwordDeciphering_data()
     QTest::newRow("enciphered") << EncipherText(QStringLiteral("secret"), configurationKey()) << "secret" << false;
     QTest::newRow("lower-case hex") << EncipherText(QStringLiteral("secret"), configurationKey()).toLower() << "secret"
                                     << false;
-    QTest::newRow("empty") << "" << "" << false;
-    QTest::newRow("not hex") << "XYZ-not-hex" << "" << true;
-    QTest::newRow("plain text") << "secret" << "" << true;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+    QTest::newRow("not hex") << "XYZ-not-hex"
+                             << "" << true;
+    QTest::newRow("plain text") << "secret"
+                                << "" << true;
 }
 
 void TestSettings::passwordDeciphering()
@@ -350,10 +353,18 @@ void TestSettings::iniSetValueKeepsEverythingElse_data()
     sameKeyOtherCase.replace(QStringLiteral("AutoStartService=ON"), QStringLiteral("AutoStartService=OFF"));
     for (const QString& nl : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
         const QByteArray tag = nl.size() == 2 ? "crlf" : "lf";
-        QTest::newRow((tag + " replace").constData()) << nl << "DataBaseConnect" << "DatabasePath" << "/new.db" << replaced;
-        QTest::newRow((tag + " key added to its section").constData()) << nl << "DataBaseConnect" << "ServerName" << "srv" << added;
-        QTest::newRow((tag + " section added at end").constData()) << nl << "Other" << "Key" << "v" << appended;
-        QTest::newRow((tag + " names in other case").constData()) << nl << "SYSTEM" << "autostartservice" << "OFF" << sameKeyOtherCase;
+        QTest::newRow((tag + " replace").constData()) << nl << "DataBaseConnect"
+                                                      << "DatabasePath"
+                                                      << "/new.db" << replaced;
+        QTest::newRow((tag + " key added to its section").constData()) << nl << "DataBaseConnect"
+                                                                       << "ServerName"
+                                                                       << "srv" << added;
+        QTest::newRow((tag + " section added at end").constData()) << nl << "Other"
+                                                                   << "Key"
+                                                                   << "v" << appended;
+        QTest::newRow((tag + " names in other case").constData()) << nl << "SYSTEM"
+                                                                  << "autostartservice"
+                                                                  << "OFF" << sameKeyOtherCase;
     }
 }
 
@@ -389,7 +400,8 @@ void TestSettings::iniMissingFileStartsEmpty()
     IniFile ini;
     QVERIFY(ini.load(path));
     QVERIFY(!ini.exists());
-    QCOMPARE(ini.value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("fallback")), QStringLiteral("fallback"));
+    QCOMPARE(ini.value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("fallback")),
+             QStringLiteral("fallback"));
     ini.setValue(QStringLiteral("DataBaseConnect"), QStringLiteral("DatabaseType"), QStringLiteral("1"));
     ini.setValue(QStringLiteral("system"), QStringLiteral("AutoStartService"), QStringLiteral("ON"));
     ini.setValue(QStringLiteral("DataBaseConnect"), QStringLiteral("ServerName"), QStringLiteral("s"));
@@ -400,13 +412,14 @@ void TestSettings::iniMissingFileStartsEmpty()
 
 void TestSettings::gbkFileReadAndWrittenBack()
 {
-    const QString text = QStringLiteral("; 配置文件\r\n[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=D:\\数据\\计量.db\r\n"
-                                        "ServerName=服务器\r\n");
+    const QString text =
+        QStringLiteral("; 配置文件\r\n[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=D:\\数据\\计量.db\r\n"
+                       "ServerName=服务器\r\n");
     const QByteArray bytes = gbk(text);
     {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString decoded = utf8.decode(bytes); // decoding happens on conversion
-        QVERIFY(utf8.hasError()); // the fixture really is not UTF-8
+        QVERIFY(utf8.hasError());                   // the fixture really is not UTF-8
     }
     writeBytes(configPath(), bytes);
     QVERIFY(ReadConnectionSettings());
@@ -417,14 +430,15 @@ void TestSettings::gbkFileReadAndWrittenBack()
     QVERIFY(ini.load(configPath()));
     ini.setValue(QStringLiteral("DataBaseConnect"), QStringLiteral("DatabasePath"), QStringLiteral("E:\\新库.db"));
     QVERIFY(ini.save(configPath()));
-    QCOMPARE(readBytes(configPath()), gbk(QString(text).replace(QStringLiteral("D:\\数据\\计量.db"), QStringLiteral("E:\\新库.db"))));
+    QCOMPARE(readBytes(configPath()),
+             gbk(QString(text).replace(QStringLiteral("D:\\数据\\计量.db"), QStringLiteral("E:\\新库.db"))));
 }
 
 void TestSettings::saveWritesOwnerOnlyFile()
 {
     writeConfig(QStringLiteral("[system]\r\nWakeDays=5\r\n"));
-    QVERIFY(QFile::setPermissions(configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                                    QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(configPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ConnectionConfig c;
     c.databaseType = 1;
     c.serverName = QStringLiteral("db.example:5432");
@@ -448,16 +462,22 @@ void TestSettings::saveRefusesValueFileCannotCarry_data()
 {
     QTest::addColumn<QByteArray>("file"); // as stored: UTF-8, or GBK
     QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("value");   // of DatabasePath (type 0) or ServerName (type 1)
+    QTest::addColumn<QString>("value"); // of DatabasePath (type 0) or ServerName (type 1)
     QTest::addColumn<QString>("why");
     const QByteArray utf8 = "[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=/kept.db\r\n";
-    QTest::newRow("server with a line break") << utf8 << 1 << "h\nDatabaseType=0" << "换行符";
-    QTest::newRow("server with a carriage return") << utf8 << 1 << "h\rDatabasePath=/x.db" << "换行符";
-    QTest::newRow("path with a line break") << utf8 << 0 << "/a.db\nServerName=x" << "换行符";
-    QTest::newRow("path with a tab") << utf8 << 0 << "/a\tb.db" << "控制字符";
+    QTest::newRow("server with a line break") << utf8 << 1 << "h\nDatabaseType=0"
+                                              << "换行符";
+    QTest::newRow("server with a carriage return") << utf8 << 1 << "h\rDatabasePath=/x.db"
+                                                   << "换行符";
+    QTest::newRow("path with a line break") << utf8 << 0 << "/a.db\nServerName=x"
+                                            << "换行符";
+    QTest::newRow("path with a tab") << utf8 << 0 << "/a\tb.db"
+                                     << "控制字符";
     QStringEncoder gbk("GBK");
-    const QByteArray gbkFile(gbk.encode(QStringLiteral("[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=/数据.db\r\n")));
-    QTest::newRow("GBK file, a character GBK lacks") << gbkFile << 0 << "/data\U0001F600.db" << "GBK";
+    const QByteArray gbkFile(
+        gbk.encode(QStringLiteral("[DataBaseConnect]\r\nDatabaseType=0\r\nDatabasePath=/数据.db\r\n")));
+    QTest::newRow("GBK file, a character GBK lacks") << gbkFile << 0 << "/data\U0001F600.db"
+                                                     << "GBK";
 }
 
 void TestSettings::saveRefusesValueFileCannotCarry()
@@ -483,10 +503,11 @@ void TestSettings::saveRewritesOnlyChangedKeys()
     // The stored password is lower-case hex: it deciphers to the same text, so
     // only a rewrite would turn it upper case.
     const QString storedPw = EncipherText(QStringLiteral("same"), configurationKey()).toLower();
-    const QString original = QStringLiteral("[DataBaseConnect]\r\nDatabaseType=1\r\nDatabasePath=/kept.db\r\nServerName=old\r\n"
-                                            "DatabaseName=d\r\nUserName=u\r\nPassWord=%1\r\nExtra=keep me\r\n\r\n"
-                                            "[system]\r\nAutoStartService=ON\r\nWakeDays=9\r\n")
-                                 .arg(storedPw);
+    const QString original =
+        QStringLiteral("[DataBaseConnect]\r\nDatabaseType=1\r\nDatabasePath=/kept.db\r\nServerName=old\r\n"
+                       "DatabaseName=d\r\nUserName=u\r\nPassWord=%1\r\nExtra=keep me\r\n\r\n"
+                       "[system]\r\nAutoStartService=ON\r\nWakeDays=9\r\n")
+            .arg(storedPw);
     writeConfig(original);
     ConnectionConfig c;
     c.databaseType = 1;

@@ -40,8 +40,7 @@ void TestSortMarks::click_data()
     const QStringList any;
     QTest::newRow("first click ascending") << QStringList{u"Name"_s} << any << true << u"Name"_s;
     QTest::newRow("again reverses") << QStringList{u"Name"_s, u"Name"_s} << any << true << u"Name DESC"_s;
-    QTest::newRow("third time ascending") << QStringList{u"Name"_s, u"Name"_s, u"Name"_s} << any << true
-                                          << u"Name"_s;
+    QTest::newRow("third time ascending") << QStringList{u"Name"_s, u"Name"_s, u"Name"_s} << any << true << u"Name"_s;
     QTest::newRow("alone replaces") << QStringList{u"Name"_s, u"Price"_s} << any << true << u"Price"_s;
     QTest::newRow("add appends") << QStringList{u"Name"_s, u"+Price"_s} << any << true << u"Name, Price"_s;
     QTest::newRow("add on empty") << QStringList{u"+Price"_s} << any << true << u"Price"_s;

@@ -3,10 +3,10 @@
 #include "foundation/Database.h"
 
 #include <QByteArray>
-#include <QStringList>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace tarvex::test {

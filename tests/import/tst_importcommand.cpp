@@ -31,8 +31,8 @@ void TestImportCommand::exitStatus_data()
     QTest::addColumn<QString>("message"); // a part of stdout (status 0) or stderr
 
     QTest::newRow("imported") << "good" << QStringList{"--category", "5"} << 0 << 2 << "已导入 2 台仪器";
-    QTest::newRow("dry run writes nothing") << "good" << QStringList{"--category", "5", "--dry-run"} << 0 << 0
-                                            << "检查通过: 2 台仪器可以导入";
+    QTest::newRow("dry run writes nothing")
+        << "good" << QStringList{"--category", "5", "--dry-run"} << 0 << 0 << "检查通过: 2 台仪器可以导入";
     QTest::newRow("root with a category") << "good" << QStringList{} << 0 << 2 << "已导入 2 台仪器";
     QTest::newRow("problems listed") << "bad" << QStringList{"--category", "5"} << 4 << 0
                                      << "工作表“S”第5行 J列(原值(元))：“abc”";
@@ -59,12 +59,13 @@ void TestImportCommand::exitStatus()
         f.write("not a workbook");
     } else if (workbook != QLatin1String("none")) {
         const QVariant price = workbook == QLatin1String("bad") ? QVariant(QStringLiteral("abc")) : QVariant(12.5);
-        QVERIFY(WriteTestWorkbook(path, {ImportSheet("S", {{{1, QStringLiteral("A1")}, {3, QStringLiteral("表")}},
-                                                           {{1, QStringLiteral("A2")}, {3, QStringLiteral("尺")},
-                                                            {10, price}}})}));
+        QVERIFY(WriteTestWorkbook(
+            path, {ImportSheet("S", {{{1, QStringLiteral("A1")}, {3, QStringLiteral("表")}},
+                                     {{1, QStringLiteral("A2")}, {3, QStringLiteral("尺")}, {10, price}}})}));
     }
     QString out, err;
-    const int rc = RunImportCli(QStringList{QStringLiteral("tarvex-cli import"), path} + options, tdb.params(), &out, &err);
+    const int rc =
+        RunImportCli(QStringList{QStringLiteral("tarvex-cli import"), path} + options, tdb.params(), &out, &err);
     QVERIFY2(rc == status, qPrintable(QStringLiteral("%1\n%2").arg(out, err)));
     QVERIFY2((status == 0 ? out : err).contains(message), qPrintable(out + err));
     QCOMPARE(ScalarValue(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt(), written);

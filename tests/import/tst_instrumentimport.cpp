@@ -10,8 +10,8 @@
 
 #include <QMutex>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <latch>
 #include <memory>
@@ -102,15 +102,16 @@ void TestInstrumentImport::edgeCases_data()
 
     const QMap<int, QVariant> summary = {{1, QStringLiteral("仪器设备数量统计:2台")},
                                          {7, QStringLiteral("仪器原值汇总:0,300.00元")}};
-    const QMap<int, QVariant> maker = {{1, QStringLiteral("制单员：Admin")}, {7, QStringLiteral("打印时间：2024-01-01")}};
+    const QMap<int, QVariant> maker = {{1, QStringLiteral("制单员：Admin")},
+                                       {7, QStringLiteral("打印时间：2024-01-01")}};
     QTest::newRow("exported sheet read to its last data row")
         << Sheets{ImportSheet("S", {instrument("A1", "万用表"), instrument("A2", "卡尺"), summary, maker})} << true << 7
         << QStringList{"A1", "A2"} << QStringList{} << 0;
     QTest::newRow("code without a name ends the sheet")
         << Sheets{ImportSheet("S", {instrument("A1", "万用表"), {{1, QStringLiteral("A2")}}, instrument("A3", "卡尺")}),
                   ImportSheet("T", {instrument("B1", "量块")})}
-        << true << 7 << QStringList{"A1", "B1"} << QStringList{"工作表“S”第5行：统一编号或仪器名称为空，本工作表读到此行为止；其下第6行起"}
-        << 0;
+        << true << 7 << QStringList{"A1", "B1"}
+        << QStringList{"工作表“S”第5行：统一编号或仪器名称为空，本工作表读到此行为止；其下第6行起"} << 0;
     QTest::newRow("an empty row ends the sheet")
         << Sheets{ImportSheet("S", {instrument("A1", "万用表"), {}, instrument("A3", "卡尺")})} << true << 7
         << QStringList{"A1"} << QStringList{"工作表“S”第5行"} << 0;
@@ -125,13 +126,13 @@ void TestInstrumentImport::edgeCases_data()
         << Sheets{ImportSheet("S", {instrument("A1", "万用表")}), ImportSheet("T", {instrument("A1", "卡尺")})} << true
         << 7 << QStringList{} << QStringList{"工作表“T”第4行 A列(统一编号)：统一编号“A1”与工作表“S”第4行重复"} << 1;
     QTest::newRow("bad date and too long text")
-        << Sheets{ImportSheet("S", {instrument("A1", "万用表", {{22, QStringLiteral("2024-02-30")},
-                                                                {12, QString(51, QLatin1Char('x'))}})})}
-        << true << 7 << QStringList{} << QStringList{"L列(生产厂家)：有51个字符，最多50个", "V列(检定日期)：“2024-02-30”不是日期"}
-        << 2;
-    QTest::newRow("root selected with categories")
-        << Sheets{ImportSheet("S", {instrument("A1", "万用表")})} << true << 0 << QStringList{"A1"} << QStringList{}
-        << 0;
+        << Sheets{ImportSheet(
+               "S",
+               {instrument("A1", "万用表", {{22, QStringLiteral("2024-02-30")}, {12, QString(51, QLatin1Char('x'))}})})}
+        << true << 7 << QStringList{}
+        << QStringList{"L列(生产厂家)：有51个字符，最多50个", "V列(检定日期)：“2024-02-30”不是日期"} << 2;
+    QTest::newRow("root selected with categories") << Sheets{ImportSheet("S", {instrument("A1", "万用表")})} << true
+                                                   << 0 << QStringList{"A1"} << QStringList{} << 0;
     QTest::newRow("root selected without categories")
         << Sheets{ImportSheet("S", {instrument("A1", "万用表")})} << false << 0 << QStringList{}
         << QStringList{"请右击目录树增加仪器类别！"} << 1;
@@ -184,15 +185,24 @@ void TestInstrumentImport::storedValues()
     TARVEX_SHARED_TEST_DB(tdb);
     QVERIFY(addCategory(tdb.db(), 3, QStringLiteral("长度")));
     QVERIFY(ExecOk(tdb.db(), QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiMingCheng) VALUES (41, 'x')")));
-    const QString path = writeWorkbook({ImportSheet(
-        "S", {instrument("A1", "万用表",
-                         {{2, QStringLiteral("G-7")}, {9, QDate(2020, 5, 6)}, {10, QStringLiteral("1,234.50")},
-                          {11, QStringLiteral("2021年3月4日")}, {16, QStringLiteral("设备科")},
-                          {17, QStringLiteral("计量室")}, {18, QStringLiteral("张三")},
-                          {19, QStringLiteral("2024/1/2 08:30")}, {20, QStringLiteral("010-1234")}, {21, 12},
-                          {22, QStringLiteral("2024.1.31")}, {23, QStringLiteral("2025-01-30")},
-                          {24, QStringLiteral("ZS-1")}, {25, QStringLiteral("省计量院")}, {26, QStringLiteral("合格")},
-                          {27, QStringLiteral("准用")}, {28, QStringLiteral("李四")}})})});
+    const QString path = writeWorkbook({ImportSheet("S", {instrument("A1", "万用表",
+                                                                     {{2, QStringLiteral("G-7")},
+                                                                      {9, QDate(2020, 5, 6)},
+                                                                      {10, QStringLiteral("1,234.50")},
+                                                                      {11, QStringLiteral("2021年3月4日")},
+                                                                      {16, QStringLiteral("设备科")},
+                                                                      {17, QStringLiteral("计量室")},
+                                                                      {18, QStringLiteral("张三")},
+                                                                      {19, QStringLiteral("2024/1/2 08:30")},
+                                                                      {20, QStringLiteral("010-1234")},
+                                                                      {21, 12},
+                                                                      {22, QStringLiteral("2024.1.31")},
+                                                                      {23, QStringLiteral("2025-01-30")},
+                                                                      {24, QStringLiteral("ZS-1")},
+                                                                      {25, QStringLiteral("省计量院")},
+                                                                      {26, QStringLiteral("合格")},
+                                                                      {27, QStringLiteral("准用")},
+                                                                      {28, QStringLiteral("李四")}})})});
     InstrumentImport import(tdb.db());
     import.setAccount(QStringLiteral("王五"));
     const ImportPlan plan = import.prepare(path, 3);
@@ -229,9 +239,10 @@ void TestInstrumentImport::storedValues()
     QCOMPARE(q.value("JianDingJieLun").toString(), QStringLiteral("准用"));
     QCOMPARE(q.value("JianDingRen").toString(), QStringLiteral("李四"));
     // The stored due date follows the imported record in the same transaction.
-    QCOMPARE(ToDateTime(ScalarValue(tdb.db(), QStringLiteral("SELECT DueJianDingRiQi FROM D_YiQiSheBei WHERE BianHao = 42")))
-                 .date(),
-             QDate(2025, 1, 31));
+    QCOMPARE(
+        ToDateTime(ScalarValue(tdb.db(), QStringLiteral("SELECT DueJianDingRiQi FROM D_YiQiSheBei WHERE BianHao = 42")))
+            .date(),
+        QDate(2025, 1, 31));
 
     q = Exec(tdb.db(), QStringLiteral("SELECT * FROM C_JieYongJiLv WHERE SBBH = 42"));
     QVERIFY(q.next());
@@ -253,7 +264,8 @@ void TestInstrumentImport::importingTwiceIsRefusedAsAWhole()
 
     const ImportPlan again = import.prepare(path, 1);
     QCOMPARE(again.blockingCount(), 2);
-    QCOMPARE(again.problems.first().text(), QStringLiteral("工作表“S”第4行 A列(统一编号)：统一编号“A1”在数据库中已存在"));
+    QCOMPARE(again.problems.first().text(),
+             QStringLiteral("工作表“S”第4行 A列(统一编号)：统一编号“A1”在数据库中已存在"));
     QVERIFY(!import.write(again).error.isEmpty());
     QCOMPARE(count(tdb.db(), QStringLiteral("D_YiQiSheBei")), 2);
     QCOMPARE(count(tdb.db(), QStringLiteral("C_JianDingRiQi")), 2);
@@ -485,13 +497,33 @@ void TestInstrumentImport::exportReadsBack()
     QVERIFY2(plan.problems.isEmpty(), qPrintable(problemTexts(plan).join('\n')));
     QCOMPARE(import.write(plan).written, counts.instruments);
 
-    const QStringList fields = {"SheBeiBianHao",   "GuZiBianHao",    "SheBeiMingCheng", "SheBeiPinPai",
-                                "ChuChangBianHao", "XingHaoGuiGe",   "JingDu",          "SheBeiDengJi",
-                                "ShengChanRiQi",   "DanJia",         "GouRuRiQi",       "ShengChanChangJia",
-                                "SheBeiZhuangTai", "CunFanWeiZi",    "PeiShuDanWei",    "JieYongBuMen",
-                                "JieYongRen",      "JieYongRiQi",    "JieYongLinkmanTel", "JianDingZhouQi",
-                                "JianDingRiQi",    "XiaCiJianDingRiQi", "ZhengShuBianHao", "JianDingDanWei",
-                                "JianDingJieGuo",  "JianDingJieLun", "JianDingRen"};
+    const QStringList fields = {"SheBeiBianHao",
+                                "GuZiBianHao",
+                                "SheBeiMingCheng",
+                                "SheBeiPinPai",
+                                "ChuChangBianHao",
+                                "XingHaoGuiGe",
+                                "JingDu",
+                                "SheBeiDengJi",
+                                "ShengChanRiQi",
+                                "DanJia",
+                                "GouRuRiQi",
+                                "ShengChanChangJia",
+                                "SheBeiZhuangTai",
+                                "CunFanWeiZi",
+                                "PeiShuDanWei",
+                                "JieYongBuMen",
+                                "JieYongRen",
+                                "JieYongRiQi",
+                                "JieYongLinkmanTel",
+                                "JianDingZhouQi",
+                                "JianDingRiQi",
+                                "XiaCiJianDingRiQi",
+                                "ZhengShuBianHao",
+                                "JianDingDanWei",
+                                "JianDingJieGuo",
+                                "JianDingJieLun",
+                                "JianDingRen"};
     const QString select =
         QStringLiteral("SELECT %1 FROM v_YiQiSheBei ORDER BY SheBeiBianHao").arg(fields.join(QStringLiteral(", ")));
     QSqlQuery before = Exec(source.db(), select);

@@ -95,15 +95,15 @@ void TestWorkbookReaders::readCell_data()
     QTest::newRow("number as text") << 5 << K::Number << "12345" << QVariant(QStringLiteral("12345")) << "";
     QTest::newRow("code too long") << 1 << K::Text << longCode << QVariant() << "有51个字符，最多50个";
     QTest::newRow("code at its length") << 1 << K::Text << longCode.left(50) << QVariant(longCode.left(50)) << "";
-    QTest::newRow("chinese counted as characters") << 1 << K::Text << QString(50, QChar(0x4E2D))
-                                                   << QVariant(QString(50, QChar(0x4E2D))) << "";
-    QTest::newRow("result fits the instrument's column") << 26 << K::Text << QString(11, QLatin1Char('x'))
-                                                          << QVariant() << "最多10个";
+    QTest::newRow("chinese counted as characters")
+        << 1 << K::Text << QString(50, QChar(0x4E2D)) << QVariant(QString(50, QChar(0x4E2D))) << "";
+    QTest::newRow("result fits the instrument's column")
+        << 26 << K::Text << QString(11, QLatin1Char('x')) << QVariant() << "最多10个";
     QTest::newRow("line break inside") << 3 << K::Text << "万用\n表" << QVariant() << "控制字符";
     QTest::newRow("bell character") << 3 << K::Text << QString(QStringLiteral("a")) + QChar(7) + "b" << QVariant()
                                     << "控制字符";
-    QTest::newRow("date text") << 22 << K::Text << "2024年1月31日" << QVariant(QDateTime(QDate(2024, 1, 31), QTime(0, 0)))
-                               << "";
+    QTest::newRow("date text") << 22 << K::Text << "2024年1月31日"
+                               << QVariant(QDateTime(QDate(2024, 1, 31), QTime(0, 0))) << "";
     QTest::newRow("date not a date") << 22 << K::Text << "下月" << QVariant() << "“下月”不是日期";
     QTest::newRow("date as a bare number") << 9 << K::Number << "45322" << QVariant() << "不是日期";
 }
@@ -168,11 +168,13 @@ void TestWorkbookReaders::malformed_data()
     QTest::newRow("truncated xlsx") << "truncated.xlsx" << QByteArray("truncate") << "不完整";
     QTest::newRow("wrong sheet xml") << "wrong.xlsx" << QByteArray("wrong xml") << "工作表“Sheet1”的内容有误";
     // A damaged part is named in Chinese; the XML parser's own words go to the log only.
-    QTest::newRow("damaged sheet, where") << "where.xlsx" << QByteArray("wrong xml")
-                                          << "工作簿已损坏，无法读取：工作表“Sheet1”的内容有误（xl/worksheets/sheet1.xml，第1行";
-    QTest::newRow("damaged styles") << "styles.xlsx" << QByteArray("bad styles") << "工作簿已损坏，无法读取：样式表的内容有误";
-    QTest::newRow("damaged shared strings") << "sst.xlsx" << QByteArray("bad strings")
-                                            << "工作簿已损坏，无法读取：共享字符串表的内容有误";
+    QTest::newRow("damaged sheet, where")
+        << "where.xlsx" << QByteArray("wrong xml")
+        << "工作簿已损坏，无法读取：工作表“Sheet1”的内容有误（xl/worksheets/sheet1.xml，第1行";
+    QTest::newRow("damaged styles") << "styles.xlsx" << QByteArray("bad styles")
+                                    << "工作簿已损坏，无法读取：样式表的内容有误";
+    QTest::newRow("damaged shared strings")
+        << "sst.xlsx" << QByteArray("bad strings") << "工作簿已损坏，无法读取：共享字符串表的内容有误";
     QTest::newRow("missing shared string") << "strings.xlsx" << QByteArray("shared string") << "引用的字符串不存在";
     QTest::newRow("truncated xls") << "truncated.xls" << QByteArray("truncate xls") << "无法打开工作簿";
     QTest::newRow("xls signature only") << "fake.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 15)
@@ -262,10 +264,10 @@ void TestWorkbookReaders::xlsWorkbook()
 void TestWorkbookReaders::xlsxStreamsEverySheet()
 {
     const QString path = m_dir.filePath(QStringLiteral("two.xlsx"));
-    QVERIFY(WriteTestWorkbook(path, {ImportSheet(QStringLiteral("甲"), {}),
-                                     ImportSheet(QStringLiteral("乙"), {{{1, QStringLiteral("B1")},
-                                                                         {9, QDate(2020, 2, 3)},
-                                                                         {10, 1234.5}}})}));
+    QVERIFY(WriteTestWorkbook(
+        path,
+        {ImportSheet(QStringLiteral("甲"), {}),
+         ImportSheet(QStringLiteral("乙"), {{{1, QStringLiteral("B1")}, {9, QDate(2020, 2, 3)}, {10, 1234.5}}})}));
     WorkbookRows book;
     QVERIFY2(book.open(path), qPrintable(book.errorString()));
     QCOMPARE(book.sheetNames().size(), 2);
@@ -303,8 +305,8 @@ void TestWorkbookReaders::sharedStrings_data()
         << QByteArray("<si><r><t>万</t></r><r><rPr><b/></rPr><t>用表</t></r><rPh><t>wan</t></rPh></si>"
                       "<si><t xml:space=\"preserve\"> 两端 </t></si>")
         << QList<int>{0, 1} << QStringList{"万用表", " 两端 "};
-    QTest::newRow("emoji and the last item") << QByteArray("<si><t>a</t></si><si><t>😀仪器</t></si>")
-                                             << QList<int>{1} << QStringList{"😀仪器"};
+    QTest::newRow("emoji and the last item")
+        << QByteArray("<si><t>a</t></si><si><t>😀仪器</t></si>") << QList<int>{1} << QStringList{"😀仪器"};
 }
 
 void TestWorkbookReaders::sharedStrings()

@@ -24,7 +24,8 @@ namespace {
 using test::Client;
 
 // The ledger's instrument list as a window saves it.
-struct Ledger {
+struct Ledger
+{
     InstrumentRules rules;
     RecordSet rs;
     explicit Ledger(const QSqlDatabase& db) : rules(db), rs(db)
@@ -161,7 +162,7 @@ void TestConcurrency::sameCodeSavedAtOnce()
 
 void TestConcurrency::secondSaveOfOneRecord_data()
 {
-    QTest::addColumn<QString>("field");    // what the second user changes
+    QTest::addColumn<QString>("field");     // what the second user changes
     QTest::addColumn<bool>("otherDeletes"); // the first user deletes instead of editing
     QTest::addColumn<bool>("saved");
     QTest::newRow("the same field") << "SheBeiMingCheng" << false << false;
@@ -203,8 +204,9 @@ void TestConcurrency::secondSaveOfOneRecord()
         QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), 0);
         return;
     }
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT SheBeiMingCheng FROM D_YiQiSheBei WHERE BianHao = 1")).toString(),
-             QStringLiteral("甲改的名"));
+    QCOMPARE(
+        ScalarValue(t.db(), QStringLiteral("SELECT SheBeiMingCheng FROM D_YiQiSheBei WHERE BianHao = 1")).toString(),
+        QStringLiteral("甲改的名"));
     QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT BeiZhu FROM D_YiQiSheBei WHERE BianHao = 1")).toString(),
              saved ? QStringLiteral("乙改的") : QString());
 
@@ -306,7 +308,8 @@ void TestConcurrency::repeatedValuesKeptOnUpgrade()
     QVERIFY2(PrepareSchema(t.db(), false, &error, nullptr, &notes), qPrintable(error));
     QCOMPARE(DatabaseSchemaVersion(t.db()), CurrentSchemaVersion);
     QCOMPARE(notes.size(), 1);
-    QVERIFY2(notes.first().contains(QStringLiteral("SheBeiBianHao")) && notes.first().contains(QStringLiteral("A-01 (2)")),
+    QVERIFY2(notes.first().contains(QStringLiteral("SheBeiBianHao")) &&
+                 notes.first().contains(QStringLiteral("A-01 (2)")),
              qPrintable(notes.first()));
     QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")), 3);
     QVERIFY(test::addInstrument(t.db(), 4, QStringLiteral("B-01"), QStringLiteral("还没有保证")));

@@ -482,8 +482,9 @@ void TestLedgerRules::impossiblePeriodLeavesOnlyItsDueDateEmpty()
     QVERIFY(addCalibration(t.db(), 2, QDate(2024, 1, 31)));
     QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_FuJian (SBBH, JianDingZhouQi) VALUES (1, :p)"),
                    {{QStringLiteral(":p"), period}}));
-    QVERIFY(ExecOk(t.db(), QStringLiteral("INSERT INTO C_F_JianDingRiQi (FJBH, JianDingRiQi) "
-                                          "SELECT MAX(BianHao), :d FROM C_FuJian"),
+    QVERIFY(ExecOk(t.db(),
+                   QStringLiteral("INSERT INTO C_F_JianDingRiQi (FJBH, JianDingRiQi) "
+                                  "SELECT MAX(BianHao), :d FROM C_FuJian"),
                    {{QStringLiteral(":d"), QDate(2024, 1, 31)}}));
 
     Ledger l(t.db());
@@ -516,18 +517,25 @@ void TestLedgerRules::typedInput_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("refusal");
     const QString period = QStringLiteral("检定周期(月)必须是0到65535之间的整数！");
-    QTest::newRow("period") << "JianDingZhouQi" << " 24 " << QVariant(24) << QString();
-    QTest::newRow("period empty") << "JianDingZhouQi" << "" << QVariant() << QString();
-    QTest::newRow("period too long") << "JianDingZhouQi" << "2147483647" << QVariant() << period;
-    QTest::newRow("period negative") << "JianDingZhouQi" << "-1" << QVariant() << period;
-    QTest::newRow("period letters") << "JianDingZhouQi" << "12个月" << QVariant() << period;
-    QTest::newRow("years") << "ZheJiuNianXian" << "65536" << QVariant()
-                           << QStringLiteral("折旧年限(年)必须是0到65535之间的整数！");
-    QTest::newRow("money") << "DanJia" << "12.50" << QVariant(12.5) << QString();
-    QTest::newRow("money in mills") << "DanJia" << "12.505" << QVariant()
+    QTest::newRow("period") << "JianDingZhouQi"
+                            << " 24 " << QVariant(24) << QString();
+    QTest::newRow("period empty") << "JianDingZhouQi"
+                                  << "" << QVariant() << QString();
+    QTest::newRow("period too long") << "JianDingZhouQi"
+                                     << "2147483647" << QVariant() << period;
+    QTest::newRow("period negative") << "JianDingZhouQi"
+                                     << "-1" << QVariant() << period;
+    QTest::newRow("period letters") << "JianDingZhouQi"
+                                    << "12个月" << QVariant() << period;
+    QTest::newRow("years") << "ZheJiuNianXian"
+                           << "65536" << QVariant() << QStringLiteral("折旧年限(年)必须是0到65535之间的整数！");
+    QTest::newRow("money") << "DanJia"
+                           << "12.50" << QVariant(12.5) << QString();
+    QTest::newRow("money in mills") << "DanJia"
+                                    << "12.505" << QVariant()
                                     << QStringLiteral("原值(元)必须是不小于0的数，最多2位小数！");
-    QTest::newRow("text within the column") << "CunFanWeiZi" << QString(50, QLatin1Char('x'))
-                                            << QVariant(QString(50, QLatin1Char('x'))) << QString();
+    QTest::newRow("text within the column")
+        << "CunFanWeiZi" << QString(50, QLatin1Char('x')) << QVariant(QString(50, QLatin1Char('x'))) << QString();
     QTest::newRow("text too long") << "CunFanWeiZi" << QString(201, QLatin1Char('x')) << QVariant()
                                    << QStringLiteral("最多可输入200个字符！");
 }

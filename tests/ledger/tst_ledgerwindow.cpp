@@ -1,7 +1,9 @@
-#include "TestAccounts.h"
 #include "LedgerFixtures.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 
+#include "access/Session.h"
+#include "basicdata/ui/PickerDialog.h"
 #include "documents/ui/CatalogTreeView.h"
 #include "foundation/DataEvents.h"
 #include "foundation/Privileges.h"
@@ -9,23 +11,20 @@
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/RegisterPanel.h"
 #include "ledger/Registers.h"
-#include "basicdata/ui/PickerDialog.h"
+#include "ledger/ui/InstrumentRegisterArea.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/PicturePanel.h"
-#include "ledger/ui/InstrumentRegisterArea.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"
-#include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
-#include <QAbstractSpinBox>
-#include <QPlainTextEdit>
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -33,6 +32,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -725,8 +725,10 @@ void TestLedgerWindow::registerRowKeptThroughInstrumentCommands_data()
     QTest::addColumn<QString>("remark");  // stored afterwards
     QTest::addColumn<int>("savedRows");   // calibration rows stored afterwards
     QTest::addColumn<bool>("rowPending"); // the row is still being added, with what was typed
-    QTest::newRow("save") << "BarBt_Save" << "改过" << 1 << false;
-    QTest::newRow("cancel") << "BarBt_Cancel" << "" << 0 << true;
+    QTest::newRow("save") << "BarBt_Save"
+                          << "改过" << 1 << false;
+    QTest::newRow("cancel") << "BarBt_Cancel"
+                            << "" << 0 << true;
 }
 
 void TestLedgerWindow::registerRowKeptThroughInstrumentCommands()
@@ -771,8 +773,8 @@ void TestLedgerWindow::closeAsksRegisterAfterInstrument()
     DialogHook::setNextAnswer(saveInstrument);
     DialogHook::setNextAnswer(saveRow);
     QVERIFY(w->close());
-    QCOMPARE(DialogHook::shownTexts(),
-             (QStringList{QStringLiteral("数据已更改，是/否保存？"), QStringLiteral("检定记录数据已更改，是/否保存？")}));
+    QCOMPARE(DialogHook::shownTexts(), (QStringList{QStringLiteral("数据已更改，是/否保存？"),
+                                                    QStringLiteral("检定记录数据已更改，是/否保存？")}));
     QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), saveInstrument ? QStringLiteral("改过") : QString());
     QCOMPARE(calibrations(), saveRow ? 1 : 0);
 }
@@ -1068,9 +1070,12 @@ void TestLedgerWindow::reloginAppliesTheNewAccountsRights_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("answer"); // to the question about the previous account's edit
     QTest::addColumn<QString>("remark");
-    QTest::newRow("to a viewer, edit saved") << "Admin" << "viewer" << true << "改过";
-    QTest::newRow("to a viewer, edit declined") << "Admin" << "viewer" << false << "";
-    QTest::newRow("to an editor") << "viewer" << "Admin" << false << "";
+    QTest::newRow("to a viewer, edit saved") << "Admin"
+                                             << "viewer" << true << "改过";
+    QTest::newRow("to a viewer, edit declined") << "Admin"
+                                                << "viewer" << false << "";
+    QTest::newRow("to an editor") << "viewer"
+                                  << "Admin" << false << "";
 }
 
 void TestLedgerWindow::reloginAppliesTheNewAccountsRights()
@@ -1112,8 +1117,7 @@ void TestLedgerWindow::reloginAppliesTheNewAccountsRights()
     QCOMPARE(w->command(QStringLiteral("BarBt_Save"))->isEnabled(), !editor);
     QCOMPARE(child<QLineEdit>(w.data(), QStringLiteral("DBEdit_SheBeiBianHao"))->isReadOnly(), editor);
     QCOMPARE(w->registerArea()->isEditable(), !editor);
-    QCOMPARE(DialogHook::shownTexts(),
-             editor ? QStringList{QStringLiteral("数据已更改，是/否保存？")} : QStringList());
+    QCOMPARE(DialogHook::shownTexts(), editor ? QStringList{QStringLiteral("数据已更改，是/否保存？")} : QStringList());
     QVERIFY(!w->recordSet()->isEditing());
     QCOMPARE(stored(QStringLiteral("BeiZhu"), 1).toString(), remark);
     main.mdiArea()->closeAllSubWindows();

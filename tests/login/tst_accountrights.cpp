@@ -1,5 +1,5 @@
-#include "TestDatabase.h"
 #include "../shell/UserFixtures.h"
+#include "TestDatabase.h"
 
 #include "access/Rights.h"
 #include "shell/CommandTable.h"

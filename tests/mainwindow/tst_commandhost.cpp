@@ -1,5 +1,5 @@
-#include "TestAccounts.h"
 #include "MainWindowFixtures.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
 
 #include "access/Session.h"
@@ -41,20 +41,25 @@ void logInAsAdmin()
 // its last one's date; `dueInDays` sets that date (no record when null).
 void seed(const QVariant& dueInDays = QVariant())
 {
-    const struct {
+    const struct
+    {
         int id, parent;
         const char* name;
     } categories[] = {{1, 0, "测绘仪器"}, {2, 1, "全站仪"}, {3, 0, "量具"}};
     for (const auto& c : categories)
         run(QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name, YeZi) VALUES (:i, :p, :n, 0)"),
-            {{QStringLiteral(":i"), c.id}, {QStringLiteral(":p"), c.parent}, {QStringLiteral(":n"), QString::fromUtf8(c.name)}});
-    const struct {
+            {{QStringLiteral(":i"), c.id},
+             {QStringLiteral(":p"), c.parent},
+             {QStringLiteral(":n"), QString::fromUtf8(c.name)}});
+    const struct
+    {
         int bianHao, catalog, period;
         const char* code;
     } instruments[] = {{1, 2, 12, "YQ-01"}, {2, 1, 12, "YQ-02"}, {3, 3, 0, "YQ-03"}, {4, 0, 12, "YQ-04"}};
     for (const auto& i : instruments)
-        run(QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, CatalogID, JianDingZhouQi) "
-                           "VALUES (:b, :c, :n, :cat, :p)"),
+        run(QStringLiteral(
+                "INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, CatalogID, JianDingZhouQi) "
+                "VALUES (:b, :c, :n, :cat, :p)"),
             {{QStringLiteral(":b"), i.bianHao},
              {QStringLiteral(":c"), QString::fromLatin1(i.code)},
              {QStringLiteral(":n"), QStringLiteral("仪器 ") + QString::fromLatin1(i.code)},

@@ -12,17 +12,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMap>
 #include <QMenuBar>
-#include <QSysInfo>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -69,7 +69,8 @@ void addUser(int id, const QString& account, const QList<int>& rights, bool chan
                     &error),
              qPrintable(error));
     for (int right : rights)
-        QVERIFY2(ExecOk(db(), QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (:u, :r)"),
+        QVERIFY2(ExecOk(db(),
+                        QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) VALUES (:u, :r)"),
                         {{QStringLiteral(":u"), id}, {QStringLiteral(":r"), right}}, &error),
                  qPrintable(error));
 }
@@ -157,8 +158,8 @@ void setUiRow(const QString& company, const QString& soft, const QByteArray& pic
                     QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :c, SoftName = :s, BackgroundPicture = :p"),
                     {{QStringLiteral(":c"), company},
                      {QStringLiteral(":s"), soft},
-                     {QStringLiteral(":p"), picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
-                                                              : QVariant(picture)}},
+                     {QStringLiteral(":p"),
+                      picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(picture)}},
                     &error),
              qPrintable(error));
 }
@@ -193,7 +194,8 @@ void onModal(const std::function<void(QWidget*)>& inspect, const std::function<v
 }
 
 // Three record windows, opened in this order; the last is active.
-struct ThreeWindows {
+struct ThreeWindows
+{
     TForm_Main main;
     QList<QMdiSubWindow*> subs;
     QMenu* menu = nullptr;
@@ -203,8 +205,8 @@ struct ThreeWindows {
         main.setAutoLogin(false);
         main.resize(1000, 700);
         main.show();
-        for (const QString& title : {QStringLiteral("仪器设备台帐"), QStringLiteral("仪器设备查询"),
-                                     QStringLiteral("仪器设备出入库登记表")}) {
+        for (const QString& title :
+             {QStringLiteral("仪器设备台帐"), QStringLiteral("仪器设备查询"), QStringLiteral("仪器设备出入库登记表")}) {
             auto* form = new QueryStub;
             form->setWindowTitle(title);
             subs << AddChildWindow(main.mdiArea(), form);
@@ -322,27 +324,38 @@ void TestMainWindow::menuLayout_data()
                               << QStringList{"登录", "基础信息", "业务台帐", "综合查询", "系统管理", "窗口", "帮助"};
     QTest::newRow("登录") << "Menu_DengLu" << QStringList{"重新登录", "更改密码", "-", "退出系统"};
     QTest::newRow("基础信息") << "Menu_JiChuXinXi"
-                          << QStringList{"仪器名称", "仪器状态", "仪器等级", "仪器品牌", "仪器精度", "-",
-                                         "管理部门", "使用部门", "检定单位", "生产厂家", "-",
-                                         "人员管理", "-",        ">其他基础数据"};
+                              << QStringList{"仪器名称", "仪器状态", "仪器等级", "仪器品牌",     "仪器精度",
+                                             "-",        "管理部门", "使用部门", "检定单位",     "生产厂家",
+                                             "-",        "人员管理", "-",        ">其他基础数据"};
     QTest::newRow("其他基础数据") << "Menu_QiTaJiChuShuJu"
-                            << QStringList{"仪器类别", "存放位置", "销售单位", "使用位置", "-", "工具状态", "工具名称"};
+                                  << QStringList{"仪器类别", "存放位置", "销售单位", "使用位置",
+                                                 "-",        "工具状态", "工具名称"};
     QTest::newRow("业务台帐") << "Menu_YeWuTaiZhang"
-                          << QStringList{"仪器设备台帐", "出入库登记表", "文件管理",  "-",         "仪器提醒", "-",
-                                         "仪器借用",     "-",            ">证书管理", ">标准管理", ">工具夹具"};
+                              << QStringList{
+                                     "仪器设备台帐", "出入库登记表", "文件管理", "-", "仪器提醒", "-", "仪器借用", "-",
+                                     ">证书管理",    ">标准管理",    ">工具夹具"};
     QTest::newRow("证书管理") << "Menu_ZhengShuGuanLi" << QStringList{"证书管理", "证书提醒"};
     QTest::newRow("标准管理") << "Menu_BiaoZhunGuanLi" << QStringList{"标准管理", "标准提醒"};
     QTest::newRow("工具夹具") << "Menu_GongJuJiaJu" << QStringList{"工具台帐", "夹具台帐", "-", "工具查询", "夹具查询"};
     QTest::newRow("综合查询") << "Menu_ZongHeChaXun"
-                          << QStringList{"仪器设备查询",     "检定费用汇总表",   "维修费用汇总表",   "-",
-                                         "检定记录汇总台账", "使用记录汇总台帐", "维修记录汇总台帐", "保养记录汇总台帐",
-                                         "-",                "固定资产折旧台帐", "-",                "使用费用汇总表"};
-    QTest::newRow("系统管理") << "Menu_XiTongGuanLi"
-                          << QStringList{"用户管理", "-", "备份数据", "还原数据", "-", "界面配置", "提醒配置", "配置参数"};
+                              << QStringList{"仪器设备查询",
+                                             "检定费用汇总表",
+                                             "维修费用汇总表",
+                                             "-",
+                                             "检定记录汇总台账",
+                                             "使用记录汇总台帐",
+                                             "维修记录汇总台帐",
+                                             "保养记录汇总台帐",
+                                             "-",
+                                             "固定资产折旧台帐",
+                                             "-",
+                                             "使用费用汇总表"};
+    QTest::newRow("系统管理") << "Menu_XiTongGuanLi" << QStringList{"用户管理", "-",        "备份数据", "还原数据",
+                                                                    "-",        "界面配置", "提醒配置", "配置参数"};
     QTest::newRow("帮助") << "Menu_BangZhu" << QStringList{"版本信息"};
-    QTest::newRow("窗口, nothing open") << "Menu_ChuangKou"
-                                    << QStringList{"层叠", "平铺", "-", "下一个窗口\tCtrl+Tab",
-                                                   "上一个窗口\tCtrl+Shift+Tab", "-"};
+    QTest::newRow("窗口, nothing open")
+        << "Menu_ChuangKou"
+        << QStringList{"层叠", "平铺", "-", "下一个窗口\tCtrl+Tab", "上一个窗口\tCtrl+Shift+Tab", "-"};
 }
 
 void TestMainWindow::menuLayout()
@@ -407,30 +420,30 @@ void TestMainWindow::gating_data()
     QTest::addColumn<QStringList>("disabled");
 
     QTest::newRow("201 without 2") << "zhang" << QList<int>{201} << false
-                                   << QStringList{"仪器设备台帐", "tool:仪器台帐", "menu:登录", "重新登录", "更改密码",
-                                                  "menu:帮助"}
+                                   << QStringList{"仪器设备台帐", "tool:仪器台帐", "menu:登录",
+                                                  "重新登录",     "更改密码",      "menu:帮助"}
                                    << QStringList{"menu:业务台帐", "出入库登记表",  "tool:出入库登记", "tool:仪器查询",
                                                   "menu:基础信息", "menu:系统管理", "用户管理",        "界面配置"};
-    QTest::newRow("groups and commands")
-        << "li" << QList<int>{1, 101, 110, 3, 301, 308} << false
-        << QStringList{"menu:基础信息", "仪器名称",         "人员管理",          "menu:综合查询", "仪器设备查询",
-                       "tool:仪器查询", "固定资产折旧台帐", "menu:其他基础数据", "仪器类别"}
-        << QStringList{"仪器状态", "生产厂家", "检定费用汇总表", "menu:业务台帐", "tool:仪器台帐"};
+    QTest::newRow("groups and commands") << "li" << QList<int>{1, 101, 110, 3, 301, 308} << false
+                                         << QStringList{"menu:基础信息",    "仪器名称",          "人员管理",
+                                                        "menu:综合查询",    "仪器设备查询",      "tool:仪器查询",
+                                                        "固定资产折旧台帐", "menu:其他基础数据", "仪器类别"}
+                                         << QStringList{"仪器状态", "生产厂家", "检定费用汇总表", "menu:业务台帐",
+                                                        "tool:仪器台帐"};
     QTest::newRow("Admin without rights")
         << "Admin" << QList<int>{} << false << QStringList{"menu:系统管理", "用户管理", "提醒配置", "更改密码"}
         << QStringList{"备份数据", "还原数据", "界面配置", "menu:基础信息"};
-    QTest::newRow("admin in lower case with 4") << "admin" << QList<int>{4, 403, 404} << false
-                                                << QStringList{"menu:系统管理", "界面配置", "备份数据"}
-                                                << QStringList{"用户管理", "还原数据"};
-    QTest::newRow("admin in lower case without 4") << "admin" << QList<int>{403} << false << QStringList{"界面配置"}
-                                                   << QStringList{"menu:系统管理", "用户管理"};
-    QTest::newRow("may not change password") << "wang" << QList<int>{} << true
-                                             << QStringList{"重新登录", "退出系统", "版本信息"}
-                                             << QStringList{"更改密码"};
-    QTest::newRow("certificate submenu")
-        << "zhao" << QList<int>{2, 5, 501, 602} << false
-        << QStringList{"menu:业务台帐", "menu:证书管理", "证书管理", "标准提醒", "仪器借用", "menu:工具夹具"}
-        << QStringList{"证书提醒", "menu:标准管理", "仪器设备台帐", "tool:仪器台帐"};
+    QTest::newRow("admin in lower case with 4")
+        << "admin" << QList<int>{4, 403, 404} << false << QStringList{"menu:系统管理", "界面配置", "备份数据"}
+        << QStringList{"用户管理", "还原数据"};
+    QTest::newRow("admin in lower case without 4")
+        << "admin" << QList<int>{403} << false << QStringList{"界面配置"} << QStringList{"menu:系统管理", "用户管理"};
+    QTest::newRow("may not change password")
+        << "wang" << QList<int>{} << true << QStringList{"重新登录", "退出系统", "版本信息"} << QStringList{"更改密码"};
+    QTest::newRow("certificate submenu") << "zhao" << QList<int>{2, 5, 501, 602} << false
+                                         << QStringList{"menu:业务台帐", "menu:证书管理", "证书管理",
+                                                        "标准提醒",      "仪器借用",      "menu:工具夹具"}
+                                         << QStringList{"证书提醒", "menu:标准管理", "仪器设备台帐", "tool:仪器台帐"};
     QTest::newRow("nobody logged in") << "" << QList<int>{} << false
                                       << QStringList{"menu:登录", "重新登录", "退出系统", "menu:帮助", "版本信息"}
                                       << QStringList{"更改密码", "menu:基础信息", "menu:系统管理", "用户管理"};
@@ -693,7 +706,7 @@ void TestMainWindow::noLoginWhenSwitchedOff()
 void TestMainWindow::closing_data()
 {
     QTest::addColumn<bool>("loggedIn");
-    QTest::addColumn<int>("answer"); // queued for the question; NoButton: none
+    QTest::addColumn<int>("answer");     // queued for the question; NoButton: none
     QTest::addColumn<bool>("byCommand"); // "退出系统" instead of the close box
     QTest::addColumn<bool>("closes");
 
@@ -860,12 +873,18 @@ void TestMainWindow::applyInterfaceConfiguration_data()
     QTest::addColumn<bool>("picture");
     QTest::addColumn<QString>("shownSoft");
 
-    QTest::newRow("empty row") << true << "" << "" << false << "Tarvex V6.0";
-    QTest::newRow("empty table") << false << "" << "" << false << "Tarvex V6.0";
-    QTest::newRow("company") << true << "某某计量检测中心" << "" << false << "Tarvex V6.0";
-    QTest::newRow("two lines") << true << "第一行\n第二行" << "" << false << "Tarvex V6.0";
-    QTest::newRow("both texts") << true << "华东仪器厂" << "计量器具管理系统" << false << "计量器具管理系统";
-    QTest::newRow("picture") << true << "" << "" << true << "Tarvex V6.0";
+    QTest::newRow("empty row") << true << ""
+                               << "" << false << "Tarvex V6.0";
+    QTest::newRow("empty table") << false << ""
+                                 << "" << false << "Tarvex V6.0";
+    QTest::newRow("company") << true << "某某计量检测中心"
+                             << "" << false << "Tarvex V6.0";
+    QTest::newRow("two lines") << true << "第一行\n第二行"
+                               << "" << false << "Tarvex V6.0";
+    QTest::newRow("both texts") << true << "华东仪器厂"
+                                << "计量器具管理系统" << false << "计量器具管理系统";
+    QTest::newRow("picture") << true << ""
+                             << "" << true << "Tarvex V6.0";
 }
 
 void TestMainWindow::applyInterfaceConfiguration()
@@ -990,7 +1009,8 @@ void TestMainWindow::configChangesOnlyFirstRow()
     company->insertPlainText(QStringLiteral("号单位"));
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Btn_Save")), Qt::LeftButton);
 
-    const QMap<int, QString> expected{{3, QStringLiteral("三号单位")}, {5, QStringLiteral("五")}, {9, QStringLiteral("九")}};
+    const QMap<int, QString> expected{
+        {3, QStringLiteral("三号单位")}, {5, QStringLiteral("五")}, {9, QStringLiteral("九")}};
     QCOMPARE(uiRows(), expected);
 }
 
@@ -1033,8 +1053,8 @@ void TestMainWindow::configPicture_data()
 
     QTest::newRow("large photo") << "large.png" << filledImage(3000, 1500, QImage::Format_RGB32, Qt::darkCyan)
                                  << QSize(1920, 960) << QByteArray("jpeg");
-    QTest::newRow("tall") << "tall.bmp" << filledImage(500, 2400, QImage::Format_RGB32, Qt::gray)
-                          << QSize(400, 1920) << QByteArray("jpeg");
+    QTest::newRow("tall") << "tall.bmp" << filledImage(500, 2400, QImage::Format_RGB32, Qt::gray) << QSize(400, 1920)
+                          << QByteArray("jpeg");
     QTest::newRow("transparent") << "logo.png" << filledImage(120, 60, QImage::Format_ARGB32, QColor(200, 0, 0, 100))
                                  << QSize(120, 60) << QByteArray("png");
     QTest::newRow("not a picture") << "notes.png" << QImage() << QSize() << QByteArray();

@@ -115,8 +115,10 @@ void TestWindowFit::windowFitsSmallScreen()
     poll.stop();
 
     if (!dialogName.isEmpty()) {
-        QVERIFY2(dialogMinimum.width() <= kScreen.width() && dialogMinimum.height() <= kMainWindow.height(),
-                 qPrintable(QStringLiteral("%1: %2×%3").arg(dialogName).arg(dialogMinimum.width()).arg(dialogMinimum.height())));
+        QVERIFY2(
+            dialogMinimum.width() <= kScreen.width() && dialogMinimum.height() <= kMainWindow.height(),
+            qPrintable(
+                QStringLiteral("%1: %2×%3").arg(dialogName).arg(dialogMinimum.width()).arg(dialogMinimum.height())));
         return;
     }
     QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();

@@ -40,8 +40,8 @@ inline void addRegistration(const QSqlDatabase& db, int id, const char* number, 
                     {QStringLiteral(":d"), s(department)},
                     {QStringLiteral(":p"), s(project)}}));
     // Registrations the windows add take the keys after these.
-    const QString reset = Dialect(db).identityResetStatement(QStringLiteral("D_ChuRuKuDengJi"),
-                                                             QStringLiteral("ChuRuKuDengJiID"));
+    const QString reset =
+        Dialect(db).identityResetStatement(QStringLiteral("D_ChuRuKuDengJi"), QStringLiteral("ChuRuKuDengJiID"));
     if (!reset.isEmpty())
         QVERIFY(ExecOk(db, reset));
 }

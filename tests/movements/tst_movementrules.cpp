@@ -54,7 +54,8 @@ MovementLine lineOf(const QSqlDatabase& db, int instrument)
 }
 
 // A second user of the database, in another thread.
-struct Client {
+struct Client
+{
     QString name;
     QString error;
     bool ok = false;
@@ -134,8 +135,8 @@ void TestMovementRules::lineChecks_data()
                                    << s("SheBeiBianHao");
     QTest::newRow("no take-out date") << QVariant(1) << QVariant() << day(0) << s("请选择领用时间！")
                                       << s("LingYongRiQi");
-    QTest::newRow("return before take-out") << QVariant(1) << day(0) << day(-1) << s("返还时间不能小于领用时间！")
-                                            << s("GuiHuanRiQi");
+    QTest::newRow("return before take-out")
+        << QVariant(1) << day(0) << day(-1) << s("返还时间不能小于领用时间！") << s("GuiHuanRiQi");
 }
 
 void TestMovementRules::lineChecks()
@@ -176,7 +177,7 @@ void TestMovementRules::takingOutAndReturning_data()
 {
     QTest::addColumn<QList<int>>("picked");
     QTest::addColumn<QList<int>>("returned");
-    QTest::addColumn<QList<int>>("out");     // state 0 afterwards
+    QTest::addColumn<QList<int>>("out");          // state 0 afterwards
     QTest::addColumn<QList<int>>("stillOffered"); // what the pickers list afterwards
     QTest::newRow("three picked") << QList<int>{1, 2, 3} << QList<int>{} << QList<int>{1, 2, 3} << QList<int>{4};
     QTest::newRow("one of them returned")
@@ -250,8 +251,9 @@ void TestMovementRules::takingOutAndReturning()
     }
     // One usage record per instrument taken out, dated today, with the registration's department.
     QCOMPARE(usageRecords(db), int(picked.size()));
-    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 AND JieYongBuMen = :d "
-                                      "AND JieYongRiQi >= :today AND JieYongRiQi < :tomorrow"),
+    QCOMPARE(count(db,
+                   QStringLiteral("SELECT COUNT(*) FROM C_JieYongJiLv WHERE JiLvType = 1 AND JieYongBuMen = :d "
+                                  "AND JieYongRiQi >= :today AND JieYongRiQi < :tomorrow"),
                    {{QStringLiteral(":d"), s("桥梁工区")},
                     {QStringLiteral(":today"), ToDbValue(db, day(0))},
                     {QStringLiteral(":tomorrow"), ToDbValue(db, day(1))}}),
@@ -392,8 +394,8 @@ void TestMovementRules::twoUsersTakeOneInstrumentAtOnce()
 
 void TestMovementRules::registrationChecks_data()
 {
-    QTest::addColumn<bool>("borrow");      // the borrowing window's rules, else the stock window's
-    QTest::addColumn<int>("edit");         // the registration edited (0: a new one)
+    QTest::addColumn<bool>("borrow"); // the borrowing window's rules, else the stock window's
+    QTest::addColumn<int>("edit");    // the registration edited (0: a new one)
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("department");
     QTest::addColumn<QString>("project");
@@ -413,8 +415,10 @@ void TestMovementRules::registrationChecks_data()
         << false << 2 << s("DJ-1") << s("隧道工区") << QString() << duplicate;
     QTest::newRow("borrow: saved without department")
         << true << 0 << s("DJ-9") << QString() << s("大桥工程") << QString();
-    QTest::newRow("borrow: no project") << true << 0 << s("DJ-9") << s("桥梁工区") << QString() << s("工程名称不能为空！");
-    QTest::newRow("borrow: no number") << true << 0 << QString() << QString() << s("大桥工程") << s("登记编号不能为空！");
+    QTest::newRow("borrow: no project") << true << 0 << s("DJ-9") << s("桥梁工区") << QString()
+                                        << s("工程名称不能为空！");
+    QTest::newRow("borrow: no number") << true << 0 << QString() << QString() << s("大桥工程")
+                                       << s("登记编号不能为空！");
     QTest::newRow("borrow: another's number") << true << 0 << s("DJ-1") << QString() << s("大桥工程") << duplicate;
 }
 
@@ -561,7 +565,7 @@ void TestMovementRules::printedRegistration()
     RegisterList list(window.lines->registers.front(), db);
     QVERIFY(list.open(1));
     const QHash<QString, QVariant> registration = {
-        {s("DengJiNum"), s("DJ-1")},         {s("DengJiRiQi"), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {s("DengJiNum"), s("DJ-1")},        {s("DengJiRiQi"), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
         {s("JieYongBuMen"), s("桥梁工区")}, {s("ProjectName"), s("大桥工程")},
         {s("JieYongRen"), s("周红霞")},     {s("ZeRenRen"), s("马立新")}};
     const TableContent content = MovementReportContent(
@@ -594,7 +598,7 @@ void TestMovementRules::printedRegistration()
 void TestMovementRules::printedCalibrationDates_data()
 {
     QTest::addColumn<bool>("borrow");
-    QTest::addColumn<QString>("stored");       // the instrument's own dates: last calibration, due, planned
+    QTest::addColumn<QString>("stored");           // the instrument's own dates: last calibration, due, planned
     QTest::addColumn<QStringList>("calibrations"); // dates, in the order they were entered
     QTest::addColumn<QString>("printed");
     const QString noneStored = QStringLiteral(",,");
@@ -645,7 +649,8 @@ void TestMovementRules::printedCalibrationDates()
              qPrintable(error));
     int key = 0;
     for (const QString& c : calibrations)
-        QVERIFY2(ExecOk(db, QStringLiteral("INSERT INTO C_JianDingRiQi (BianHao, SBBH, JianDingRiQi) VALUES (:k, 7, :d)"),
+        QVERIFY2(ExecOk(db,
+                        QStringLiteral("INSERT INTO C_JianDingRiQi (BianHao, SBBH, JianDingRiQi) VALUES (:k, 7, :d)"),
                         {{QStringLiteral(":k"), ++key}, {QStringLiteral(":d"), date(c)}}, &error),
                  qPrintable(error));
     QVERIFY2(ExecOk(db, QStringLiteral("INSERT INTO C_JianDingRiQi (BianHao, SBBH, JianDingRiQi) VALUES (99, 8, :d)"),
@@ -660,8 +665,8 @@ void TestMovementRules::printedCalibrationDates()
     const MovementWindowDescriptor& window = borrow ? BorrowRegisterWindow() : StockRegisterWindow();
     RegisterList list(window.lines->registers.front(), db);
     QVERIFY(list.open(1));
-    const TableContent content =
-        MovementReportContent(window.print, [](const QString&) { return QVariant(); }, *list.records());
+    const TableContent content = MovementReportContent(
+        window.print, [](const QString&) { return QVariant(); }, *list.records());
     const QString caption = borrow ? s("末次校准时间") : s("计划校准时间");
     int column = -1;
     for (int c = 0; c < content.columns.size(); ++c)

@@ -7,9 +7,9 @@
 #include "access/Session.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/WindowHelpers.h"
 #include "movements/MovementStore.h"
-#include "foundation/ui/NullableDateEdit.h"
 #include "movements/ui/MovementForms.h"
 #include "movements/ui/MovementLineDelegate.h"
 #include "movements/ui/TAdd_ChuRuKuJiLu_Form.h"
@@ -24,8 +24,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <memory>
 
@@ -137,7 +137,7 @@ void TestMovementWindow::cleanup()
 void TestMovementWindow::takingOutThroughThePicker_data()
 {
     QTest::addColumn<QList<int>>("ticked");
-    QTest::addColumn<QString>("search");        // typed between the first tick and the others
+    QTest::addColumn<QString>("search"); // typed between the first tick and the others
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QList<int>>("taken");
     QTest::addColumn<QString>("warning");
@@ -246,10 +246,10 @@ void TestMovementWindow::registrationRefusals_data()
     QTest::addColumn<QString>("project");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("page"); // 0 the list, 1 the details
-    QTest::newRow("stock: no department") << false << s("DJ-2") << QString() << s("大桥工程")
-                                          << s("使用部门不能为空，请选择！") << 1;
-    QTest::newRow("stock: a number taken") << false << s("DJ-1") << s("桥梁工区") << QString()
-                                           << s("该登记编号已存在,请重新输入!") << 1;
+    QTest::newRow("stock: no department")
+        << false << s("DJ-2") << QString() << s("大桥工程") << s("使用部门不能为空，请选择！") << 1;
+    QTest::newRow("stock: a number taken")
+        << false << s("DJ-1") << s("桥梁工区") << QString() << s("该登记编号已存在,请重新输入!") << 1;
     QTest::newRow("borrow: no project") << true << s("DJ-2") << s("桥梁工区") << QString() << s("工程名称不能为空！")
                                         << 0;
     QTest::newRow("borrow: no number") << true << QString() << QString() << s("大桥工程") << s("登记编号不能为空！")
@@ -560,9 +560,7 @@ void TestMovementWindow::printing()
     QVERIFY(w.registrations()->locate(QStringLiteral("ChuRuKuDengJiID"), 1));
     w.lines()->last();
     TableContent printed;
-    SetReportPreviewHook([&](const Report& report) {
-        printed = static_cast<const TableReport&>(report).content();
-    });
+    SetReportPreviewHook([&](const Report& report) { printed = static_cast<const TableReport&>(report).content(); });
     w.command(QStringLiteral("BarBt_Print"))->trigger();
     QCOMPARE(printed.title, s("仪器设备出入库登记表"));
     QCOMPARE(printed.rows.size(), 2);
@@ -573,7 +571,7 @@ void TestMovementWindow::printing()
 void TestMovementWindow::unmaximisedShowsTheLines_data()
 {
     QTest::addColumn<bool>("borrow");
-    QTest::addColumn<QSize>("area"); // the MDI area of a maximised main window
+    QTest::addColumn<QSize>("area");      // the MDI area of a maximised main window
     QTest::addColumn<bool>("allColumns"); // every column in sight without scrolling
     QTest::newRow("stock, 1366×768") << false << QSize(1366, 620) << true;
     QTest::newRow("borrow, 1366×768") << true << QSize(1366, 620) << true;

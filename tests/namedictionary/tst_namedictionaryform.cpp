@@ -4,6 +4,7 @@
 #include "NameFixtures.h"
 #include "TestDatabase.h"
 
+#include "access/Session.h"
 #include "basicdata/ui/NameDictionaryCommands.h"
 #include "basicdata/ui/TAdd_SheBeiMingCheng_Form.h"
 #include "basicdata/ui/TJiChu_SheBeiMingCheng_Form.h"
@@ -12,7 +13,6 @@
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QAction>

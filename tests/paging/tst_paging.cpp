@@ -69,8 +69,9 @@ void TestPaging::init()
     const QString code = pg ? QStringLiteral("'SB' || lpad((") + last + QStringLiteral(" - i)::text, 5, '0')")
                             : QStringLiteral("printf('SB%05d', ") + last + QStringLiteral(" - i)");
     QString error;
-    QVERIFY2(ExecOk(m_db, QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name, YeZi) VALUES (1, 0, '甲类', 0), "
-                                         "(2, 0, '乙类', 0)"),
+    QVERIFY2(ExecOk(m_db,
+                    QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name, YeZi) VALUES (1, 0, '甲类', 0), "
+                                   "(2, 0, '乙类', 0)"),
                     {}, &error),
              qPrintable(error));
     QVERIFY2(ExecOk(m_db,
@@ -349,7 +350,6 @@ void TestPaging::rootListsEveryInstrumentUnfiltered()
     QCOMPARE(l.rs.value(QStringLiteral("Lookup_YiQiType")).toString(), QStringLiteral("乙类"));
 }
 
-
 void TestPaging::categoryWithSubcategoriesPagesInCodeOrder_data()
 {
     QTest::addColumn<int>("farRow"); // past the middle its page is read from the end
@@ -363,8 +363,8 @@ void TestPaging::categoryWithSubcategoriesPagesInCodeOrder()
     // Category 3 under 1, holding every third odd key: category 1 then lists
     // the even keys and those, their codes interleaved.
     QVERIFY(ExecOk(db(), QStringLiteral("INSERT INTO J_YiQiType (ID, ParentID, Name, YeZi) VALUES (3, 1, '甲一', 1)")));
-    QVERIFY(ExecOk(db(),
-                   QStringLiteral("UPDATE D_YiQiSheBei SET CatalogID = 3 WHERE CatalogID = 2 AND BianHao % 3 = 0")));
+    QVERIFY(
+        ExecOk(db(), QStringLiteral("UPDATE D_YiQiSheBei SET CatalogID = 3 WHERE CatalogID = 2 AND BianHao % 3 = 0")));
     QList<int> expected; // keys in code order: the greatest key first
     for (int key = kRows; key >= 1; --key)
         if ((key % 2 == 0 && key % kOrphanEvery != 0) || (key % 2 == 1 && key % 3 == 0))
@@ -410,8 +410,10 @@ void TestPaging::seeksPagesInAnyOrder()
 {
     QFETCH(QString, orderBy);
     QFETCH(bool, anchored);
-    QVERIFY(ExecOk(db(), QStringLiteral("UPDATE D_YiQiSheBei SET XingHaoGuiGe = 'M' || (BianHao % 5) WHERE BianHao % 3 <> 0")));
-    const QString select = QStringLiteral("SELECT BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe FROM D_YiQiSheBei");
+    QVERIFY(ExecOk(
+        db(), QStringLiteral("UPDATE D_YiQiSheBei SET XingHaoGuiGe = 'M' || (BianHao % 5) WHERE BianHao % 3 <> 0")));
+    const QString select =
+        QStringLiteral("SELECT BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe FROM D_YiQiSheBei");
     // Ties go by key, the way the last term runs.
     const QString order = orderBy.contains(QLatin1String("BianHao DESC")) ? orderBy
                           : orderBy.endsWith(QLatin1String("DESC"))       ? orderBy + QStringLiteral(", BianHao DESC")

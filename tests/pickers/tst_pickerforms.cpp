@@ -1,14 +1,14 @@
 // The picker and add dialog windows on the main connection, driven as a user would.
 #include "TestDatabase.h"
 
+#include "access/Session.h"
 #include "basicdata/ui/AddForms.h"
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/Privileges.h"
-#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
-#include "access/Session.h"
+#include "foundation/ui/LengthLimit.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,12 +1,12 @@
 #include "TestDatabase.h"
 
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "access/Session.h"
 #include "documents/StoredFiles.h"
 #include "documents/ui/FileTypeIcons.h"
+#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
-#include "access/Session.h"
 
 #include <QDir>
 #include <QDirIterator>

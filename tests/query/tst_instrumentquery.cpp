@@ -252,11 +252,16 @@ void TestInstrumentQuery::fewValuedCriterionFindsNewValues_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<double>("sum");
 
-    QTest::newRow("few names") << 0 << "水准" << "" << true << QStringList{"A-020", "ya1c"} << 210.0;
-    QTest::newRow("few names, any case") << 0 << "dl" << "" << true << QStringList{"L-021"} << 0.0;
-    QTest::newRow("few brands") << 0 << "" << "徕" << true << QStringList{"A-020", "XA1B"} << 1010.5;
-    QTest::newRow("name and brand") << 0 << "仪" << "徕" << true << QStringList{"A-020", "XA1B"} << 1010.5;
-    QTest::newRow("too many names to walk") << 2001 << "水准" << "" << false << QStringList{"A-020", "ya1c"} << 210.0;
+    QTest::newRow("few names") << 0 << "水准"
+                               << "" << true << QStringList{"A-020", "ya1c"} << 210.0;
+    QTest::newRow("few names, any case") << 0 << "dl"
+                                         << "" << true << QStringList{"L-021"} << 0.0;
+    QTest::newRow("few brands") << 0 << ""
+                                << "徕" << true << QStringList{"A-020", "XA1B"} << 1010.5;
+    QTest::newRow("name and brand") << 0 << "仪"
+                                    << "徕" << true << QStringList{"A-020", "XA1B"} << 1010.5;
+    QTest::newRow("too many names to walk") << 2001 << "水准"
+                                            << "" << false << QStringList{"A-020", "ya1c"} << 210.0;
 }
 
 // A criterion matched against a column's distinct values finds what matching
@@ -416,8 +421,8 @@ void TestInstrumentQuery::exportKeepsDatesAndAmounts_data()
 
     QTest::newRow("no price") << 4 << "B-003" << QDate(2024, 2, 1) << QVariant() << QDate(2023, 12, 31);
     QTest::newRow("no dates") << 5 << "C-004" << QDate() << QVariant(50.0) << QDate();
-    QTest::newRow("calibrated in the evening") << 6 << "XA1B" << QDate(2024, 1, 1) << QVariant(1000.5)
-                                               << QDate(2024, 1, 31);
+    QTest::newRow("calibrated in the evening")
+        << 6 << "XA1B" << QDate(2024, 1, 1) << QVariant(1000.5) << QDate(2024, 1, 31);
 }
 
 void TestInstrumentQuery::exportKeepsDatesAndAmounts()
@@ -437,8 +442,7 @@ void TestInstrumentQuery::exportKeepsDatesAndAmounts()
     const auto checkDate = [&](int column, const QDate& expected) {
         if (!expected.isValid())
             return x.cell(row, column).type == XlsxCell::Type::Empty;
-        return x.isDate(x.cell(row, column)) &&
-               x.text(row, column) == expected.toString(QStringLiteral("yyyy-MM-dd"));
+        return x.isDate(x.cell(row, column)) && x.text(row, column) == expected.toString(QStringLiteral("yyyy-MM-dd"));
     };
     QVERIFY(checkDate(11, bought));
     QVERIFY(checkDate(22, calibrated));

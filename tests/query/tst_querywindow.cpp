@@ -1,19 +1,19 @@
+#include "QueryFixtures.h"
 #include "TestAccounts.h"
+#include "TestDatabase.h"
 #include "foundation/Privileges.h"
 #include "ledger/ui/LedgerCommands.h"
-#include "QueryFixtures.h"
-#include "TestDatabase.h"
 
+#include "access/Session.h"
 #include "foundation/DataEvents.h"
 #include "foundation/XlsxReader.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
-#include "foundation/ui/WindowHelpers.h"
 #include "foundation/ui/GridFooter.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "ledger/ui/QueryCommands.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"
-#include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QCheckBox>
@@ -190,7 +190,8 @@ void TestQueryWindow::commandAndDoubleClickOpenTheLedger()
     main.setAutoLogin(false);
     RegisterQueryCommands(main);
     RegisterLedgerCommands(main);
-    QVERIFY(test::GrantRights(MainDatabase(), QStringLiteral("Admin"), {Right::InstrumentQuery, Right::InstrumentLedger}));
+    QVERIFY(
+        test::GrantRights(MainDatabase(), QStringLiteral("Admin"), {Right::InstrumentQuery, Right::InstrumentLedger}));
     main.resize(1280, 800);
     main.show();
     QVERIFY(main.runCommand(QStringLiteral("仪器设备查询")));

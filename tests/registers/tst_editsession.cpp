@@ -52,11 +52,14 @@ void TestEditSession::postAllSavesDetailsThenMaster_data()
     QTest::addColumn<QString>("refusing");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("nothing pending") << "" << "" << true << QStringList{"commit"};
-    QTest::newRow("all pending") << "MABC" << "" << true
-                                 << QStringList{"commit", "save A", "save B", "save C", "save M"};
-    QTest::newRow("a detail refuses") << "MABC" << "B" << false << QStringList{"commit", "save A", "save B"};
-    QTest::newRow("master refuses last") << "MC" << "M" << false << QStringList{"commit", "save C", "save M"};
+    QTest::newRow("nothing pending") << ""
+                                     << "" << true << QStringList{"commit"};
+    QTest::newRow("all pending") << "MABC"
+                                 << "" << true << QStringList{"commit", "save A", "save B", "save C", "save M"};
+    QTest::newRow("a detail refuses") << "MABC"
+                                      << "B" << false << QStringList{"commit", "save A", "save B"};
+    QTest::newRow("master refuses last") << "MC"
+                                         << "M" << false << QStringList{"commit", "save C", "save M"};
 }
 
 void TestEditSession::postAllSavesDetailsThenMaster()
@@ -77,12 +80,15 @@ void TestEditSession::closeAsksMasterFirst_data()
     QTest::addColumn<QString>("refusing");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("all asked, none saved") << "MABC" << "" << "" << true
-                                          << QStringList{"commit", "M?", "C?", "A?", "B?"};
-    QTest::newRow("saved on yes") << "MAC" << "MC" << "" << true
-                                  << QStringList{"commit", "M?", "save M", "C?", "save C", "A?"};
-    QTest::newRow("a failed save keeps the window") << "ABC" << "A" << "A" << false
-                                                    << QStringList{"commit", "C?", "A?", "save A"};
+    QTest::newRow("all asked, none saved") << "MABC"
+                                           << ""
+                                           << "" << true << QStringList{"commit", "M?", "C?", "A?", "B?"};
+    QTest::newRow("saved on yes") << "MAC"
+                                  << "MC"
+                                  << "" << true << QStringList{"commit", "M?", "save M", "C?", "save C", "A?"};
+    QTest::newRow("a failed save keeps the window") << "ABC"
+                                                    << "A"
+                                                    << "A" << false << QStringList{"commit", "C?", "A?", "save A"};
 }
 
 void TestEditSession::closeAsksMasterFirst()

@@ -2,17 +2,17 @@
 // questions, the calibration grid's double clicks and the accessory split view.
 #include "TestDatabase.h"
 
+#include "access/Session.h"
 #include "basicdata/ui/PickerDialog.h"
-#include "foundation/ui/LengthLimit.h"
-#include "foundation/ui/DataGrid.h"
 #include "foundation/XlsxReader.h"
+#include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
+#include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/PendingEdit.h"
-#include "foundation/ui/WindowHelpers.h"
-#include "access/Session.h"
-#include "ledger/Registers.h"
 #include "foundation/ui/RegisterPanel.h"
+#include "foundation/ui/WindowHelpers.h"
+#include "ledger/Registers.h"
 #include "ledger/ui/InstrumentRegisterArea.h"
 
 #include <QAction>
@@ -488,7 +488,8 @@ void TestRegisterArea::exportWritesRecordSheet()
 {
     const RegisterDescriptor& checks = RegisterOf(RegisterId::Checks);
     const QVariant row = insertRow(checks, 1, QStringLiteral("HeChaJieGuo"), s("合格"));
-    QVERIFY(ExecOk(db(), QStringLiteral("UPDATE C_HeChaJiLu SET IsNoJieGuoQueRen = :t, IsNoGuiDang = :f WHERE BianHao = :b"),
+    QVERIFY(ExecOk(db(),
+                   QStringLiteral("UPDATE C_HeChaJiLu SET IsNoJieGuoQueRen = :t, IsNoGuiDang = :f WHERE BianHao = :b"),
                    {{QStringLiteral(":t"), true}, {QStringLiteral(":f"), false}, {QStringLiteral(":b"), row}}));
     CurrentSession().CurrentAccount = QStringLiteral("Admin");
     QString opened;
@@ -515,7 +516,7 @@ void TestRegisterArea::exportWritesRecordSheet()
     QCOMPARE(x.text(4, 3), s("合格"));
     QCOMPARE(x.text(4, 5), s("是"));
     QCOMPARE(x.text(4, 6), s("否"));
-    QVERIFY(x.hasBorder(4, 7));  // G, the register's last column
+    QVERIFY(x.hasBorder(4, 7)); // G, the register's last column
     QVERIFY(!x.hasBorder(4, 8));
     QCOMPARE(x.text(6, 1), s("制单员：Admin"));
 
@@ -543,8 +544,9 @@ void TestRegisterArea::exportShowsFilesColumnText()
 void TestRegisterArea::exportKeepsDatesAndFees()
 {
     const QVariant row = insertRow(RegisterOf(RegisterId::Calibration), 1, QStringLiteral("JianDingJieGuo"), s("合格"));
-    QVERIFY(ExecOk(db(), QStringLiteral("UPDATE C_JianDingRiQi SET JianDingRiQi = :d, JianDingFeiYong = 1250.5 "
-                                        "WHERE BianHao = :b"),
+    QVERIFY(ExecOk(db(),
+                   QStringLiteral("UPDATE C_JianDingRiQi SET JianDingRiQi = :d, JianDingFeiYong = 1250.5 "
+                                  "WHERE BianHao = :b"),
                    {{QStringLiteral(":d"), QDateTime(QDate(2025, 2, 28), QTime(0, 0))}, {QStringLiteral(":b"), row}}));
     XlsxReader x;
     QVERIFY2(x.open(exportCalibrationRegister()), qPrintable(x.errorString()));

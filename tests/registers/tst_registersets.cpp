@@ -84,12 +84,12 @@ void TestRegisterSets::rowsLiveAndDieWithTheirMaster_data()
         << QStringList{QString::fromUtf8("历史备案记录")} << QString();
     const QString registration =
         QStringLiteral("INSERT INTO D_ChuRuKuDengJi (ChuRuKuDengJiID, DengJiNum) VALUES (:k, 'DJ-501')");
-    QTest::newRow("stock movement lines") << &StockMovementLines() << registration
-                                          << QStringList{QString::fromUtf8("出入库记录")}
-                                          << QStringLiteral("YQ_SheBeiMingCheng");
-    QTest::newRow("borrow movement lines") << &BorrowMovementLines() << registration
-                                           << QStringList{QString::fromUtf8("出入库记录")}
-                                           << QStringLiteral("YQ_SheBeiMingCheng");
+    QTest::newRow("stock movement lines")
+        << &StockMovementLines() << registration << QStringList{QString::fromUtf8("出入库记录")}
+        << QStringLiteral("YQ_SheBeiMingCheng");
+    QTest::newRow("borrow movement lines")
+        << &BorrowMovementLines() << registration << QStringList{QString::fromUtf8("出入库记录")}
+        << QStringLiteral("YQ_SheBeiMingCheng");
 }
 
 void TestRegisterSets::rowsLiveAndDieWithTheirMaster()
@@ -100,11 +100,13 @@ void TestRegisterSets::rowsLiveAndDieWithTheirMaster()
     TARVEX_OPEN_TEST_DB(t);
     const QSqlDatabase db = t.db();
     QVERIFY(ExecOk(db, master, {{QStringLiteral(":k"), kMaster}}));
-    QVERIFY(ExecOk(db, QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng) "
-                                      "VALUES (:b, 'YQ-9', :n)"),
+    QVERIFY(ExecOk(db,
+                   QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng) "
+                                  "VALUES (:b, 'YQ-9', :n)"),
                    {{QStringLiteral(":b"), kInstrument}, {QStringLiteral(":n"), QString::fromUtf8("全站仪")}}));
     for (const DependentRows& files : set->alsoDeleted)
-        QVERIFY(ExecOk(db, QStringLiteral("INSERT INTO %1 (FileID, %2) VALUES (1, :k)").arg(files.table, files.ownerColumn),
+        QVERIFY(ExecOk(db,
+                       QStringLiteral("INSERT INTO %1 (FileID, %2) VALUES (1, :k)").arg(files.table, files.ownerColumn),
                        {{QStringLiteral(":k"), kMaster}}));
 
     for (const RegisterDescriptor& d : set->registers) {

@@ -137,7 +137,8 @@ inline QStringList codesListedByKeys(ReminderKind kind, int days)
     const std::optional<ReminderStatement> st = BuildReminderKeyQuery(list, days, {});
     if (!st)
         qFatal("no key statement");
-    QSqlQuery q = Exec(db(), st->sql + QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, {}, Dialect(db())), st->params);
+    QSqlQuery q =
+        Exec(db(), st->sql + QStringLiteral(" ORDER BY ") + ReminderOrderBy(list, {}, Dialect(db())), st->params);
     if (q.lastError().isValid())
         qFatal("%s", qPrintable(q.lastError().text()));
     QStringList codes;

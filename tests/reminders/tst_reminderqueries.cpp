@@ -356,8 +356,8 @@ void TestReminderQueries::validityRules_data()
         {"N 0, valid until today", 0, QVariant(dayAt(0, QTime(0, 0))), false, false},
         {"N 0, valid until yesterday", 0, QVariant(dayAt(-1, QTime(0, 0))), true, true},
     };
-    for (const auto& [kind, kindName] : {std::pair{ReminderKind::Certificate, "certificate"},
-                                         std::pair{ReminderKind::Standard, "standard"}})
+    for (const auto& [kind, kindName] :
+         {std::pair{ReminderKind::Certificate, "certificate"}, std::pair{ReminderKind::Standard, "standard"}})
         for (const Case& c : cases)
             QTest::addRow("%s: %s", kindName, c.name) << kind << c.wakeDays << c.validUntil << c.ahead << c.expired;
 }
@@ -412,12 +412,24 @@ void TestReminderQueries::windowDescriptions()
         const char* opens;
     };
     const QList<Expected> expected = {
-        {ReminderWindowKind::Instruments, "TSys_WakenCheck_Form", "仪器检定提醒", "S_WakenConfig",
-         {"仪器检定提醒", "期间核查提醒", "附件检定提醒"}, "ShowYiQiSheBeiManage"},
-        {ReminderWindowKind::Certificates, "TSys_ZhengShuWakenCheck_Form", "证书提醒", "S_ZhengShuWakenConfig",
-         {"证书提醒"}, "ShowZhengShuManage"},
-        {ReminderWindowKind::Standards, "TSys_BiaoZhunWakenCheck_Form", "标准备案提醒", "S_BiaoZhunWakenConfig",
-         {"标准提醒"}, "ShowBiaoZhunManage"},
+        {ReminderWindowKind::Instruments,
+         "TSys_WakenCheck_Form",
+         "仪器检定提醒",
+         "S_WakenConfig",
+         {"仪器检定提醒", "期间核查提醒", "附件检定提醒"},
+         "ShowYiQiSheBeiManage"},
+        {ReminderWindowKind::Certificates,
+         "TSys_ZhengShuWakenCheck_Form",
+         "证书提醒",
+         "S_ZhengShuWakenConfig",
+         {"证书提醒"},
+         "ShowZhengShuManage"},
+        {ReminderWindowKind::Standards,
+         "TSys_BiaoZhunWakenCheck_Form",
+         "标准备案提醒",
+         "S_BiaoZhunWakenConfig",
+         {"标准提醒"},
+         "ShowBiaoZhunManage"},
     };
     for (const Expected& e : expected) {
         const ReminderWindowDef& def = ReminderWindowOf(e.window);

@@ -1,5 +1,5 @@
-#include "ReminderFixtures.h"
 #include "CliRun.h"
+#include "ReminderFixtures.h"
 #include "TestDatabase.h"
 
 #include "cli/RemindersCommand.h"

@@ -1,19 +1,19 @@
-#include "TestAccounts.h"
-#include "foundation/Privileges.h"
 #include "ReminderFixtures.h"
+#include "TestAccounts.h"
 #include "TestDatabase.h"
+#include "foundation/Privileges.h"
 
+#include "access/Session.h"
 #include "foundation/ConnectionSettings.h"
 #include "foundation/XlsxReader.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
-#include "foundation/ui/WindowHelpers.h"
 #include "foundation/ui/GridFooter.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "reminders/ui/ReminderCommands.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"
 #include "reminders/ui/TSys_WakenConfig_Form.h"
-#include "access/Session.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QApplication>
@@ -549,8 +549,9 @@ void TestReminderWindow::certificateWindowFromDescription()
 
     QList<std::tuple<QString, int, int>> opened;
     int ledger = 0;
-    connect(&w, &TSys_WakenCheck_Form::openRequested, this,
-            [&](const QString& opens, int key, int catalogId) { opened << std::tuple{opens, key, catalogId}; });
+    connect(&w, &TSys_WakenCheck_Form::openRequested, this, [&](const QString& opens, int key, int catalogId) {
+        opened << std::tuple{opens, key, catalogId};
+    });
     connect(&w, &TSys_WakenCheck_Form::ledgerRequested, this, [&] { ++ledger; });
     DataGrid* grid = page->grid();
     const QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();

@@ -25,8 +25,8 @@ inline QDateTime at(int y, int m, int d, QTime time = QTime(10, 0))
 inline void fill(const QSqlDatabase& db)
 {
     Transaction t(db);
-    for (const char* table : {"D_YiQiSheBei", "C_JianDingRiQi", "C_WeiXiuJiLv", "C_BaoYangJiLu", "C_JieYongJiLv",
-                              "J_JianDingDanWei"})
+    for (const char* table :
+         {"D_YiQiSheBei", "C_JianDingRiQi", "C_WeiXiuJiLv", "C_BaoYangJiLu", "C_JieYongJiLv", "J_JianDingDanWei"})
         run(db, QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
     const auto instrument = [&](int bianHao, const char* code, const char* name, const char* unit) {
         run(db,
@@ -81,7 +81,9 @@ inline void fill(const QSqlDatabase& db)
         run(db,
             QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JiLvType, JieYongRiQi, JieYongBuMen) "
                            "VALUES (:s, 1, :d, :u)"),
-            {{QStringLiteral(":s"), sbbh}, {QStringLiteral(":d"), when}, {QStringLiteral(":u"), QString::fromUtf8(unit)}});
+            {{QStringLiteral(":s"), sbbh},
+             {QStringLiteral(":d"), when},
+             {QStringLiteral(":u"), QString::fromUtf8(unit)}});
     };
     usage(1, at(2025, 4, 4), "一分部");
     usage(2, at(2026, 1, 2), "二分部");

@@ -222,18 +222,23 @@ void TestReportLayout::columnsFromTheirTexts_data()
         << 190.0 << QList<int>{0, 1, 2, 3, 4, 5, 6} << 6;
     QTest::newRow("landscape: still whole")
         << cost << costWidths
-        << QStringList{"1", "LX-2023-00001", "便携式四合一气体检测仪", "2027-01-04", "杭州市计量检定测试院", "440.00", ""}
+        << QStringList{"1", "LX-2023-00001", "便携式四合一气体检测仪", "2027-01-04", "杭州市计量检定测试院", "440.00",
+                       ""}
         << 277.0 << QList<int>{0, 1, 2, 3, 4, 5, 6} << 0;
     // Too narrow for all: the short ones keep theirs, the long ones share the rest.
-    QTest::newRow("too narrow: dates and numbers whole")
-        << cost << costWidths
-        << QStringList{"12", "LX-2023-00001-ABCDEFG", "便携式四合一气体检测仪便携式四合一气体检测仪",
-                       "2027-01-04", "杭州市计量检定测试院杭州市计量检定测试院", "1,440.00", "备注备注备注备注备注备注备注"}
-        << 150.0 << QList<int>{0, 3, 5} << 0;
+    QTest::newRow("too narrow: dates and numbers whole") << cost << costWidths
+                                                         << QStringList{"12",
+                                                                        "LX-2023-00001-ABCDEFG",
+                                                                        "便携式四合一气体检测仪便携式四合一气体检测仪",
+                                                                        "2027-01-04",
+                                                                        "杭州市计量检定测试院杭州市计量检定测试院",
+                                                                        "1,440.00",
+                                                                        "备注备注备注备注备注备注备注"}
+                                                         << 150.0 << QList<int>{0, 3, 5} << 0;
     // An endless text takes at most its share, the rest still shows.
     QTest::newRow("one very long text held to its share")
-        << QStringList{"名称", "日期"} << QList<double>{20, 20}
-        << QStringList{QString(60, QChar(0x6C34)), "2027-01-04"} << 190.0 << QList<int>{1} << 1;
+        << QStringList{"名称", "日期"} << QList<double>{20, 20} << QStringList{QString(60, QChar(0x6C34)), "2027-01-04"}
+        << 190.0 << QList<int>{1} << 1;
 }
 
 void TestReportLayout::columnsFromTheirTexts()
@@ -261,7 +266,8 @@ void TestReportLayout::columnsFromTheirTexts()
     QVERIFY(qAbs(sum - page) < 0.01);
     for (int c : whole) {
         const double need = std::max(mmWidth(captions[c], true), mmWidth(cells[c])) + 2 * 1.2;
-        QVERIFY2(widths[c] >= need, qPrintable(QStringLiteral("%1: %2 < %3").arg(captions[c]).arg(widths[c]).arg(need)));
+        QVERIFY2(widths[c] >= need,
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(captions[c]).arg(widths[c]).arg(need)));
     }
     QVERIFY(widths[narrow] < widest);
 }

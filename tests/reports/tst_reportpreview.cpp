@@ -201,8 +201,12 @@ void TestReportPreview::fitsScreen()
     const QRect area = ScreenOf(&dialog)->availableGeometry();
     const QRect frame = FrameRect(&dialog);
     QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
-                                                  .arg(frame.x()).arg(frame.y()).arg(frame.width())
-                                                  .arg(frame.height()).arg(area.width()).arg(area.height())));
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())
+                                                  .arg(area.width())
+                                                  .arg(area.height())));
     QVERIFY(dialog.width() >= dialog.findChild<QToolBar*>()->sizeHint().width());
 }
 

@@ -3,8 +3,8 @@
 
 #include "reports/DepreciationList.h"
 #include "reports/SummaryDescriptors.h"
-#include "reports/UsagePeriods.h"
 #include "reports/SummaryQuery.h"
+#include "reports/UsagePeriods.h"
 
 #include <QAbstractItemModelTester>
 #include <QSqlRecord>
@@ -110,47 +110,55 @@ void TestSummaryQueries::listAndTotals_data()
     QTest::addColumn<QStringList>("footer");
 
     // Fees of zero or none are left out; 31 Dec 23:59:59 is inside the year, 1 Jan 00:00 of the next is not.
-    QTest::newRow("calibration fees, 2025") << "calibrationFees" << true << "" << "SheBeiBianHao"
-                                            << QStringList{"A-1", "A-2"}
-                                            << QStringList{"合计", "共 2 条记录", "300.50"};
-    QTest::newRow("calibration fees, every year") << "calibrationFees" << false << "" << "SheBeiBianHao"
-                                                  << QStringList{"A-1", "A-1", "A-2"}
-                                                  << QStringList{"合计", "共 3 条记录", "350.50"};
-    QTest::newRow("calibration fees, agency inside") << "calibrationFees" << true << "计量所" << "JianDingDanWei"
-                                                     << QStringList{"市计量所"}
-                                                     << QStringList{"合计", "共 1 条记录", "200.00"};
-    QTest::newRow("calibration fees, nothing") << "calibrationFees" << true << "无此单位" << "SheBeiBianHao"
-                                               << QStringList{} << QStringList{"合计", "共 0 条记录", "0.00"};
-    QTest::newRow("repair fees, 2025") << "repairFees" << true << "" << "SheBeiBianHao" << QStringList{"A-2"}
+    QTest::newRow("calibration fees, 2025")
+        << "calibrationFees" << true << ""
+        << "SheBeiBianHao" << QStringList{"A-1", "A-2"} << QStringList{"合计", "共 2 条记录", "300.50"};
+    QTest::newRow("calibration fees, every year")
+        << "calibrationFees" << false << ""
+        << "SheBeiBianHao" << QStringList{"A-1", "A-1", "A-2"} << QStringList{"合计", "共 3 条记录", "350.50"};
+    QTest::newRow("calibration fees, agency inside")
+        << "calibrationFees" << true << "计量所"
+        << "JianDingDanWei" << QStringList{"市计量所"} << QStringList{"合计", "共 1 条记录", "200.00"};
+    QTest::newRow("calibration fees, nothing")
+        << "calibrationFees" << true << "无此单位"
+        << "SheBeiBianHao" << QStringList{} << QStringList{"合计", "共 0 条记录", "0.00"};
+    QTest::newRow("repair fees, 2025") << "repairFees" << true << ""
+                                       << "SheBeiBianHao" << QStringList{"A-2"}
                                        << QStringList{"合计", "共 1 条记录", "80.00"};
-    QTest::newRow("repair fees, every year") << "repairFees" << false << " " << "WeiXiuDanWei"
-                                             << QStringList{"服务站", "修理厂"}
-                                             << QStringList{"合计", "共 2 条记录", "100.00"};
+    QTest::newRow("repair fees, every year")
+        << "repairFees" << false << " "
+        << "WeiXiuDanWei" << QStringList{"服务站", "修理厂"} << QStringList{"合计", "共 2 条记录", "100.00"};
     // An empty unit is never listed; the year does not limit the counts.
-    QTest::newRow("usage counts") << "usageFees" << true << "" << "JieYongBuMen" << QStringList{"一分部", "二分部"}
+    QTest::newRow("usage counts") << "usageFees" << true << ""
+                                  << "JieYongBuMen" << QStringList{"一分部", "二分部"}
                                   << QStringList{"合    计", "1", "0", "1", "0"};
-    QTest::newRow("usage counts, unit") << "usageFees" << true << "二" << "JieYongBuMen" << QStringList{"二分部"}
+    QTest::newRow("usage counts, unit") << "usageFees" << true << "二"
+                                        << "JieYongBuMen" << QStringList{"二分部"}
                                         << QStringList{"合    计", "0", "0", "1", "0"};
-    QTest::newRow("calibration ledger, 2025") << "calibrationLedger" << true << "" << "JianDingRiQi"
-                                              << QStringList{"2025-03-01T10:00:00.000", "2025-06-01T10:00:00.000",
-                                                             "2025-12-31T23:59:59.000"}
-                                              << QStringList{"共 3 条记录"};
-    QTest::newRow("calibration ledger, agency") << "calibrationLedger" << false << "省" << "SheBeiBianHao"
-                                                << QStringList{"A-1", "A-1", "A-2"} << QStringList{"共 3 条记录"};
-    QTest::newRow("usage ledger, 2025") << "usageLedger" << true << "" << "JieYongBuMen" << QStringList{"一分部"}
-                                        << QStringList{"共 1 条记录"};
-    QTest::newRow("usage ledger, every year") << "usageLedger" << false << "" << "JieYongBuMen"
-                                              << QStringList{"一分部", "二分部"} << QStringList{"共 2 条记录"};
-    QTest::newRow("repair ledger, 2025") << "repairLedger" << true << "" << "SheBeiBianHao"
-                                         << QStringList{"A-1", "A-2"} << QStringList{"共 2 条记录"};
-    QTest::newRow("repair ledger, unit") << "repairLedger" << false << "服务" << "SheBeiBianHao"
-                                         << QStringList{"A-1"} << QStringList{"共 1 条记录"};
+    QTest::newRow("calibration ledger, 2025")
+        << "calibrationLedger" << true << ""
+        << "JianDingRiQi"
+        << QStringList{"2025-03-01T10:00:00.000", "2025-06-01T10:00:00.000", "2025-12-31T23:59:59.000"}
+        << QStringList{"共 3 条记录"};
+    QTest::newRow("calibration ledger, agency")
+        << "calibrationLedger" << false << "省"
+        << "SheBeiBianHao" << QStringList{"A-1", "A-1", "A-2"} << QStringList{"共 3 条记录"};
+    QTest::newRow("usage ledger, 2025") << "usageLedger" << true << ""
+                                        << "JieYongBuMen" << QStringList{"一分部"} << QStringList{"共 1 条记录"};
+    QTest::newRow("usage ledger, every year")
+        << "usageLedger" << false << ""
+        << "JieYongBuMen" << QStringList{"一分部", "二分部"} << QStringList{"共 2 条记录"};
+    QTest::newRow("repair ledger, 2025") << "repairLedger" << true << ""
+                                         << "SheBeiBianHao" << QStringList{"A-1", "A-2"} << QStringList{"共 2 条记录"};
+    QTest::newRow("repair ledger, unit") << "repairLedger" << false << "服务"
+                                         << "SheBeiBianHao" << QStringList{"A-1"} << QStringList{"共 1 条记录"};
     // The line number follows the list's order (by maintenance date).
-    QTest::newRow("maintenance ledger, 2025") << "maintenanceLedger" << true << "" << "RowNo"
-                                              << QStringList{"1", "2"} << QStringList{"共 2 条记录"};
-    QTest::newRow("maintenance ledger, name") << "maintenanceLedger" << false << "水准" << "BaoYangRiQi"
-                                              << QStringList{"2025-01-01T10:00:00.000", "2026-02-02T10:00:00.000"}
-                                              << QStringList{"共 2 条记录"};
+    QTest::newRow("maintenance ledger, 2025") << "maintenanceLedger" << true << ""
+                                              << "RowNo" << QStringList{"1", "2"} << QStringList{"共 2 条记录"};
+    QTest::newRow("maintenance ledger, name")
+        << "maintenanceLedger" << false << "水准"
+        << "BaoYangRiQi" << QStringList{"2025-01-01T10:00:00.000", "2026-02-02T10:00:00.000"}
+        << QStringList{"共 2 条记录"};
 }
 
 void TestSummaryQueries::listAndTotals()
@@ -276,8 +284,7 @@ void TestSummaryQueries::usagePeriodCounts_data()
                                     << QList<int>{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("fourth quarter") << 2025 << QDate(2026, 3, 1) << QStringList{"一分部"}
                                     << QList<int>{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    QTest::newRow("first quarter, before the borrowing") << 2025 << QDate(2025, 2, 1) << QStringList{}
-                                                         << QList<int>{};
+    QTest::newRow("first quarter, before the borrowing") << 2025 << QDate(2025, 2, 1) << QStringList{} << QList<int>{};
     QTest::newRow("2026") << 2026 << QDate(2026, 1, 3) << QStringList{"二分部"}
                           << QList<int>{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
 }

@@ -135,8 +135,8 @@ void TestSummaryReports::depreciationFigures_data()
     QTest::newRow("worked example") << QVariant(12000.0) << QVariant(5) << QDate(2020, 3, 15) << jan2023 << 600.0
                                     << 190.0 << 34 << 6460.0 << 5540.0;
     QTest::newRow("worked example, after end of life")
-        << QVariant(12000.0) << QVariant(5) << QDate(2020, 3, 15) << QDateTime(QDate(2026, 6, 1), QTime(0, 0))
-        << 600.0 << 190.0 << 60 << 11400.0 << 600.0;
+        << QVariant(12000.0) << QVariant(5) << QDate(2020, 3, 15) << QDateTime(QDate(2026, 6, 1), QTime(0, 0)) << 600.0
+        << 190.0 << 60 << 11400.0 << 600.0;
     // The rounded monthly amount times the life's months, not 95 % of the value.
     QTest::newRow("10000 over 7 years") << QVariant(10000.0) << QVariant(7) << QDate(2010, 1, 1) << jan2023 << 500.0
                                         << 113.10 << 84 << 9500.40 << 499.60;
@@ -149,21 +149,21 @@ void TestSummaryReports::depreciationFigures_data()
     // Calculated before the purchase: nothing depreciated yet, never a net value above the asset value.
     QTest::newRow("before purchase") << QVariant(12000.0) << QVariant(5) << QDate(2023, 6, 1) << jan2023 << 600.0
                                      << 190.0 << 0 << 0.0 << 12000.0;
-    QTest::newRow("same month") << QVariant(12000.0) << QVariant(5) << QDate(2023, 1, 31) << jan2023 << 600.0
-                                << 190.0 << 0 << 0.0 << 12000.0;
+    QTest::newRow("same month") << QVariant(12000.0) << QVariant(5) << QDate(2023, 1, 31) << jan2023 << 600.0 << 190.0
+                                << 0 << 0.0 << 12000.0;
     // 129.28 x 0.95 / 12 = 10.23466..: a remainder of 0.45 or more rounds up.
     QTest::newRow("rounds up from .45") << QVariant(129.28) << QVariant(1) << QDate(2022, 1, 1) << jan2023 << 6.464
                                         << 10.24 << 12 << 122.88 << 6.40;
     // 129.27 x 0.95 / 12 = 10.233875
-    QTest::newRow("rounds down below .45") << QVariant(129.27) << QVariant(1) << QDate(2022, 1, 1) << jan2023
-                                           << 6.4635 << 10.23 << 12 << 122.76 << 6.51;
+    QTest::newRow("rounds down below .45")
+        << QVariant(129.27) << QVariant(1) << QDate(2022, 1, 1) << jan2023 << 6.4635 << 10.23 << 12 << 122.76 << 6.51;
     // -37.96 x 0.95 / 12 = -3.00516..: the sign is kept.
     QTest::newRow("negative") << QVariant(-37.96) << QVariant(1) << QDate(2022, 12, 1) << jan2023 << -1.898 << -3.01
                               << 1 << -3.01 << -34.95;
     // 29 February plus a year is 28 February.
     QTest::newRow("end of life clamped") << QVariant(1200.0) << QVariant(1) << QDate(2020, 2, 29)
-                                         << QDateTime(QDate(2021, 3, 5), QTime(0, 0)) << 60.0 << 95.0 << 12
-                                         << 1140.0 << 60.0;
+                                         << QDateTime(QDate(2021, 3, 5), QTime(0, 0)) << 60.0 << 95.0 << 12 << 1140.0
+                                         << 60.0;
 }
 
 void TestSummaryReports::depreciationFigures()
@@ -264,8 +264,7 @@ void TestSummaryReports::usageReportColumns()
     QCOMPARE(captions.mid(0, 6), (QStringList{"序号", "使用单位（项目部）名称", "全站仪", "经纬仪", "水准仪", "其他"}));
     QCOMPARE(captions.size(), 14);
     QCOMPARE(groups, (QStringList{"本季度", "本年累计", "本年截至上期"}));
-    QCOMPARE(t.rows.value(0),
-             (QStringList{"1", "一分部", "1", "0", "0", "2", "3", "0", "1", "2", "2", "0", "1", "0"}));
+    QCOMPARE(t.rows.value(0), (QStringList{"1", "一分部", "1", "0", "0", "2", "3", "0", "1", "2", "2", "0", "1", "0"}));
     QCOMPARE(t.rows.value(1), (QStringList{"2", "二分部", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
     QCOMPARE(t.totalRow.mid(0, 3), (QStringList{"", "合    计", "1"}));
     QCOMPARE(t.footerTexts, (QStringList{"编制：", "复核：", "日期：2025年度 2025-05-10"}));
@@ -279,8 +278,11 @@ void TestSummaryReports::calibrationReportPageByPage()
     const SummaryDescriptor* d = FindSummaryDescriptor(QStringLiteral("calibrationFees"));
     QList<QStringList> rows;
     for (int i = 1; i <= 45; ++i)
-        rows << QStringList{QStringLiteral("A-%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("全站仪"),
-                            QStringLiteral("2025-03-01"), QStringLiteral("省计量院"), QStringLiteral("10.00"),
+        rows << QStringList{QStringLiteral("A-%1").arg(i, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("全站仪"),
+                            QStringLiteral("2025-03-01"),
+                            QStringLiteral("省计量院"),
+                            QStringLiteral("10.00"),
                             QString()};
     SummaryTotals totals;
     totals.count = 45;
@@ -317,8 +319,7 @@ void TestSummaryReports::calibrationReportPageByPage()
     const int total = int(second.indexOf(QStringLiteral("合计")));
     QCOMPARE(total, 9 + 11 * 6);
     QCOMPARE(second.value(total + 1), QStringLiteral("450.00"));
-    QCOMPARE(second.mid(total + 2, 3),
-             (QStringList{"编制：", "复核：", "日期：2025年度 2026-01-05"}));
+    QCOMPARE(second.mid(total + 2, 3), (QStringList{"编制：", "复核：", "日期：2025年度 2026-01-05"}));
 }
 
 QTEST_MAIN(TestSummaryReports)

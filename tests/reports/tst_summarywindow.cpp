@@ -3,6 +3,7 @@
 
 #include "foundation/ConnectionSettings.h"
 #include "foundation/XlsxReader.h"
+#include "foundation/ui/CommandHost.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/GridFooter.h"
@@ -11,7 +12,6 @@
 #include "reports/DepreciationList.h"
 #include "reports/SummaryDescriptors.h"
 #include "reports/TableReport.h"
-#include "foundation/ui/CommandHost.h"
 #include "reports/ui/ReportCommands.h"
 #include "reports/ui/ReportPreview.h"
 #include "reports/ui/SummaryWindow.h"
@@ -22,9 +22,9 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -188,12 +188,16 @@ void TestSummaryWindow::yearBoxTakesTyping_data()
     QTest::addColumn<QDate>("fromDate");
     QTest::addColumn<QDate>("toDate");
     QTest::addColumn<int>("rows"); // -1: refused, nothing run
-    QTest::newRow("with dashes") << "2025-01-01" << "2025-12-31" << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 3;
-    QTest::newRow("digits only") << "20250101" << "20251231" << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 3;
-    QTest::newRow("slashes, no leading zeros") << "2025/1/1" << "2025/12/31" << QDate(2025, 1, 1) << QDate(2025, 12, 31)
-                                               << 3;
-    QTest::newRow("half a year") << "2025-07-01" << "2025-12-31" << QDate(2025, 7, 1) << QDate(2025, 12, 31) << -2;
-    QTest::newRow("an emptied end is refused") << "2025-01-01" << "" << QDate(2025, 1, 1) << QDate() << -1;
+    QTest::newRow("with dashes") << "2025-01-01"
+                                 << "2025-12-31" << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 3;
+    QTest::newRow("digits only") << "20250101"
+                                 << "20251231" << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 3;
+    QTest::newRow("slashes, no leading zeros") << "2025/1/1"
+                                               << "2025/12/31" << QDate(2025, 1, 1) << QDate(2025, 12, 31) << 3;
+    QTest::newRow("half a year") << "2025-07-01"
+                                 << "2025-12-31" << QDate(2025, 7, 1) << QDate(2025, 12, 31) << -2;
+    QTest::newRow("an emptied end is refused") << "2025-01-01"
+                                               << "" << QDate(2025, 1, 1) << QDate() << -1;
 }
 
 void TestSummaryWindow::yearBoxTakesTyping()
@@ -342,8 +346,9 @@ void TestSummaryWindow::emptyListExportsTitleHeaderFooter()
 
 void TestSummaryWindow::depreciationReruns()
 {
-    summary_fixture::run(m_db->db(), QStringLiteral("UPDATE D_YiQiSheBei SET DanJia = 12000, ZheJiuNianXian = 5, "
-                                                    "GouRuRiQi = :g WHERE BianHao = 1"),
+    summary_fixture::run(m_db->db(),
+                         QStringLiteral("UPDATE D_YiQiSheBei SET DanJia = 12000, ZheJiuNianXian = 5, "
+                                        "GouRuRiQi = :g WHERE BianHao = 1"),
                          {{QStringLiteral(":g"), ToDbValue(m_db->db(), QDateTime(QDate(2020, 3, 15), QTime(0, 0)))}});
     auto w = open("depreciation");
     QCOMPARE(w->objectName(), QStringLiteral("TBaoBiao_GuDingZhiChanZheJiuTaiZhang_Form"));
@@ -387,8 +392,9 @@ void TestSummaryWindow::depreciationReruns()
 
 void TestSummaryWindow::depreciationExport()
 {
-    summary_fixture::run(m_db->db(), QStringLiteral("UPDATE D_YiQiSheBei SET DanJia = 12000, ZheJiuNianXian = 5, "
-                                                    "GouRuRiQi = :g WHERE BianHao = 1"),
+    summary_fixture::run(m_db->db(),
+                         QStringLiteral("UPDATE D_YiQiSheBei SET DanJia = 12000, ZheJiuNianXian = 5, "
+                                        "GouRuRiQi = :g WHERE BianHao = 1"),
                          {{QStringLiteral(":g"), ToDbValue(m_db->db(), QDateTime(QDate(2020, 3, 15), QTime(0, 0)))}});
     QString opened;
     SetShellOpener([&](const QString& path) {
@@ -439,8 +445,8 @@ void TestSummaryWindow::ledgerExportsAmountsAndDates_data()
     QTest::addColumn<QVariant>("firstAmount");
     QTest::addColumn<double>("total");
 
-    QTest::newRow("calibration, an empty fee left out") << "calibrationLedger" << 5 << 4 << QDate(2025, 3, 1) << 9
-                                                        << QVariant(100.5) << 350.5;
+    QTest::newRow("calibration, an empty fee left out")
+        << "calibrationLedger" << 5 << 4 << QDate(2025, 3, 1) << 9 << QVariant(100.5) << 350.5;
     QTest::newRow("repair") << "repairLedger" << 3 << 4 << QDate(2024, 1, 1) << 10 << QVariant(20.0) << 100.0;
 }
 
@@ -515,7 +521,7 @@ void TestSummaryWindow::commandsOpenEachWindowOnce()
     RegisterReportCommands(host);
     QStringList captions = host.captions();
     captions.sort();
-    QStringList expected{"检定费用汇总表", "维修费用汇总表", "使用费用汇总表", "检定记录汇总台账",
+    QStringList expected{"检定费用汇总表",   "维修费用汇总表",   "使用费用汇总表",   "检定记录汇总台账",
                          "使用记录汇总台帐", "维修记录汇总台帐", "保养记录汇总台帐", "固定资产折旧台帐"};
     expected.sort();
     QCOMPARE(captions, expected);

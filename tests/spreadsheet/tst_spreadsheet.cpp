@@ -399,22 +399,31 @@ void TestSpreadsheet::dateCells_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("numberFormat");
 
-    QTest::newRow("QDate") << QVariant(QDate(2024, 3, 5)) << "" << true << "2024-03-05" << "yyyy-mm-dd";
-    QTest::newRow("QDateTime at midnight") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "" << true
-                                           << "2024-03-05" << "yyyy-mm-dd";
-    QTest::newRow("QDateTime with a time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30))) << "" << true
-                                           << "2024-03-05 09:07:30" << "yyyy-mm-dd hh:mm:ss";
-    QTest::newRow("grid text") << QVariant("2024-03-05") << "" << true << "2024-03-05" << "yyyy-mm-dd";
-    QTest::newRow("short text with slashes") << QVariant("2024/3/5") << "" << true << "2024-03-05" << "yyyy-mm-dd";
-    QTest::newRow("SQLite date-time text") << QVariant("2024-03-05T10:20:00.000") << "" << true
-                                           << "2024-03-05 10:20:00" << "yyyy-mm-dd hh:mm:ss";
+    QTest::newRow("QDate") << QVariant(QDate(2024, 3, 5)) << "" << true << "2024-03-05"
+                           << "yyyy-mm-dd";
+    QTest::newRow("QDateTime at midnight")
+        << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "" << true << "2024-03-05"
+        << "yyyy-mm-dd";
+    QTest::newRow("QDateTime with a time")
+        << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30))) << "" << true << "2024-03-05 09:07:30"
+        << "yyyy-mm-dd hh:mm:ss";
+    QTest::newRow("grid text") << QVariant("2024-03-05") << "" << true << "2024-03-05"
+                               << "yyyy-mm-dd";
+    QTest::newRow("short text with slashes") << QVariant("2024/3/5") << "" << true << "2024-03-05"
+                                             << "yyyy-mm-dd";
+    QTest::newRow("SQLite date-time text") << QVariant("2024-03-05T10:20:00.000") << "" << true << "2024-03-05 10:20:00"
+                                           << "yyyy-mm-dd hh:mm:ss";
     QTest::newRow("date-time column keeps its format")
         << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "yyyy-mm-dd hh:mm:ss" << true << "2024-03-05"
         << "yyyy-mm-dd hh:mm:ss";
-    QTest::newRow("impossible day") << QVariant("2024-02-30") << "" << false << "2024-02-30" << "General";
-    QTest::newRow("words") << QVariant("长期有效") << "" << false << "长期有效" << "General";
-    QTest::newRow("trailing text") << QVariant("2024-03-05 前") << "" << false << "2024-03-05 前" << "General";
-    QTest::newRow("before 1900") << QVariant(QDate(1899, 12, 31)) << "" << false << "1899-12-31" << "General";
+    QTest::newRow("impossible day") << QVariant("2024-02-30") << "" << false << "2024-02-30"
+                                    << "General";
+    QTest::newRow("words") << QVariant("长期有效") << "" << false << "长期有效"
+                           << "General";
+    QTest::newRow("trailing text") << QVariant("2024-03-05 前") << "" << false << "2024-03-05 前"
+                                   << "General";
+    QTest::newRow("before 1900") << QVariant(QDate(1899, 12, 31)) << "" << false << "1899-12-31"
+                                 << "General";
 }
 
 void TestSpreadsheet::dateCells()
@@ -443,8 +452,8 @@ void TestSpreadsheet::dateCells()
 void TestSpreadsheet::totalRow_data()
 {
     QTest::addColumn<QList<QVariantList>>("rows");
-    QTest::addColumn<int>("totalRow");  // 0: none
-    QTest::addColumn<QVariant>("sum");  // of the money column C
+    QTest::addColumn<int>("totalRow"); // 0: none
+    QTest::addColumn<QVariant>("sum"); // of the money column C
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("makerRow");
 

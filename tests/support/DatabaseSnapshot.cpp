@@ -54,8 +54,9 @@ bool DatabaseSnapshot::capture(const QSqlDatabase& db, QString* error)
     }
 
     if (pg) {
-        const QString seqs = QStringLiteral("SELECT sequencename, COALESCE(last_value, start_value), last_value IS NOT NULL "
-                                            "FROM pg_sequences WHERE schemaname = current_schema()");
+        const QString seqs =
+            QStringLiteral("SELECT sequencename, COALESCE(last_value, start_value), last_value IS NOT NULL "
+                           "FROM pg_sequences WHERE schemaname = current_schema()");
         if (!q.exec(seqs))
             return fail(q, seqs, error);
         while (q.next())
@@ -99,7 +100,8 @@ bool DatabaseSnapshot::restore(const QSqlDatabase& db, QString* error) const
     for (const TableRows& t : m_rows) {
         const int perRow = int(t.columns.size());
         const int rowsPerStatement = qMax(1, kMaxParameters / qMax(1, perRow));
-        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.table, t.columns.join(QLatin1Char(',')));
+        const QString head =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.table, t.columns.join(QLatin1Char(',')));
         QStringList marks;
         marks.fill(QStringLiteral("?"), perRow);
         const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');

@@ -8,7 +8,8 @@ namespace tarvex::test {
 
 // A connection of its own, opened in the calling thread and closed with it:
 // another user of the database.
-struct Client {
+struct Client
+{
     QString name;
     QString error;
     bool ok = false;

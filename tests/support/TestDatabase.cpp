@@ -67,8 +67,10 @@ TestDatabase::TestDatabase(bool withSchema, const QString& connectionName) : m_c
             return;
         m_params = admin;
         m_params.database = QStringLiteral("tarvex_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        if (!runAdmin(admin, {QStringLiteral("DROP DATABASE IF EXISTS ") + m_params.database,
-                              QStringLiteral("CREATE DATABASE ") + m_params.database + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'")},
+        if (!runAdmin(admin,
+                      {QStringLiteral("DROP DATABASE IF EXISTS ") + m_params.database,
+                       QStringLiteral("CREATE DATABASE ") + m_params.database +
+                           QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'")},
                       &m_error))
             return;
         m_open = OpenDatabase(m_params, m_connection, &m_error);

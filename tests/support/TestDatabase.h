@@ -62,15 +62,15 @@ bool PgAdminParams(ConnectionParams* out, QString* error);
 } // namespace tarvex::test
 
 // Opens a TestDatabase or fails the current test function.
-#define TARVEX_OPEN_TEST_DB(var, ...)                                                                               \
-    tarvex::test::TestDatabase var{__VA_ARGS__};                                                                     \
+#define TARVEX_OPEN_TEST_DB(var, ...)                                                                                  \
+    tarvex::test::TestDatabase var{__VA_ARGS__};                                                                       \
     QVERIFY2(var.isOpen(), qPrintable(var.error()))
 
 // Binds var (a TestDatabase&) to the executable's shared database, reset to its
 // initial rows, or fails the current test function. Arguments: the connection name.
-#define TARVEX_SHARED_TEST_DB(var, ...)                                                                             \
-    QString var##SharedError_;                                                                                       \
-    tarvex::test::TestDatabase* var##Shared_ =                                                                       \
-        tarvex::test::SharedTestDatabase(&var##SharedError_ __VA_OPT__(, ) __VA_ARGS__);                             \
-    QVERIFY2(var##Shared_, qPrintable(var##SharedError_));                                                           \
+#define TARVEX_SHARED_TEST_DB(var, ...)                                                                                \
+    QString var##SharedError_;                                                                                         \
+    tarvex::test::TestDatabase* var##Shared_ =                                                                         \
+        tarvex::test::SharedTestDatabase(&var##SharedError_ __VA_OPT__(, ) __VA_ARGS__);                               \
+    QVERIFY2(var##Shared_, qPrintable(var##SharedError_));                                                             \
     [[maybe_unused]] tarvex::test::TestDatabase& var = *var##Shared_

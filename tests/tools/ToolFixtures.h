@@ -74,10 +74,12 @@ inline bool addRegisterRows(const QSqlDatabase& db, int sbbh)
     return ExecOk(db, QStringLiteral("INSERT INTO C_B_JianDingRiQi (SBBH, JianDingRiQi) VALUES (:s, :d)"),
                   {{QStringLiteral(":s"), sbbh}, {QStringLiteral(":d"), QDate(2024, 1, 5)}}) &&
            ExecOk(db, QStringLiteral("INSERT INTO C_B_JieYongJiLv (SBBH, JieYongRen, JieYongRiQi) VALUES (:s, :p, :d)"),
-                  {{QStringLiteral(":s"), sbbh}, {QStringLiteral(":p"), QStringLiteral("王强")},
+                  {{QStringLiteral(":s"), sbbh},
+                   {QStringLiteral(":p"), QStringLiteral("王强")},
                    {QStringLiteral(":d"), QDate(2024, 2, 1)}}) &&
            ExecOk(db, QStringLiteral("INSERT INTO C_B_BaoFeiJiLv (SBBH, ShenQingRen, IsNoPiFu) VALUES (:s, :p, :f)"),
-                  {{QStringLiteral(":s"), sbbh}, {QStringLiteral(":p"), QStringLiteral("王强")},
+                  {{QStringLiteral(":s"), sbbh},
+                   {QStringLiteral(":p"), QStringLiteral("王强")},
                    {QStringLiteral(":f"), false}});
 }
 

@@ -213,8 +213,9 @@ void TestToolRules::calibrationRecordPerChangedDate()
     QVERIFY(l.rs.post());
     QCOMPARE(l.rules.addedCalibrations(), 1);
     QCOMPARE(countRows(t.db(), "C_B_JianDingRiQi", 1), 1);
-    QCOMPARE(ScalarValue(t.db(), QStringLiteral("SELECT JianDingDanWei FROM C_B_JianDingRiQi WHERE SBBH = 1")).toString(),
-             QStringLiteral("省计量院"));
+    QCOMPARE(
+        ScalarValue(t.db(), QStringLiteral("SELECT JianDingDanWei FROM C_B_JianDingRiQi WHERE SBBH = 1")).toString(),
+        QStringLiteral("省计量院"));
     QCOMPARE(ToDateTime(ScalarValue(t.db(), QStringLiteral("SELECT JianDingRiQi FROM C_B_JianDingRiQi"))).date(),
              QDate(2024, 5, 9));
     // Saving again without a change adds none.
@@ -254,7 +255,9 @@ void TestToolRules::borrowRecordOnlyWhenLent()
     QVERIFY(addTool(t.db(), 1, QStringLiteral("GJ-1"), 1, d.wrench));
     Ledger l(t.db(), ToolType::Tool);
     QVERIFY(l.at(1));
-    const QVariant key = state == QStringLiteral("借出") ? d.lent : state == QStringLiteral("维修") ? d.repair : QVariant();
+    const QVariant key = state == QStringLiteral("借出")   ? d.lent
+                         : state == QStringLiteral("维修") ? d.repair
+                                                           : QVariant();
     l.rs.setValue(QStringLiteral("ZhuangTai"), key);
     l.rs.setValue(QStringLiteral("JieYongRen"), QStringLiteral("李明"));
     if (newDate)
@@ -348,7 +351,8 @@ void TestToolRules::newestBorrow()
     const ToolStore store(t.db(), ToolType::Tool);
     QCOMPARE(store.newestBorrow(1).borrower, QString());
     const auto borrow = [&](const char* who, const QVariant& when) {
-        return ExecOk(t.db(), QStringLiteral("INSERT INTO C_B_JieYongJiLv (SBBH, JieYongRen, JieYongRiQi) VALUES (1, :p, :d)"),
+        return ExecOk(t.db(),
+                      QStringLiteral("INSERT INTO C_B_JieYongJiLv (SBBH, JieYongRen, JieYongRiQi) VALUES (1, :p, :d)"),
                       {{QStringLiteral(":p"), QString::fromUtf8(who)}, {QStringLiteral(":d"), when}});
     };
     // Newest by date, whatever the order of entry; an undated row counts as the oldest.
@@ -370,8 +374,8 @@ void TestToolRules::query_data()
     QTest::newRow("fixtures never show a tool") << ToolType::Fixture << all << QStringList{"JJ-1"};
     ToolQueryCriteria ticked;
     ticked.stateTicked = true;
-    QTest::newRow("state ticked, none chosen: no condition") << ToolType::Tool << ticked
-                                                             << QStringList{"GJ-1", "GJ-2", "GJ-3"};
+    QTest::newRow("state ticked, none chosen: no condition")
+        << ToolType::Tool << ticked << QStringList{"GJ-1", "GJ-2", "GJ-3"};
     ToolQueryCriteria unit;
     unit.unit = QStringLiteral("计量");
     QTest::newRow("a unit text drops a tool without unit") << ToolType::Tool << unit << QStringList{"GJ-1"};
@@ -412,8 +416,8 @@ void TestToolRules::query()
 
 void TestToolRules::querySheet()
 {
-    const SheetSettings s = ToolQuerySheet(QStringLiteral("3"), QStringLiteral("Admin"),
-                                           QDateTime(QDate(2024, 6, 3), QTime(10, 0)));
+    const SheetSettings s =
+        ToolQuerySheet(QStringLiteral("3"), QStringLiteral("Admin"), QDateTime(QDate(2024, 6, 3), QTime(10, 0)));
     QCOMPARE(s.topRows.value(0).cells.value(0).column, QStringLiteral("F"));
     QCOMPARE(s.topRows.value(0).cells.value(0).text, QStringLiteral("工具查询"));
     QCOMPARE(s.topRows.value(0).fontSize, 22.0);

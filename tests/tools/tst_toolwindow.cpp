@@ -4,12 +4,12 @@
 #include "access/Session.h"
 #include "foundation/DataEvents.h"
 #include "foundation/XlsxReader.h"
-#include "foundation/ui/WindowHelpers.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/DialogHook.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/RegisterArea.h"
 #include "foundation/ui/RegisterPanel.h"
+#include "foundation/ui/WindowHelpers.h"
 #include "tools/ToolRegisters.h"
 #include "tools/ui/TBiaoZhunWuZhi_Query_Form.h"
 #include "tools/ui/TForm_StandardGoodsCurtain.h"
@@ -294,10 +294,22 @@ void TestToolWindow::dictionaryEditorsRefreshLists_data()
     QTest::addColumn<QString>("nameColumn");
     QTest::addColumn<QString>("keyColumn");
     QTest::addColumn<QString>("field");
-    QTest::newRow("units") << "J_JianDingDanWei" << "MingCheng" << "BianHao" << "JianDingBuMen";
-    QTest::newRow("departments") << "J_ShiYongBuMen" << "BuMenMingCheng" << "BuMenBianHao" << "ShiYongBuMen";
-    QTest::newRow("tool states") << "J_WuZhiZhuangTai" << "WuZhiZhuangTai" << "BianHao" << "ZhuangTai";
-    QTest::newRow("tool names") << "J_WuZhiMingCheng" << "WuZhiMingCheng" << "BianHao" << "WuZhiMingCheng";
+    QTest::newRow("units") << "J_JianDingDanWei"
+                           << "MingCheng"
+                           << "BianHao"
+                           << "JianDingBuMen";
+    QTest::newRow("departments") << "J_ShiYongBuMen"
+                                 << "BuMenMingCheng"
+                                 << "BuMenBianHao"
+                                 << "ShiYongBuMen";
+    QTest::newRow("tool states") << "J_WuZhiZhuangTai"
+                                 << "WuZhiZhuangTai"
+                                 << "BianHao"
+                                 << "ZhuangTai";
+    QTest::newRow("tool names") << "J_WuZhiMingCheng"
+                                << "WuZhiMingCheng"
+                                << "BianHao"
+                                << "WuZhiMingCheng";
 }
 
 void TestToolWindow::dictionaryEditorsRefreshLists()

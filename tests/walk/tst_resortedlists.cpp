@@ -41,14 +41,15 @@ void TestResortedLists::init()
     m_db = t.db();
     // Names repeat and prices tie, so that the key decides among equals (the way the last mark runs).
     QString error;
-    QVERIFY2(ExecOk(m_db,
-                    QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe, "
-                                   "DanJia, CatalogID, JianDingZhouQi) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                   "SELECT i + 1 FROM n WHERE i < %1) SELECT i, 'SB' || (%1 + 1 - i), 'name' || (i % 13), "
-                                   "'M' || ((i * 37) % 101), (i * 7) % 50, 1, 12 FROM n")
-                        .arg(kRows),
-                    {}, &error),
-             qPrintable(error));
+    QVERIFY2(
+        ExecOk(m_db,
+               QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe, "
+                              "DanJia, CatalogID, JianDingZhouQi) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                              "SELECT i + 1 FROM n WHERE i < %1) SELECT i, 'SB' || (%1 + 1 - i), 'name' || (i % 13), "
+                              "'M' || ((i * 37) % 101), (i * 7) % 50, 1, 12 FROM n")
+                   .arg(kRows),
+               {}, &error),
+        qPrintable(error));
 }
 
 QList<qlonglong> TestResortedLists::expectedKeys(const QString& orderBy) const

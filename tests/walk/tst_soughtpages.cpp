@@ -56,15 +56,17 @@ void TestSoughtPages::listsEveryRowOnce_data()
                                  << QStringLiteral("SheBeiMingCheng, XingHaoGuiGe, BianHao");
     QTest::newRow("name, model, descending") << QStringLiteral("SheBeiMingCheng DESC, XingHaoGuiGe DESC")
                                              << QStringLiteral("SheBeiMingCheng DESC, XingHaoGuiGe DESC, BianHao DESC");
-    QTest::newRow("model between name and code") << QStringLiteral("SheBeiMingCheng, XingHaoGuiGe, SheBeiBianHao")
-                                                 << QStringLiteral("SheBeiMingCheng, XingHaoGuiGe, SheBeiBianHao, BianHao");
+    QTest::newRow("model between name and code")
+        << QStringLiteral("SheBeiMingCheng, XingHaoGuiGe, SheBeiBianHao")
+        << QStringLiteral("SheBeiMingCheng, XingHaoGuiGe, SheBeiBianHao, BianHao");
 }
 
 void TestSoughtPages::listsEveryRowOnce()
 {
     QFETCH(QString, orderBy);
     QFETCH(QString, totalOrder);
-    const QString select = QStringLiteral("SELECT BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe FROM D_YiQiSheBei");
+    const QString select =
+        QStringLiteral("SELECT BianHao, SheBeiBianHao, SheBeiMingCheng, XingHaoGuiGe FROM D_YiQiSheBei");
     QList<int> expected;
     QSqlQuery all = Exec(m_db, select + QStringLiteral(" ORDER BY ") + totalOrder);
     while (all.next())

@@ -14,11 +14,11 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QMimeDatabase>
 #include <QTimer>
 
 using namespace tarvex;
@@ -544,8 +544,9 @@ void TestDialogs::fitOnScreen()
     const QSize asked(qRound(area.width() * wanted.width()), qRound(area.height() * wanted.height()));
     FitOnScreen(&window, asked);
     const QRect frame = FrameRect(&window);
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                  .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QVERIFY2(
+        area.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     if (wanted.width() < 1 && wanted.height() < 1) {
         QCOMPARE(window.size(), asked);
         // Centred.

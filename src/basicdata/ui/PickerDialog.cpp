@@ -1,10 +1,10 @@
 #include "basicdata/ui/PickerDialog.h"
 
+#include "access/Rights.h"
 #include "basicdata/ui/AddForms.h"
 #include "foundation/Log.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "access/Rights.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -149,8 +149,10 @@ void PickerDialog::offerAddWhenEmpty()
     hint->setObjectName(QStringLiteral("Label_Empty"));
     m_buttons->insertWidget(0, m_add);
     m_buttons->insertWidget(1, hint);
-    connect(m_list.records(), &QAbstractItemModel::modelReset, hint, [this, hint] { hint->setVisible(m_list.count() == 0); });
-    connect(m_list.records(), &QAbstractItemModel::rowsInserted, hint, [this, hint] { hint->setVisible(m_list.count() == 0); });
+    connect(m_list.records(), &QAbstractItemModel::modelReset, hint,
+            [this, hint] { hint->setVisible(m_list.count() == 0); });
+    connect(m_list.records(), &QAbstractItemModel::rowsInserted, hint,
+            [this, hint] { hint->setVisible(m_list.count() == 0); });
 }
 
 void PickerDialog::narrow()

@@ -1,10 +1,10 @@
 #include "basicdata/ui/PickerScreens.h"
 
+#include "access/Session.h"
 #include "basicdata/ui/AddForms.h"
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/Database.h"
 #include "foundation/ui/ScreenCatalog.h"
-#include "access/Session.h"
 
 #include <QLineEdit>
 

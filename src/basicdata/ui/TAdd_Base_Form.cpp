@@ -1,10 +1,10 @@
 #include "basicdata/ui/TAdd_Base_Form.h"
 
+#include "access/Session.h"
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "foundation/Log.h"
 #include "foundation/ui/LengthLimit.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "access/Session.h"
 
 #include <QFormLayout>
 #include <QFrame>

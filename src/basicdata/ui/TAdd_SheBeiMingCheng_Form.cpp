@@ -1,9 +1,9 @@
 #include "basicdata/ui/TAdd_SheBeiMingCheng_Form.h"
 
+#include "access/Session.h"
 #include "basicdata/NameDictionary.h"
 #include "foundation/Log.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "access/Session.h"
 
 #include <QFormLayout>
 #include <QFrame>

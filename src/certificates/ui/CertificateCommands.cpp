@@ -44,12 +44,10 @@ TTaiZhang_ZhengShuManage_Form* ShowBiaoZhunManage(QMdiArea* area, const TParaPac
 
 void RegisterCertificateCommands(CommandHost& host)
 {
-    host.registerCommand(QStringLiteral("证书管理"), [](CommandHost& h, const TParaPack& request) {
-        ShowZhengShuManage(h.mdiArea(), request);
-    });
-    host.registerCommand(QStringLiteral("标准管理"), [](CommandHost& h, const TParaPack& request) {
-        ShowBiaoZhunManage(h.mdiArea(), request);
-    });
+    host.registerCommand(QStringLiteral("证书管理"),
+                         [](CommandHost& h, const TParaPack& request) { ShowZhengShuManage(h.mdiArea(), request); });
+    host.registerCommand(QStringLiteral("标准管理"),
+                         [](CommandHost& h, const TParaPack& request) { ShowBiaoZhunManage(h.mdiArea(), request); });
 }
 
 } // namespace tarvex

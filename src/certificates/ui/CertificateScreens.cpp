@@ -39,10 +39,11 @@ std::function<void(QWidget*)> showDocuments(bool standard)
         auto* w = static_cast<TTaiZhang_ZhengShuManage_Form*>(widget);
         const TwinRegisterDef& def = standard ? StandardRegister() : CertificateRegister();
         const int key = recordWithDocuments(def);
-        const int catalog = ScalarValue(MainDatabase(),
-                                        QStringLiteral("SELECT CatalogID FROM %1 WHERE %2 = :k").arg(def.table, def.key),
-                                        {{QStringLiteral(":k"), key}})
-                                .toInt();
+        const int catalog =
+            ScalarValue(MainDatabase(),
+                        QStringLiteral("SELECT CatalogID FROM %1 WHERE %2 = :k").arg(def.table, def.key),
+                        {{QStringLiteral(":k"), key}})
+                .toInt();
         w->openOn(TParaPack{key, catalog});
         w->pages()->setCurrentIndex(1);
     };
@@ -58,23 +59,31 @@ void RegisterCertificateScreens()
     AddScreen({QStringLiteral("standards_register"), makeRegister(true), size, {}});
     AddScreen({QStringLiteral("standards_register_documents"), makeRegister(true), size, showDocuments(true)});
     AddScreen({QStringLiteral("certificates_add"),
-               [] { return new TAdd_Basal_Form(CertificateRegister(), TAdd_Basal_Form::Mode::Add, 2); }, QSize(), {}});
+               [] { return new TAdd_Basal_Form(CertificateRegister(), TAdd_Basal_Form::Mode::Add, 2); },
+               QSize(),
+               {}});
     AddScreen({QStringLiteral("certificates_modify"),
-               [] { return new TAdd_Basal_Form(CertificateRegister(), TAdd_Basal_Form::Mode::Modify, 1); }, QSize(),
+               [] { return new TAdd_Basal_Form(CertificateRegister(), TAdd_Basal_Form::Mode::Modify, 1); },
+               QSize(),
                {}});
     AddScreen({QStringLiteral("standards_add"),
-               [] { return new TAdd_Basal_Form(StandardRegister(), TAdd_Basal_Form::Mode::Add, 1); }, QSize(), {}});
+               [] { return new TAdd_Basal_Form(StandardRegister(), TAdd_Basal_Form::Mode::Add, 1); },
+               QSize(),
+               {}});
     AddScreen({QStringLiteral("standards_modify"),
-               [] { return new TAdd_Basal_Form(StandardRegister(), TAdd_Basal_Form::Mode::Modify, 1); }, QSize(), {}});
+               [] { return new TAdd_Basal_Form(StandardRegister(), TAdd_Basal_Form::Mode::Modify, 1); },
+               QSize(),
+               {}});
     AddScreen({QStringLiteral("certificates_add_file"),
                [] {
-                   auto* d = new TAdd_FileManage_Form(CertificateFileTable(), 1, nullptr,
-                                                      CertificateRegister().fileClass);
+                   auto* d =
+                       new TAdd_FileManage_Form(CertificateFileTable(), 1, nullptr, CertificateRegister().fileClass);
                    d->pathBox()->setText(QStringLiteral("/home/zhang/扫描/计量授权证书.pdf"));
                    d->nameBox()->setText(QStringLiteral("计量授权证书"));
                    return d;
                },
-               QSize(), {}});
+               QSize(),
+               {}});
 }
 
 } // namespace tarvex

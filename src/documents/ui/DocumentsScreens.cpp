@@ -6,9 +6,9 @@
 #include "foundation/ui/ScreenCatalog.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace tarvex {

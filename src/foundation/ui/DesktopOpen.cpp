@@ -88,8 +88,8 @@ bool offersSaveAs(QWidget* parent, const QString& message)
         QWidget* owner = parent ? parent->window() : QApplication::activeWindow();
         auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, kAppCaption, message,
                                                  QMessageBox::Save | QMessageBox::Ok, owner);
-        box->setInformativeText(QStringLiteral("可以用“%1”把文件保存到别处，再用别的程序打开。")
-                                    .arg(kSaveFileAsCaption));
+        box->setInformativeText(
+            QStringLiteral("可以用“%1”把文件保存到别处，再用别的程序打开。").arg(kSaveFileAsCaption));
         box->button(QMessageBox::Save)->setText(kSaveFileAsCaption);
         box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         box->setDefaultButton(QMessageBox::Save);
@@ -133,8 +133,7 @@ bool OpenOrOfferSaveAs(QWidget* parent, const QString& path, const QString& mess
     if (!offersSaveAs(parent, message))
         return false;
     const QString name = suggestedName.isEmpty() ? QFileInfo(path).fileName() : suggestedName;
-    const QString proposed =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+    const QString proposed = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
     const QString target = GetSaveFileName(parent, kSaveFileAsCaption, proposed);
     if (target.isEmpty())
         return false;

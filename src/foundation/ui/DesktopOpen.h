@@ -20,7 +20,6 @@ inline const QString kSaveFileAsCaption = QStringLiteral("另存为…");
 // Opens a file that was written for viewing. When no program opens it, tells so at once with `message`
 // and offers "另存为…", which saves a copy under a name the user picks (`suggestedName` proposed), so the
 // file can be opened elsewhere. True when a program was started on it.
-bool OpenOrOfferSaveAs(QWidget* parent, const QString& path, const QString& message,
-                       const QString& suggestedName = {});
+bool OpenOrOfferSaveAs(QWidget* parent, const QString& path, const QString& message, const QString& suggestedName = {});
 
 } // namespace tarvex

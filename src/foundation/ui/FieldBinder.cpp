@@ -124,9 +124,8 @@ void FieldBinder::show(const Entry& e)
     if (auto* w = qobject_cast<NullableDateEdit*>(e.widget)) {
         w->setValue(v);
     } else if (auto* w = qobject_cast<QLineEdit*>(e.widget)) {
-        const QString text = RecordSet::displayText(v, v.metaType().id() == QMetaType::QDateTime
-                                                               ? GridColumn::Kind::DateTime
-                                                               : GridColumn::Kind::Text);
+        const QString text = RecordSet::displayText(
+            v, v.metaType().id() == QMetaType::QDateTime ? GridColumn::Kind::DateTime : GridColumn::Kind::Text);
         if (w->text() != text)
             w->setText(text);
     } else if (auto* w = qobject_cast<QPlainTextEdit*>(e.widget)) {

@@ -29,7 +29,8 @@ public:
     void refresh();
 
 private:
-    struct Entry {
+    struct Entry
+    {
         QPointer<QWidget> widget;
         QString field;
         Mode mode;

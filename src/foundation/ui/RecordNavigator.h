@@ -34,7 +34,8 @@ public:
     void run(Command command);
 
 private:
-    struct Binding {
+    struct Binding
+    {
         Command command;
         QPointer<QObject> target;
     };

@@ -113,8 +113,7 @@ struct RegisterArea::Private
     }
 };
 
-RegisterArea::RegisterArea(const RegisterSet& set, QSqlDatabase db, QWidget* parent)
-    : QWidget(parent), d(new Private)
+RegisterArea::RegisterArea(const RegisterSet& set, QSqlDatabase db, QWidget* parent) : QWidget(parent), d(new Private)
 {
     d->q = this;
     d->set = &set;

@@ -13,10 +13,11 @@ namespace tarvex {
 // its windows in a Register...Screens() function called by the tool; a screen
 // builds its window on the demo database (the main connection), already
 // filled and showing what a user would see.
-struct Screen {
-    QString name;                          // file name without extension, e.g. "login"
-    std::function<QWidget*()> make;        // the window, parentless; the tool deletes it
-    QSize size = QSize(1024, 700);         // for windows without a natural size
+struct Screen
+{
+    QString name;                               // file name without extension, e.g. "login"
+    std::function<QWidget*()> make;             // the window, parentless; the tool deletes it
+    QSize size = QSize(1024, 700);              // for windows without a natural size
     std::function<void(QWidget*)> prepare = {}; // after show: select a tab, type text...
 };
 

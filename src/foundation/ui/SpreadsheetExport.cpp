@@ -115,8 +115,8 @@ SpreadsheetExport ExportToSpreadsheet(QWidget* parent, const SheetSettings& sett
     if (out.sheet.cancelled)
         return out;
     if (!out.sheet.ok) {
-        ShowNotice(QMessageBox::Critical, kSpreadsheetErrorCaption, kSpreadsheetOpenError + QStringLiteral("\n") +
-                                                                        out.sheet.error);
+        ShowNotice(QMessageBox::Critical, kSpreadsheetErrorCaption,
+                   kSpreadsheetOpenError + QStringLiteral("\n") + out.sheet.error);
         return out;
     }
     out.opened = OpenWithShell(out.sheet.path);

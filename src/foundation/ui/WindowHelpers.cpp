@@ -3,8 +3,8 @@
 #include "DesktopOpen.h"
 
 #include "MessageBoxes.h"
-#include "foundation/ui/DataGrid.h"
 #include "foundation/AppPaths.h"
+#include "foundation/ui/DataGrid.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -65,7 +65,8 @@ QMdiSubWindow* AddChildWindow(QMdiArea* area, QWidget* widget)
     if (room.width() > frame.width() && room.height() > frame.height()) {
         const QSize size = (ContentSize(widget, room - frame) + frame).boundedTo(room);
         sub->resize(size);
-        sub->move(std::clamp(sub->x(), 0, room.width() - size.width()), std::clamp(sub->y(), 0, room.height() - size.height()));
+        sub->move(std::clamp(sub->x(), 0, room.width() - size.width()),
+                  std::clamp(sub->y(), 0, room.height() - size.height()));
     }
     area->setActiveSubWindow(sub);
     return sub;

@@ -39,10 +39,10 @@ QWidget* makePreview(bool withFaults)
         if (withFaults && n == 5)
             row[21] = QStringLiteral("2024-02-30");
         if (withFaults && n == 8)
-            row[0] = QStringLiteral("N-") + ScalarValue(db, Dialect(db).limitOne(QStringLiteral(
-                                                                "SELECT SheBeiBianHao FROM D_YiQiSheBei "
-                                                                "ORDER BY SheBeiBianHao")))
-                                                    .toString();
+            row[0] = QStringLiteral("N-") +
+                     ScalarValue(db, Dialect(db).limitOne(QStringLiteral("SELECT SheBeiBianHao FROM D_YiQiSheBei "
+                                                                         "ORDER BY SheBeiBianHao")))
+                         .toString();
         if (n == 2)
             secondCode = row[0].toString();
         if (withFaults && n == 9)
@@ -53,11 +53,12 @@ QWidget* makePreview(bool withFaults)
                                                           : QStringLiteral("tarvex-shots-import.xlsx"));
     WriteSpreadsheet(path, QuerySheetSettings(totals, QStringLiteral("Admin"), QDateTime::currentDateTime()), renamed);
     const int category =
-        ScalarValue(db, Dialect(db).limitOne(QStringLiteral("SELECT ID FROM J_YiQiType WHERE ParentID = 0 ORDER BY ID")))
+        ScalarValue(db,
+                    Dialect(db).limitOne(QStringLiteral("SELECT ID FROM J_YiQiType WHERE ParentID = 0 ORDER BY ID")))
             .toInt();
-    const QString name =
-        ScalarValue(db, QStringLiteral("SELECT Name FROM J_YiQiType WHERE ID = :ID"), {{QStringLiteral(":ID"), category}})
-            .toString();
+    const QString name = ScalarValue(db, QStringLiteral("SELECT Name FROM J_YiQiType WHERE ID = :ID"),
+                                     {{QStringLiteral(":ID"), category}})
+                             .toString();
     InstrumentImport import(db);
     ImportPlan plan = import.prepare(path, category);
     return new TInstrumentImport_Form(import, std::move(plan), name);

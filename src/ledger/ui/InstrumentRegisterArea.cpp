@@ -1,11 +1,11 @@
 #include "ledger/ui/InstrumentRegisterArea.h"
 
+#include "access/Session.h"
 #include "basicdata/Pickers.h"
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/ui/RegisterPanel.h"
 #include "ledger/Registers.h"
 #include "ledger/ui/CalibrationFiles.h"
-#include "access/Session.h"
 
 namespace tarvex {
 

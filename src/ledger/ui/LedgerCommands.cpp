@@ -7,9 +7,8 @@ namespace tarvex {
 
 void RegisterLedgerCommands(CommandHost& host)
 {
-    host.registerCommand(QStringLiteral("仪器设备台帐"), [](CommandHost& h, const TParaPack& request) {
-        ShowEquipmentCurtain(h, request);
-    });
+    host.registerCommand(QStringLiteral("仪器设备台帐"),
+                         [](CommandHost& h, const TParaPack& request) { ShowEquipmentCurtain(h, request); });
 }
 
 } // namespace tarvex

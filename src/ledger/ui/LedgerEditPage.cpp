@@ -5,10 +5,10 @@
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/DataEvents.h"
 #include "foundation/ui/FieldBinder.h"
-#include "foundation/ui/ReadOnlyField.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/NumberBinder.h"
+#include "foundation/ui/ReadOnlyField.h"
 #include "foundation/ui/WindowHelpers.h"
 #include "ledger/ui/LedgerCellDelegate.h"
 
@@ -69,7 +69,8 @@ const std::vector<FieldDef>& fieldDefs()
          int(PickerKind::CunFanWeiZi)},
         {"SuoYongWeiZhi", "使用位置", Entry::Combo, "J_SuoYongWeiZhi", "SuoYongWeiZhi", "BianHao",
          int(PickerKind::SuoYongWeiZhi)},
-        {"JingXiaoShang", "销售单位", Entry::Combo, "J_JingXiaoShang", "sname", "sname", int(PickerKind::JingXiaoShang)},
+        {"JingXiaoShang", "销售单位", Entry::Combo, "J_JingXiaoShang", "sname", "sname",
+         int(PickerKind::JingXiaoShang)},
         {"JianDingZhouQi", "检定周期(月)", Entry::Integer},
         {"JianDingDanWei", "检定单位", Entry::Combo, "J_JianDingDanWei", "MingCheng", "BianHao",
          int(PickerKind::JianDingDanWei)},

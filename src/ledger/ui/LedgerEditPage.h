@@ -55,8 +55,8 @@ private:
     QSqlDatabase m_db;
     QWidget* m_body; // the fields, inside the page's scroll area
     FieldBinder* m_binder;
-    QHash<QString, QWidget*> m_widgets;  // by field, lower case
-    QHash<QString, QComboBox*> m_combos; // by field, lower case
+    QHash<QString, QWidget*> m_widgets;    // by field, lower case
+    QHash<QString, QComboBox*> m_combos;   // by field, lower case
     QHash<QString, NameDropDown*> m_names; // the dictionary drop-downs, by field, lower case
     NumberBinder* m_numbers;
     QList<QToolButton*> m_pickers;

@@ -19,8 +19,8 @@ bool RunInstrumentImport(QWidget* parent, const QSqlDatabase& db, int catalogId,
 {
     const QString folder = AppFilePath(QStringLiteral("Excel"));
     QDir().mkpath(folder); // when that fails the dialog starts where it would anyway
-    const QString path = GetOpenFileName(parent, QStringLiteral("导入仪器"), folder,
-                                         QStringLiteral("Excel 工作簿 (*.xls *.xlsx)"));
+    const QString path =
+        GetOpenFileName(parent, QStringLiteral("导入仪器"), folder, QStringLiteral("Excel 工作簿 (*.xls *.xlsx)"));
     if (path.isEmpty())
         return false;
 

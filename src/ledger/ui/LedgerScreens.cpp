@@ -1,11 +1,11 @@
 #include "ledger/ui/LedgerScreens.h"
 
+#include "access/Session.h"
 #include "foundation/Database.h"
-#include "foundation/ui/ScreenCatalog.h"
 #include "foundation/ui/DataGrid.h"
+#include "foundation/ui/ScreenCatalog.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
-#include "access/Session.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -50,7 +50,9 @@ void RegisterLedgerScreens()
 {
     AddScreen({QStringLiteral("ledger-edit"), [] { return makeLedger(true); }, QSize(1280, 800), {}});
     AddScreen({QStringLiteral("ledger-edit-read-only-1366"),
-               [] { return makeLedger(true, QStringLiteral("guest")); }, QSize(1366, 768), {}});
+               [] { return makeLedger(true, QStringLiteral("guest")); },
+               QSize(1366, 768),
+               {}});
     AddScreen({QStringLiteral("ledger-list"), [] { return makeLedger(false); }, QSize(1280, 800),
                [](QWidget* w) {
                    auto* ledger = static_cast<TForm_EquipmentCurtain*>(w);

@@ -1,15 +1,15 @@
 #include "ledger/ui/PictureScreens.h"
 
+#include "access/Session.h"
+#include "documents/StoredFiles.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Database.h"
 #include "foundation/ui/ScreenCatalog.h"
 #include "ledger/PictureStore.h"
-#include "documents/StoredFiles.h"
 #include "ledger/ui/PicturePanel.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
 #include "ledger/ui/TViewPic_Form.h"
-#include "access/Session.h"
 
 #include <QDir>
 #include <QFile>

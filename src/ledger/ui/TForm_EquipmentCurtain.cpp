@@ -1,5 +1,7 @@
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 
+#include "access/Rights.h"
+#include "access/Session.h"
 #include "documents/ui/CatalogTreeView.h"
 #include "foundation/Log.h"
 #include "foundation/Privileges.h"
@@ -13,13 +15,11 @@
 #include "foundation/ui/TForm_MessageBox.h"
 #include "foundation/ui/TForm_SaveQuestion.h"
 #include "foundation/ui/TForm_ShowMessage.h"
+#include "ledger/ui/InstrumentRegisterArea.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerImport.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/PicturePanel.h"
-#include "ledger/ui/InstrumentRegisterArea.h"
-#include "access/Rights.h"
-#include "access/Session.h"
 
 #include <QAction>
 #include <QEvent>

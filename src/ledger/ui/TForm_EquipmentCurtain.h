@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/EditSession.h"
+#include "foundation/TParaPack.h"
 #include "foundation/ui/TBase_Form.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
-#include "foundation/TParaPack.h"
 
 #include <QHash>
 #include <QVariant>

@@ -39,17 +39,17 @@ QString shown(const QVariant& v)
 
 } // namespace
 
-TInstrumentImport_Form::TInstrumentImport_Form(InstrumentImport import, ImportPlan plan,
-                                               const QString& categoryName, QWidget* parent)
+TInstrumentImport_Form::TInstrumentImport_Form(InstrumentImport import, ImportPlan plan, const QString& categoryName,
+                                               QWidget* parent)
     : TBase_Dialog(parent), m_import(std::move(import)), m_plan(std::move(plan))
 {
     setObjectName(QStringLiteral("TInstrumentImport_Form"));
     setWindowTitle(QStringLiteral("导入仪器"));
     resize(1000, 640);
 
-    auto* file = new QLabel(QStringLiteral("工作簿：%1　　　导入到仪器类别：%2")
-                                .arg(QFileInfo(m_plan.path).fileName(), categoryName),
-                            this);
+    auto* file = new QLabel(
+        QStringLiteral("工作簿：%1　　　导入到仪器类别：%2").arg(QFileInfo(m_plan.path).fileName(), categoryName),
+        this);
     file->setObjectName(QStringLiteral("Lbl_File"));
     file->setToolTip(m_plan.path);
     m_summary = new QLabel(this);
@@ -123,7 +123,8 @@ TInstrumentImport_Form::TInstrumentImport_Form(InstrumentImport import, ImportPl
     QStringList perSheet;
     for (int s = 0; s < m_plan.sheets.size(); ++s)
         perSheet.append(QStringLiteral("“%1”%2台").arg(m_plan.sheets[s]).arg(m_plan.rowsOfSheet(s)));
-    QString summary = QStringLiteral("共%1台仪器(%2)。").arg(m_plan.rows.size()).arg(perSheet.join(QStringLiteral("，")));
+    QString summary =
+        QStringLiteral("共%1台仪器(%2)。").arg(m_plan.rows.size()).arg(perSheet.join(QStringLiteral("，")));
     if (blocking > 0) {
         summary += QStringLiteral("发现%1个问题，改正之前不能导入，数据库没有任何改动。").arg(blocking);
         m_summary->setStyleSheet(QStringLiteral("color: #b00020;"));
@@ -145,8 +146,8 @@ void TInstrumentImport_Form::fillRows()
     QFont bold = m_rows->font();
     bold.setBold(true);
     for (int s = 0; s < m_plan.sheets.size(); ++s) {
-        auto* item = new QTreeWidgetItem(
-            {QStringLiteral("工作表“%1”：%2台").arg(m_plan.sheets[s]).arg(m_plan.rowsOfSheet(s))});
+        auto* item =
+            new QTreeWidgetItem({QStringLiteral("工作表“%1”：%2台").arg(m_plan.sheets[s]).arg(m_plan.rowsOfSheet(s))});
         item->setFont(0, bold);
         sheets.append(item);
     }

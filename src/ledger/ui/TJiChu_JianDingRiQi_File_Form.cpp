@@ -1,13 +1,13 @@
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
 
 #include "documents/DocumentTypes.h"
+#include "documents/StoredFiles.h"
+#include "documents/ui/FileTypeIcons.h"
 #include "foundation/Database.h"
 #include "foundation/Log.h"
 #include "foundation/ui/DesktopOpen.h"
 #include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/WindowHelpers.h"
-#include "documents/StoredFiles.h"
-#include "documents/ui/FileTypeIcons.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 
 #include <QAction>

@@ -1,5 +1,6 @@
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"
 
+#include "access/Session.h"
 #include "basicdata/Pickers.h"
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "documents/CatalogPacks.h"
@@ -7,13 +8,12 @@
 #include "foundation/Log.h"
 #include "foundation/ui/CommandHost.h"
 #include "foundation/ui/DataGrid.h"
-#include "foundation/ui/NameDropDown.h"
-#include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/GridFooter.h"
 #include "foundation/ui/GridFooterFrame.h"
+#include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/WindowHelpers.h"
 #include "reports/ui/BarcodeLabels.h"
-#include "access/Session.h"
 
 #include <QAction>
 #include <QCheckBox>

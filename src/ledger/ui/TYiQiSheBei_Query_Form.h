@@ -75,7 +75,7 @@ private:
     QLineEdit* m_code = nullptr;
     QLineEdit* m_serial = nullptr;
     QLineEdit* m_asset = nullptr;
-    QHash<QString, QComboBox*> m_combos; // by dictionary table
+    QHash<QString, QComboBox*> m_combos;   // by dictionary table
     QHash<QString, NameDropDown*> m_names; // by dictionary table
     CatalogTreeCombo* m_category = nullptr;
     DateCriterion m_purchased{};

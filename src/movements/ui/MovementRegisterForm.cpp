@@ -177,7 +177,8 @@ void MovementRegisterForm::configureLines()
             r.setValue(QStringLiteral("InputDate"), QDateTime::currentDateTime());
         }
         const int state = LineState(r.value(QStringLiteral("LingYongRiQi")), r.value(QStringLiteral("GuiHuanRiQi")));
-        if (isNone(r.value(QStringLiteral("YiQiZhuangTai"))) || r.value(QStringLiteral("YiQiZhuangTai")).toInt() != state)
+        if (isNone(r.value(QStringLiteral("YiQiZhuangTai"))) ||
+            r.value(QStringLiteral("YiQiZhuangTai")).toInt() != state)
             r.setValue(QStringLiteral("YiQiZhuangTai"), state);
     });
     connect(rs, &QAbstractItemModel::dataChanged, this, &MovementRegisterForm::deriveLineState);
@@ -393,7 +394,8 @@ void MovementRegisterForm::updateCommandStates()
     const bool saved = shown && m_regs->state() != RecordSet::State::Insert && !isNone(m_regs->currentKey());
     RecordSet* rs = lines();
     const bool hasLines = !rs->isEmpty();
-    const bool lineSaved = rs->currentRow() >= 0 && rs->state() != RecordSet::State::Insert && !isNone(rs->currentKey());
+    const bool lineSaved =
+        rs->currentRow() >= 0 && rs->state() != RecordSet::State::Insert && !isNone(rs->currentKey());
     const bool canAdd = m_window.addThroughPicker ? shown : saved;
     m_lineButtons.value(QStringLiteral("Bt_AddLine"))->setEnabled(canAdd);
     m_lineButtons.value(QStringLiteral("Bt_ModifyLine"))->setEnabled(lineSaved);

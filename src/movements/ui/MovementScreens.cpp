@@ -21,9 +21,9 @@ namespace {
 QVariant demoRegistration()
 {
     const QSqlDatabase db = MainDatabase();
-    return ScalarValue(db, Dialect(db).limitOne(QStringLiteral(
-                               "SELECT ChuRuKuDengJiID FROM C_ChuRuKuJiLu GROUP BY ChuRuKuDengJiID "
-                               "ORDER BY MIN(YiQiZhuangTai), COUNT(*) DESC, ChuRuKuDengJiID")));
+    return ScalarValue(
+        db, Dialect(db).limitOne(QStringLiteral("SELECT ChuRuKuDengJiID FROM C_ChuRuKuJiLu GROUP BY ChuRuKuDengJiID "
+                                                "ORDER BY MIN(YiQiZhuangTai), COUNT(*) DESC, ChuRuKuDengJiID")));
 }
 
 template <class T> QWidget* makeRegister(bool listPage)
@@ -68,27 +68,41 @@ QWidget* makeModifyDialog()
 
 void RegisterMovementScreens()
 {
-    AddScreen({QStringLiteral("stock-register"), [] { return makeRegister<TTaiZhang_ChuRuKuJiLu_Form>(false); },
-               QSize(1280, 800), {}});
-    AddScreen({QStringLiteral("stock-register-1366"), [] { return makeRegister<TTaiZhang_ChuRuKuJiLu_Form>(false); },
-               QSize(1366, 768), {}});
-    AddScreen({QStringLiteral("stock-register-list"), [] { return makeRegister<TTaiZhang_ChuRuKuJiLu_Form>(true); },
-               QSize(1280, 800), {}});
+    AddScreen({QStringLiteral("stock-register"),
+               [] { return makeRegister<TTaiZhang_ChuRuKuJiLu_Form>(false); },
+               QSize(1280, 800),
+               {}});
+    AddScreen({QStringLiteral("stock-register-1366"),
+               [] { return makeRegister<TTaiZhang_ChuRuKuJiLu_Form>(false); },
+               QSize(1366, 768),
+               {}});
+    AddScreen({QStringLiteral("stock-register-list"),
+               [] { return makeRegister<TTaiZhang_ChuRuKuJiLu_Form>(true); },
+               QSize(1280, 800),
+               {}});
     AddScreen({QStringLiteral("borrow-register"),
-               [] { return makeRegister<TTaiZhang_JieYongGuiHuanJiLu_Form>(false); }, QSize(1280, 800), {}});
+               [] { return makeRegister<TTaiZhang_JieYongGuiHuanJiLu_Form>(false); },
+               QSize(1280, 800),
+               {}});
     AddScreen({QStringLiteral("borrow-register-list"),
-               [] { return makeRegister<TTaiZhang_JieYongGuiHuanJiLu_Form>(true); }, QSize(1280, 800), {}});
+               [] { return makeRegister<TTaiZhang_JieYongGuiHuanJiLu_Form>(true); },
+               QSize(1280, 800),
+               {}});
     AddScreen({QStringLiteral("instrument-checkbox-picker"), [] { return new TChoose_YiQiSheBei_CheckBox_Form; },
-               QSize(), [](QWidget* w) {
+               QSize(),
+               [](QWidget* w) {
                    auto* picker = static_cast<TChoose_YiQiSheBei_CheckBox_Form*>(w);
                    RecordSet* rs = picker->records();
                    for (int row = 0; row < std::min(rs->count(), 6); row += 2)
                        picker->setTicked(rs->value(row, QStringLiteral("BianHao")).toInt(), true);
                }});
-    AddScreen({QStringLiteral("instrument-picker-search"), [] { return new TChoose_YiQiSheBei_Form; }, QSize(),
-               [](QWidget* w) { static_cast<TChoose_YiQiSheBei_Form*>(w)->searchBox()->setText(QStringLiteral("仪")); }});
-    AddScreen({QStringLiteral("movement-line-add"), [] { return new TAdd_ChuRuKuJiLu_Form(demoRegistration()); },
-               QSize(), {}});
+    AddScreen(
+        {QStringLiteral("instrument-picker-search"), [] { return new TChoose_YiQiSheBei_Form; }, QSize(),
+         [](QWidget* w) { static_cast<TChoose_YiQiSheBei_Form*>(w)->searchBox()->setText(QStringLiteral("仪")); }});
+    AddScreen({QStringLiteral("movement-line-add"),
+               [] { return new TAdd_ChuRuKuJiLu_Form(demoRegistration()); },
+               QSize(),
+               {}});
     AddScreen({QStringLiteral("movement-line-modify"), [] { return makeModifyDialog(); }, QSize(), {}});
 }
 

@@ -3,8 +3,8 @@
 #include "access/Session.h"
 #include "foundation/Log.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/ReadOnlyField.h"
 #include "foundation/ui/NullableDateEdit.h"
+#include "foundation/ui/ReadOnlyField.h"
 #include "movements/MovementRules.h"
 #include "movements/ui/TChoose_YiQiSheBei_Form.h"
 

@@ -4,8 +4,8 @@
 #include "reminders/ReminderChecks.h"
 #include "reminders/ui/TSys_BiaoZhunWakenCheck_Form.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"
-#include "reminders/ui/TSys_ZhengShuWakenCheck_Form.h"
 #include "reminders/ui/TSys_WakenConfig_Form.h"
+#include "reminders/ui/TSys_ZhengShuWakenCheck_Form.h"
 
 #include <QMdiSubWindow>
 
@@ -14,7 +14,8 @@ namespace tarvex {
 namespace {
 
 // A certificate or standard reminder window: a double click opens the register on the row.
-template <class T> void registerValidityWindow(CommandHost& host, const QString& caption, const QString& registerCommand)
+template <class T>
+void registerValidityWindow(CommandHost& host, const QString& caption, const QString& registerCommand)
 {
     host.registerCommand(caption, [registerCommand](CommandHost& h, const TParaPack&) {
         T* window = nullptr;

@@ -79,7 +79,7 @@ private:
     class ReminderRowDelegate* m_delegate;
     std::optional<int> m_wakeDays;
     QString m_error;
-    int m_ranDays = 0;   // the N and the day of the last rerun, for openShownRows
+    int m_ranDays = 0; // the N and the day of the last rerun, for openShownRows
     QDate m_ranOn;
 };
 

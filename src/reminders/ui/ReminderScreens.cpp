@@ -49,8 +49,10 @@ void RegisterReminderScreens()
     for (const auto& [name, kind] : {std::pair{"reminders_certificates", ReminderWindowKind::Certificates},
                                      std::pair{"reminders_standards", ReminderWindowKind::Standards}}) {
         const ReminderWindowKind window = kind;
-        AddScreen({QString::fromLatin1(name), [window] { return new TSys_WakenCheck_Form(ReminderWindowOf(window)); },
-                   size, {}});
+        AddScreen({QString::fromLatin1(name),
+                   [window] { return new TSys_WakenCheck_Form(ReminderWindowOf(window)); },
+                   size,
+                   {}});
         AddScreen({QString::fromLatin1(name) + QStringLiteral("_overdue"),
                    [window] { return new TSys_WakenCheck_Form(ReminderWindowOf(window)); }, size,
                    [](QWidget* w) { static_cast<TSys_WakenCheck_Form*>(w)->shownPage()->setCurrentTab(1); }});
@@ -61,7 +63,8 @@ void RegisterReminderScreens()
                        dialog->setObjectName(def.configClass);
                        return dialog;
                    },
-                   QSize(), {}});
+                   QSize(),
+                   {}});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "reminders/ui/TSys_WakenCheck_Form.h"
 
+#include "access/Session.h"
 #include "foundation/ConnectionSettings.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/GridFooter.h"
@@ -7,7 +8,6 @@
 #include "foundation/ui/SpreadsheetExport.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenConfig_Form.h"
-#include "access/Session.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -144,9 +144,8 @@ void TSys_WakenCheck_Form::exportShownList()
     QStringList captions;
     for (const GridColumn& c : page->list().columns)
         captions << c.caption;
-    const SheetSettings sheet =
-        ReminderListSheet(page->currentTabCaption(), captions, CurrentSession().CurrentAccount, QDate::currentDate(),
-                          page->list().exportLastColumn);
+    const SheetSettings sheet = ReminderListSheet(page->currentTabCaption(), captions, CurrentSession().CurrentAccount,
+                                                  QDate::currentDate(), page->list().exportLastColumn);
     // Every row once, straight from the database in the order shown; the grid
     // keeps only what it has shown.
     QSqlQuery rows;

@@ -85,7 +85,8 @@ void RegisterReportScreens()
     // The summary windows, every year of the demo listed (the depreciation ledger has no year).
     for (const SummaryDescriptor& d : SummaryDescriptors()) {
         AddScreen({QStringLiteral("summary_") + d.id, [&d] { return new SummaryWindow(d, MainDatabase()); },
-                   QSize(1366, 768), [](QWidget* w) {
+                   QSize(1366, 768),
+                   [](QWidget* w) {
                        auto* window = static_cast<SummaryWindow*>(w);
                        if (window->yearBox()) {
                            window->yearBox()->setChecked(false);

@@ -4,7 +4,6 @@
 #include "shell/ui/BackupRestore.h"
 #include "shell/ui/TConfigParam_Form.h"
 
-
 namespace tarvex {
 
 void RegisterAdminCommands(CommandHost& host)
@@ -13,9 +12,8 @@ void RegisterAdminCommands(CommandHost& host)
                          [](CommandHost& h, const TParaPack&) { RunBackup(h.hostWindow()); });
     host.registerCommand(QStringLiteral("还原数据"), [](CommandHost& h, const TParaPack&) { RunRestore(h); });
     // New settings move the main connection: the dialog closes the record windows on it, on 确定 only.
-    host.registerCommand(QStringLiteral("配置参数"), [](CommandHost& h, const TParaPack&) {
-        RunParameterDialog(h.hostWindow(), h.mdiArea());
-    });
+    host.registerCommand(QStringLiteral("配置参数"),
+                         [](CommandHost& h, const TParaPack&) { RunParameterDialog(h.hostWindow(), h.mdiArea()); });
 }
 
 } // namespace tarvex

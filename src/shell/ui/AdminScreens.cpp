@@ -57,12 +57,15 @@ void RegisterAdminScreens()
     browser.name = QStringLiteral("server-browser");
     browser.make = [] {
         auto* w = new TNet_Form;
-        w->setListers([] { return QStringList{QStringLiteral("local"), QStringLiteral("lab.example")}; },
-                      [](const QString& domain) {
-                          return domain == QLatin1String("local")
-                                     ? QStringList{QStringLiteral("lab-server.local"), QStringLiteral("metrology-pc.local")}
-                                     : QStringList{QStringLiteral("db.lab.example")};
-                      });
+        w->setListers(
+            [] {
+                return QStringList{QStringLiteral("local"), QStringLiteral("lab.example")};
+            },
+            [](const QString& domain) {
+                return domain == QLatin1String("local")
+                           ? QStringList{QStringLiteral("lab-server.local"), QStringLiteral("metrology-pc.local")}
+                           : QStringList{QStringLiteral("db.lab.example")};
+            });
         return w;
     };
     browser.prepare = [](QWidget* w) {

@@ -299,7 +299,8 @@ void TConfigParam_Form::saveWakeDays()
     // Written to the database now in use only when typed here: another database keeps its own.
     const QSqlDatabase db = MainDatabase();
     QString error;
-    if (m_wakeDays->value() != m_shownWakeDays && !SaveWakeDays(db, instrumentWakeTable(), m_wakeDays->value(), &error)) {
+    if (m_wakeDays->value() != m_shownWakeDays &&
+        !SaveWakeDays(db, instrumentWakeTable(), m_wakeDays->value(), &error)) {
         WriteLog(error);
         ShowError(QStringLiteral("保存提醒周期失败！") + QLatin1Char('\n') + error);
     }

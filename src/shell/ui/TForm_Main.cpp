@@ -201,9 +201,8 @@ void TForm_Main::buildStatusBar()
     updateClock();
     m_noteTimer = new QTimer(this);
     m_noteTimer->setSingleShot(true);
-    connect(m_noteTimer, &QTimer::timeout, this, [this] {
-        m_panels[kNotePanel]->setText(m_connectionDown ? ReconnectingText() : QString());
-    });
+    connect(m_noteTimer, &QTimer::timeout, this,
+            [this] { m_panels[kNotePanel]->setText(m_connectionDown ? ReconnectingText() : QString()); });
     m_noteStyle = m_panels[kNotePanel]->styleSheet();
     connect(&ConnectionWatch::instance(), &ConnectionWatch::stateChanged, this, &TForm_Main::showConnectionState);
     showConnectionState(ConnectionWatch::instance().state());

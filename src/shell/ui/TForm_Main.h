@@ -77,7 +77,8 @@ protected:
     QMenu* createPopupMenu() override { return nullptr; }
 
 private:
-    struct Command {
+    struct Command
+    {
         const CommandDef* def;
         QAction* action;
         CommandOpener opener;

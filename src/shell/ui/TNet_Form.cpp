@@ -98,7 +98,8 @@ void TNet_Form::expandItem(QTreeWidgetItem* item)
     const int depth = level(item);
     if (!item || depth > 1 || item->childCount() > 0)
         return;
-    m_status->setText(depth == 0 ? QStringLiteral("正在列举域名...，请稍侯") : QStringLiteral("正在列举组名...，请稍侯"));
+    m_status->setText(depth == 0 ? QStringLiteral("正在列举域名...，请稍侯")
+                                 : QStringLiteral("正在列举组名...，请稍侯"));
     m_status->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList names = depth == 0 ? (m_domains ? m_domains() : QStringList())

@@ -116,7 +116,8 @@ TSys_Config_Form::TSys_Config_Form(QWidget* parent) : TBase_Dialog(parent), m_fi
     QPushButton* cancel2 = button(this, QStringLiteral("取　消"), "RzBt_Cancel2");
 
     m_pages = new QStackedWidget(this);
-    m_pages->addWidget(page(m_pages, "Page_Server", QStringLiteral("请选择服务器"), serverGroup, {m_refresh, next, cancel1}));
+    m_pages->addWidget(
+        page(m_pages, "Page_Server", QStringLiteral("请选择服务器"), serverGroup, {m_refresh, next, cancel1}));
     m_pages->addWidget(
         page(m_pages, "Page_Database", QStringLiteral("请选择数据库"), databaseGroup, {previous, ok, cancel2}));
 
@@ -301,9 +302,9 @@ void TSys_Config_Form::confirm()
     {
         WaitCursor wait;
         const QString trial = QStringLiteral("tarvex_wizard_trial");
-        reached = OpenDatabase(target, trial, &error) &&
-                  PrepareSchema(QSqlDatabase::database(trial, false), true, &error, nullptr, nullptr,
-                                NewDatabaseRights::AdminHoldsAll);
+        reached =
+            OpenDatabase(target, trial, &error) && PrepareSchema(QSqlDatabase::database(trial, false), true, &error,
+                                                                 nullptr, nullptr, NewDatabaseRights::AdminHoldsAll);
         CloseDatabase(trial);
     }
     if (!reached) {

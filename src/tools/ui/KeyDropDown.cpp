@@ -25,7 +25,8 @@ KeyDropDown::KeyDropDown(QComboBox* combo, QSqlDatabase db, const QString& table
 void KeyDropDown::reload()
 {
     // Names of the program's own descriptors, never typed text.
-    QSqlQuery q = Exec(m_db, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(m_keyColumn, m_nameColumn, m_table));
+    QSqlQuery q =
+        Exec(m_db, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(m_keyColumn, m_nameColumn, m_table));
     if (q.lastError().isValid()) {
         WriteLog(q.lastError().text());
         return;

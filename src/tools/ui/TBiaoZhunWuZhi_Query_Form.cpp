@@ -258,7 +258,8 @@ SpreadsheetExport TBiaoZhunWuZhi_Query_Form::exportList()
         ShowError(EngineErrorText(rows.lastError()));
         return {};
     }
-    const SheetSettings sheet = ToolQuerySheet(countText(), CurrentSession().CurrentAccount, QDateTime::currentDateTime());
+    const SheetSettings sheet =
+        ToolQuerySheet(countText(), CurrentSession().CurrentAccount, QDateTime::currentDateTime());
     return ExportToSpreadsheet(this, sheet, QueryRowSource(&rows, ToolQueryColumns()), m_list->count());
 }
 

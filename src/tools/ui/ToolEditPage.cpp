@@ -3,10 +3,10 @@
 #include "basicdata/Pickers.h"
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/ui/FieldBinder.h"
-#include "foundation/ui/ReadOnlyField.h"
 #include "foundation/ui/NameDropDown.h"
 #include "foundation/ui/NullableDateEdit.h"
 #include "foundation/ui/NumberBinder.h"
+#include "foundation/ui/ReadOnlyField.h"
 #include "tools/ui/KeyDropDown.h"
 
 #include <QCheckBox>
@@ -164,7 +164,8 @@ void ToolEditPage::build()
                 h->addWidget(combo, 1);
                 h->addWidget(button);
                 m_pickers << button;
-                connect(button, &QToolButton::clicked, this, namePicker ? &ToolEditPage::pickName : &ToolEditPage::pickUnit);
+                connect(button, &QToolButton::clicked, this,
+                        namePicker ? &ToolEditPage::pickName : &ToolEditPage::pickUnit);
                 box = holder;
             }
             break;

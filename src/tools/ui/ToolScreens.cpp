@@ -29,15 +29,13 @@ void RegisterToolScreens()
     const QSize small(1366, 768);
     AddScreen({QStringLiteral("tools_ledger"), loggedIn<TForm_StandardGoodsCurtain>, size, {}});
     AddScreen({QStringLiteral("tools_ledger_1366"), loggedIn<TForm_StandardGoodsCurtain>, small, {}});
-    AddScreen({QStringLiteral("tools_ledger_list"), loggedIn<TForm_StandardGoodsCurtain>, size,
-               [](QWidget* w) {
+    AddScreen({QStringLiteral("tools_ledger_list"), loggedIn<TForm_StandardGoodsCurtain>, size, [](QWidget* w) {
                    auto* form = static_cast<TForm_StandardGoodsCurtain*>(w);
                    form->pages()->setCurrentIndex(1);
                    form->sortBy(QStringLiteral("JianDingRiQi"));
                }});
-    AddScreen({QStringLiteral("fixtures_ledger"), loggedIn<TTaiZhang_JiaJu_Form>, size, [](QWidget* w) {
-                   static_cast<TForm_StandardGoodsCurtain*>(w)->pages()->setCurrentIndex(1);
-               }});
+    AddScreen({QStringLiteral("fixtures_ledger"), loggedIn<TTaiZhang_JiaJu_Form>, size,
+               [](QWidget* w) { static_cast<TForm_StandardGoodsCurtain*>(w)->pages()->setCurrentIndex(1); }});
     AddScreen({QStringLiteral("tools_query"), [] { return new TBiaoZhunWuZhi_Query_Form; }, size, {}});
     // Lent tools only.
     AddScreen({QStringLiteral("tools_query_state"), [] { return new TBiaoZhunWuZhi_Query_Form; }, small,
