@@ -1,3 +1,4 @@
+#include "EngineFixtures.h"
 #include "TestDatabase.h"
 
 #include "cli/Cli.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 using namespace tarvex;
+using tarvex::test::addInstrument;
 
 // The embedded file stays saved while the program shows file dialogs on its
 // folder and other programs open and close it: each save is on disk, for the
@@ -39,17 +41,6 @@ void dropLocksAndLetTheLogGo(const QString& path)
     p.start(QStandardPaths::findExecutable(QStringLiteral("sqlite3")),
             {path, QStringLiteral("SELECT count(*) FROM sqlite_master;")});
     p.waitForFinished(30000);
-}
-
-bool addInstrument(const QSqlDatabase& db, int id, QString* error = nullptr)
-{
-    return ExecOk(db,
-                  QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, JianDingZhouQi) "
-                                 "VALUES (:id, :code, :name, 12)"),
-                  {{QStringLiteral(":id"), id},
-                   {QStringLiteral(":code"), QStringLiteral("YQ-%1").arg(id)},
-                   {QStringLiteral(":name"), QStringLiteral("全站仪")}},
-                  error);
 }
 
 // Another program on the file: SQLite's own shell, which folds the log into

@@ -1,3 +1,4 @@
+#include "EngineFixtures.h"
 #include "TestDatabase.h"
 
 #include "foundation/AppPaths.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace tarvex;
+using tarvex::test::addInstrument;
 using tarvex::test::TestEngine;
 
 namespace {
@@ -19,17 +21,6 @@ namespace {
 QString pragma(const QSqlDatabase& db, const QString& name)
 {
     return ScalarValue(db, QStringLiteral("PRAGMA ") + name).toString().toLower();
-}
-
-bool addInstrument(const QSqlDatabase& db, int id, QString* error)
-{
-    return ExecOk(db,
-                  QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, JianDingZhouQi) "
-                                 "VALUES (:id, :code, :name, 12)"),
-                  {{QStringLiteral(":id"), id},
-                   {QStringLiteral(":code"), QStringLiteral("YQ-%1").arg(id)},
-                   {QStringLiteral(":name"), QStringLiteral("全站仪")}},
-                  error);
 }
 
 int instruments(const QSqlDatabase& db)
