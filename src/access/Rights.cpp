@@ -2,7 +2,7 @@
 
 #include "access/Accounts.h"
 #include "access/Session.h"
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 #include "basicdata/ui/NameDictionaryCommands.h"
 #include "certificates/ui/CertificateCommands.h"
 #include "documents/ui/DocumentCommands.h"
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 #include "ledger/ui/LedgerCommands.h"
 #include "ledger/ui/QueryCommands.h"
 #include "movements/ui/MovementCommands.h"

@@ -1,7 +1,7 @@
 // Times the instrument ledger's operations on a large database:
 //   tarvex-bench --sqlite PATH | --pg CONNINFO [--generate N [--force]] [--runs R]
 #include "bench/BenchProgram.h"
-#include "foundation/LocalTimeZone.h"
+#include "foundation/base/LocalTimeZone.h"
 
 #include <QCoreApplication>
 

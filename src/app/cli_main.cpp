@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
-#include "foundation/LocalTimeZone.h"
-#include "foundation/PartialFiles.h"
+#include "foundation/base/LocalTimeZone.h"
+#include "foundation/sheets/PartialFiles.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -8,8 +8,8 @@
 //
 // Exit status: 0 all written, 1 the workbook was refused (an error frame says
 // why), 2 bad arguments, 3 out of memory.
-#include "foundation/SheetFrames.h"
-#include "foundation/XlsReader.h"
+#include "foundation/sheets/SheetFrames.h"
+#include "foundation/sheets/XlsReader.h"
 
 #include <QFile>
 #include <QLocale>

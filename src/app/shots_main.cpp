@@ -1,7 +1,7 @@
 // Renders every window to a PNG file on a demo database, offscreen:
 //   QT_QPA_PLATFORM=offscreen tarvex-shots [OUTPUT_FOLDER] [NAME_FILTER]
 #include "app/Screens.h"
-#include "foundation/LocalTimeZone.h"
+#include "foundation/base/LocalTimeZone.h"
 #include "shell/ui/Startup.h"
 
 #include <QApplication>

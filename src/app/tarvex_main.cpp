@@ -1,7 +1,7 @@
 #include "app/CommandOpeners.h"
-#include "foundation/DatabaseFiles.h"
-#include "foundation/LocalTimeZone.h"
-#include "foundation/PartialFiles.h"
+#include "foundation/base/LocalTimeZone.h"
+#include "foundation/database/DatabaseFiles.h"
+#include "foundation/sheets/PartialFiles.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/TForm_Main.h"
 

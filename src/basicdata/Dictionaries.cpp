@@ -1,6 +1,6 @@
 #include "basicdata/Dictionaries.h"
 
-#include "foundation/Privileges.h"
+#include "foundation/base/Privileges.h"
 
 namespace tarvex {
 

@@ -1,6 +1,6 @@
 #include "basicdata/DictionaryRules.h"
 
-#include "foundation/DataEvents.h"
+#include "foundation/records/DataEvents.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 #include "basicdata/NameDictionary.h"
 
 #include "basicdata/DictionaryRules.h"
-#include "foundation/DataEvents.h"
+#include "foundation/records/DataEvents.h"
 
 #include <QScopeGuard>
 

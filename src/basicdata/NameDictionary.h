@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/RecordSet.h"
+#include "foundation/records/RecordSet.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basicdata/Pickers.h"
-#include "foundation/RecordSet.h"
+#include "foundation/records/RecordSet.h"
 
 namespace tarvex {
 

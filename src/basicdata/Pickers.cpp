@@ -1,9 +1,9 @@
 #include "basicdata/Pickers.h"
 
-#include "foundation/DataEvents.h"
-#include "foundation/InputRules.h"
-#include "foundation/SchemaModel.h"
-#include "foundation/UniqueValues.h"
+#include "foundation/records/DataEvents.h"
+#include "foundation/records/InputRules.h"
+#include "foundation/schema/SchemaModel.h"
+#include "foundation/schema/UniqueValues.h"
 
 namespace tarvex {
 

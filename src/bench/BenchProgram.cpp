@@ -7,7 +7,7 @@
 #include "bench/QueryBench.h"
 #include "bench/SummaryBench.h"
 #include "demo/DemoData.h"
-#include "foundation/Schema.h"
+#include "foundation/schema/Schema.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "bench/BenchTiming.h"
 
-#include "foundation/Database.h"
-#include "foundation/Spreadsheet.h"
+#include "foundation/database/Database.h"
+#include "foundation/sheets/Spreadsheet.h"
 
 #include <QAbstractItemModel>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "bench/ClientsBench.h"
 
-#include "foundation/RecordSet.h"
+#include "foundation/records/RecordSet.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
 

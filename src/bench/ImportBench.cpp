@@ -1,7 +1,7 @@
 #include "bench/ImportBench.h"
 
-#include "foundation/Database.h"
-#include "foundation/Spreadsheet.h"
+#include "foundation/database/Database.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "ledger/InstrumentImport.h"
 #include "ledger/InstrumentQuery.h"
 

@@ -1,7 +1,7 @@
 #include "bench/MemoryBench.h"
 
 #include "documents/CatalogTree.h"
-#include "foundation/RecordSet.h"
+#include "foundation/records/RecordSet.h"
 #include "ledger/InstrumentQuery.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"

@@ -3,7 +3,7 @@
 #include "bench/MemoryBench.h"
 #include "bench/StartupBench.h"
 
-#include "foundation/Spreadsheet.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "ledger/InstrumentQuery.h"
 #include "reminders/ReminderChecks.h"
 #include "reminders/ReminderQueries.h"

@@ -1,7 +1,7 @@
 #include "bench/StartupBench.h"
 
-#include "foundation/Database.h"
-#include "foundation/Schema.h"
+#include "foundation/database/Database.h"
+#include "foundation/schema/Schema.h"
 #include "shell/CommandTable.h"
 #include "shell/LoginService.h"
 #include "shell/UiConfigStore.h"

@@ -1,7 +1,7 @@
 #include "bench/SummaryBench.h"
 
-#include "foundation/RecordSet.h"
-#include "foundation/Spreadsheet.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "reports/DepreciationList.h"
 #include "reports/SummaryDescriptors.h"
 #include "reports/SummaryQuery.h"

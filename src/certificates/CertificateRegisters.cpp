@@ -1,6 +1,6 @@
 #include "certificates/CertificateRegisters.h"
 
-#include "foundation/RegisterColumns.h"
+#include "foundation/records/RegisterColumns.h"
 
 namespace tarvex {
 

@@ -2,8 +2,8 @@
 
 #include "documents/CatalogPacks.h"
 #include "documents/StoredFiles.h"
-#include "foundation/RecordSet.h"
-#include "foundation/RegisterSet.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/records/RegisterSet.h"
 
 #include <QList>
 #include <QString>

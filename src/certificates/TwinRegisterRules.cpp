@@ -1,9 +1,9 @@
 #include "certificates/TwinRegisterRules.h"
 
-#include "foundation/EngineRefusal.h"
-#include "foundation/Log.h"
-#include "foundation/NextNumber.h"
-#include "foundation/UniqueValues.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/EngineRefusal.h"
+#include "foundation/database/NextNumber.h"
+#include "foundation/schema/UniqueValues.h"
 
 #include <QSqlRecord>
 

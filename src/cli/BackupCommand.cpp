@@ -2,9 +2,9 @@
 
 #include "cli/CliAccount.h"
 #include "cli/CliOptions.h"
-#include "foundation/ConnectionSettings.h"
-#include "foundation/DatabaseBackup.h"
-#include "foundation/Privileges.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/database/DatabaseBackup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Command.h"
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 namespace tarvex {
 

@@ -1,12 +1,12 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/CliOptions.h"
-#include "foundation/ConnectionSettings.h"
-#include "foundation/DatabaseFiles.h"
-#include "foundation/DueDates.h"
-#include "foundation/EngineRefusal.h"
-#include "foundation/IniFile.h"
-#include "foundation/Schema.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/IniFile.h"
+#include "foundation/database/DatabaseFiles.h"
+#include "foundation/database/EngineRefusal.h"
+#include "foundation/schema/DueDates.h"
+#include "foundation/schema/Schema.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

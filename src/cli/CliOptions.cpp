@@ -1,7 +1,7 @@
 #include "cli/CliOptions.h"
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Schema.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/schema/Schema.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "cli/Command.h"
 
 #include "cli/CliOptions.h"
-#include "foundation/Reconnect.h"
+#include "foundation/database/Reconnect.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 #include "cli/ConfigCommand.h"
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/IniFile.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/IniFile.h"
 
 #include <QFileInfo>
 

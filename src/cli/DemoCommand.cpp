@@ -2,8 +2,8 @@
 
 #include "cli/CliOptions.h"
 #include "demo/DemoData.h"
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Schema.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/schema/Schema.h"
 
 #include <QElapsedTimer>
 

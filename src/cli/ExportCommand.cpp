@@ -2,9 +2,9 @@
 
 #include "cli/CliOptions.h"
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Database.h"
-#include "foundation/Schema.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/database/Database.h"
+#include "foundation/schema/Schema.h"
 #include "ledger/InstrumentQuery.h"
 
 #include <QCommandLineParser>

@@ -3,10 +3,10 @@
 #include "cli/CliAccount.h"
 #include "cli/CliOptions.h"
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Database.h"
-#include "foundation/Privileges.h"
-#include "foundation/Schema.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/database/Database.h"
+#include "foundation/schema/Schema.h"
 #include "ledger/InstrumentImport.h"
 
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "cli/BackupCommand.h"
 #include "cli/CliAccount.h"
 #include "cli/CliOptions.h"
-#include "foundation/DatabaseBackup.h"
-#include "foundation/Privileges.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/database/DatabaseBackup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "cli/UpgradeCommand.h"
 
 #include "cli/CliOptions.h"
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Schema.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/schema/Schema.h"
 
 namespace tarvex {
 

@@ -1,6 +1,6 @@
 #include "demo/BatchInsert.h"
 
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 #include <QLocale>
 #include <algorithm>

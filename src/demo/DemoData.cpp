@@ -1,8 +1,8 @@
 #include "demo/DemoData.h"
 
 #include "demo/DemoGenerator.h"
-#include "foundation/DueDates.h"
-#include "foundation/Privileges.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/schema/DueDates.h"
 
 #include <QSet>
 

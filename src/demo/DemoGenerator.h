@@ -4,7 +4,7 @@
 #include "demo/BatchInsert.h"
 #include "demo/DemoCatalog.h"
 #include "demo/DemoData.h"
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 #include <QHash>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 #include "documents/CatalogTree.h"
 
-#include "foundation/InputRules.h"
-#include "foundation/Log.h"
-#include "foundation/NextNumber.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/NextNumber.h"
+#include "foundation/records/InputRules.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "documents/StoredFiles.h"
 
-#include "foundation/Database.h"
-#include "foundation/EngineRefusal.h"
-#include "foundation/FileUtils.h"
-#include "foundation/InputRules.h"
-#include "foundation/NextNumber.h"
-#include "foundation/OpenDatabaseFiles.h"
+#include "foundation/base/FileUtils.h"
+#include "foundation/database/Database.h"
+#include "foundation/database/EngineRefusal.h"
+#include "foundation/database/NextNumber.h"
+#include "foundation/database/OpenDatabaseFiles.h"
+#include "foundation/records/InputRules.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ledger/ImportRules.h"
 
-#include "foundation/SchemaModel.h"
+#include "foundation/schema/SchemaModel.h"
 #include "ledger/InstrumentRules.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/InputRules.h"
-#include "foundation/WorkbookCell.h"
+#include "foundation/records/InputRules.h"
+#include "foundation/sheets/WorkbookCell.h"
 
 #include <QDateTime>
 #include <QList>

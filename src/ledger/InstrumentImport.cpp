@@ -1,13 +1,13 @@
 #include "ledger/InstrumentImport.h"
 
 #include "access/Session.h"
-#include "foundation/Database.h"
-#include "foundation/EngineRefusal.h"
-#include "foundation/Log.h"
-#include "foundation/NextNumber.h"
-#include "foundation/Spreadsheet.h"
-#include "foundation/UniqueValues.h"
-#include "foundation/WorkbookRows.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Database.h"
+#include "foundation/database/EngineRefusal.h"
+#include "foundation/database/NextNumber.h"
+#include "foundation/schema/UniqueValues.h"
+#include "foundation/sheets/Spreadsheet.h"
+#include "foundation/sheets/WorkbookRows.h"
 #include "ledger/InstrumentRules.h"
 
 #include <QHash>

@@ -2,8 +2,8 @@
 
 #include "documents/CatalogPacks.h"
 #include "documents/CatalogTree.h"
-#include "foundation/DateRange.h"
-#include "foundation/SchemaModel.h"
+#include "foundation/base/DateRange.h"
+#include "foundation/schema/SchemaModel.h"
 
 #include <cmath>
 

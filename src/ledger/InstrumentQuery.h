@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Spreadsheet.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "ledger/LedgerStore.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "ledger/InstrumentRules.h"
 
 #include "access/Session.h"
-#include "foundation/SchemaModel.h"
+#include "foundation/schema/SchemaModel.h"
 
 #include <QLocale>
 

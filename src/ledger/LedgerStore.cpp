@@ -1,6 +1,6 @@
 #include "ledger/LedgerStore.h"
 
-#include "foundation/SchemaModel.h"
+#include "foundation/schema/SchemaModel.h"
 #include "ledger/Registers.h"
 
 namespace tarvex {

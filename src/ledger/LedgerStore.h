@@ -1,8 +1,8 @@
 #pragma once
 
 #include "documents/CatalogTree.h"
-#include "foundation/RecordSet.h"
-#include "foundation/SortMarks.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/records/SortMarks.h"
 
 #include <QSet>
 #include <optional>

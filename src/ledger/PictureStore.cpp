@@ -1,8 +1,8 @@
 #include "ledger/PictureStore.h"
 
 #include "documents/StoredFiles.h"
-#include "foundation/Database.h"
-#include "foundation/OpenDatabaseFiles.h"
+#include "foundation/database/Database.h"
+#include "foundation/database/OpenDatabaseFiles.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ledger/Registers.h"
 
-#include "foundation/RegisterColumns.h"
+#include "foundation/records/RegisterColumns.h"
 
 #include <algorithm>
 

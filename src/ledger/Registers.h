@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/RegisterList.h"
-#include "foundation/RegisterSet.h"
+#include "foundation/records/RegisterList.h"
+#include "foundation/records/RegisterSet.h"
 
 #include <QList>
 #include <vector>

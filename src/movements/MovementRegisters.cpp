@@ -1,6 +1,6 @@
 #include "movements/MovementRegisters.h"
 
-#include "foundation/RegisterColumns.h"
+#include "foundation/records/RegisterColumns.h"
 
 namespace tarvex {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/RegisterSet.h"
+#include "foundation/records/RegisterSet.h"
 
 namespace tarvex {
 

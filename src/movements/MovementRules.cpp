@@ -1,6 +1,6 @@
 #include "movements/MovementRules.h"
 
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 namespace tarvex {
 

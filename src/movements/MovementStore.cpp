@@ -1,7 +1,7 @@
 #include "movements/MovementStore.h"
 
-#include "foundation/EngineRefusal.h"
-#include "foundation/Log.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/EngineRefusal.h"
 #include "movements/MovementRules.h"
 
 namespace tarvex {

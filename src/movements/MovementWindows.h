@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/RecordSet.h"
-#include "foundation/RegisterSet.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/records/RegisterSet.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "reminders/ReminderChecks.h"
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Database.h"
-#include "foundation/Log.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Database.h"
 #include "reminders/ReminderQueries.h"
 
 namespace tarvex {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Database.h"
-#include "foundation/RecordSet.h"
-#include "foundation/SortMarks.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/database/Database.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/records/SortMarks.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "reports/Depreciation.h"
 
-#include "foundation/TextUtils.h"
+#include "foundation/base/TextUtils.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "reports/DepreciationList.h"
 
-#include "foundation/RecordSet.h"
-#include "foundation/TextUtils.h"
+#include "foundation/base/TextUtils.h"
+#include "foundation/records/RecordSet.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "reports/SummaryQuery.h"
 
-#include "foundation/DateRange.h"
+#include "foundation/base/DateRange.h"
 
 #include <QSqlRecord>
 #include <algorithm>

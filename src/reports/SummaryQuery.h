@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Database.h"
-#include "foundation/Spreadsheet.h"
+#include "foundation/database/Database.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "reports/SummaryDescriptor.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "reports/UsagePeriods.h"
 
-#include "foundation/DateRange.h"
+#include "foundation/base/DateRange.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "shell/CommandTable.h"
 
 #include "access/Rights.h"
-#include "foundation/Privileges.h"
+#include "foundation/base/Privileges.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "shell/LoginService.h"
 
 #include "access/Accounts.h"
-#include "foundation/Log.h"
+#include "foundation/base/Log.h"
 #include "shell/Passwords.h"
 
 namespace tarvex {

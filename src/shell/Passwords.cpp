@@ -1,6 +1,6 @@
 #include "shell/Passwords.h"
 
-#include "foundation/Cipher.h"
+#include "foundation/base/Cipher.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
 #include "shell/RightsTree.h"
 
-#include "foundation/NextNumber.h"
+#include "foundation/database/NextNumber.h"
 
 #include <QSet>
 #include <atomic>

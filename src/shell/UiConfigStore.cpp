@@ -1,8 +1,8 @@
 #include "shell/UiConfigStore.h"
 
-#include "foundation/Database.h"
-#include "foundation/InputRules.h"
-#include "foundation/NextNumber.h"
+#include "foundation/database/Database.h"
+#include "foundation/database/NextNumber.h"
+#include "foundation/records/InputRules.h"
 
 #include <QBuffer>
 #include <QImage>

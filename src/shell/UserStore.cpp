@@ -1,8 +1,8 @@
 #include "shell/UserStore.h"
 
 #include "access/Accounts.h"
-#include "foundation/NextNumber.h"
-#include "foundation/UniqueValues.h"
+#include "foundation/database/NextNumber.h"
+#include "foundation/schema/UniqueValues.h"
 #include "shell/Passwords.h"
 
 namespace tarvex {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/RecordSet.h"
-#include "foundation/SortMarks.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/records/SortMarks.h"
 
 namespace tarvex {
 

@@ -1,6 +1,6 @@
 #include "tools/ToolQuery.h"
 
-#include "foundation/DateRange.h"
+#include "foundation/base/DateRange.h"
 
 namespace tarvex {
 

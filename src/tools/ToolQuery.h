@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Spreadsheet.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "ledger/InstrumentQuery.h"
 #include "tools/ToolKinds.h"
 #include "tools/ToolListModel.h"

@@ -1,6 +1,6 @@
 #include "tools/ToolRegisters.h"
 
-#include "foundation/RegisterColumns.h"
+#include "foundation/records/RegisterColumns.h"
 
 namespace tarvex {
 

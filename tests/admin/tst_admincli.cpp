@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 
 #include "cli/Cli.h"
-#include "foundation/Schema.h"
+#include "foundation/schema/Schema.h"
 
 #include <QDir>
 #include <QFile>

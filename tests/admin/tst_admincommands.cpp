@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
 #include "access/Session.h"
-#include "foundation/DatabaseBackup.h"
-#include "foundation/ui/DialogHook.h"
+#include "foundation/database/DatabaseBackup.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "shell/ui/BackupRestore.h"
 #include "shell/ui/TForm_Main.h"
 

@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
-#include "foundation/BackupContents.h"
-#include "foundation/DatabaseBackup.h"
-#include "foundation/Schema.h"
+#include "foundation/database/BackupContents.h"
+#include "foundation/database/DatabaseBackup.h"
+#include "foundation/schema/Schema.h"
 
 #include <QDir>
 #include <QFile>

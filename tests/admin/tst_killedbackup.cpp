@@ -1,7 +1,7 @@
 #include "CliRun.h"
 #include "TestDatabase.h"
 
-#include "foundation/DatabaseBackup.h"
+#include "foundation/database/DatabaseBackup.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
-#include "foundation/ServerDiscovery.h"
-#include "foundation/ServerSetup.h"
-#include "foundation/ui/DialogHook.h"
+#include "foundation/database/ServerDiscovery.h"
+#include "foundation/database/ServerSetup.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "shell/ui/TNet_Form.h"
 
 #include <QDir>

@@ -4,12 +4,12 @@
 #include "documents/CatalogPacks.h"
 #include "documents/CatalogTree.h"
 #include "documents/StoredFiles.h"
-#include "foundation/EngineRefusal.h"
-#include "foundation/InputRules.h"
-#include "foundation/PartialFiles.h"
-#include "foundation/RecordSetChecks.h"
-#include "foundation/Schema.h"
-#include "foundation/Spreadsheet.h"
+#include "foundation/database/EngineRefusal.h"
+#include "foundation/records/InputRules.h"
+#include "foundation/records/RecordSetChecks.h"
+#include "foundation/schema/Schema.h"
+#include "foundation/sheets/PartialFiles.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "shell/UiConfigStore.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "TestDatabase.h"
 
-#include "foundation/InputRules.h"
-#include "foundation/RecordSet.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/FieldBinder.h"
-#include "foundation/ui/LengthLimit.h"
+#include "foundation/records/InputRules.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/ui/fields/FieldBinder.h"
+#include "foundation/ui/fields/LengthLimit.h"
+#include "foundation/ui/grids/DataGrid.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
 #include "basicdata/DictionaryRules.h"
-#include "foundation/DataEvents.h"
-#include "foundation/SchemaModel.h"
+#include "foundation/records/DataEvents.h"
+#include "foundation/schema/SchemaModel.h"
 #include "shell/CommandTable.h"
 
 #include <QtTest>

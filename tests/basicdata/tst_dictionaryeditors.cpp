@@ -4,10 +4,10 @@
 
 #include "basicdata/ui/BasicDataCommands.h"
 #include "basicdata/ui/DictionaryForms.h"
-#include "foundation/DataEvents.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/LengthLimit.h"
+#include "foundation/records/DataEvents.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/fields/LengthLimit.h"
+#include "foundation/ui/grids/DataGrid.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "certificates/TwinRegisterRules.h"
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 #include <QtTest>
 

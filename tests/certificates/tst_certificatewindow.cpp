@@ -8,8 +8,8 @@
 #include "certificates/ui/TTaiZhang_ZhengShuManage_Form.h"
 #include "documents/ui/CatalogTreeView.h"
 #include "documents/ui/StoredFileList.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/NullableDateEdit.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/fields/NullableDateEdit.h"
 
 #include <QApplication>
 #include <QLabel>

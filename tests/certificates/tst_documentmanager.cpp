@@ -7,9 +7,9 @@
 #include "documents/ui/StoredFileList.h"
 #include "documents/ui/TAdd_FileManage_Form.h"
 #include "documents/ui/TSys_FileManage_Form.h"
-#include "foundation/Database.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 
 #include <QDir>
 #include <QLineEdit>

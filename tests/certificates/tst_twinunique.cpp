@@ -2,8 +2,8 @@
 #include "TestDatabase.h"
 #include "TwinFixtures.h"
 
-#include "foundation/Schema.h"
-#include "foundation/UniqueValues.h"
+#include "foundation/schema/Schema.h"
+#include "foundation/schema/UniqueValues.h"
 
 #include <QMutex>
 #include <QThread>

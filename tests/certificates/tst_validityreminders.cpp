@@ -11,9 +11,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Database.h"
-#include "foundation/ui/DialogHook.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "reminders/ReminderChecks.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_BiaoZhunWakenCheck_Form.h"

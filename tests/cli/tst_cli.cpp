@@ -4,11 +4,11 @@
 #include "access/Rights.h"
 #include "cli/Cli.h"
 #include "demo/DemoData.h"
-#include "foundation/Cipher.h"
-#include "foundation/ConnectionSettings.h"
-#include "foundation/IniFile.h"
-#include "foundation/Privileges.h"
-#include "foundation/Schema.h"
+#include "foundation/base/Cipher.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/IniFile.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/schema/Schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "TestDatabase.h"
 
 #include "access/Rights.h"
-#include "foundation/Cipher.h"
-#include "foundation/Privileges.h"
+#include "foundation/base/Cipher.h"
+#include "foundation/base/Privileges.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "certificates/TwinRegister.h"
 #include "documents/CatalogPacks.h"
 #include "documents/StoredFiles.h"
-#include "foundation/UniqueValues.h"
+#include "foundation/schema/UniqueValues.h"
 #include "ledger/ImportRules.h"
 #include "ledger/InstrumentQuery.h"
 #include "ledger/InstrumentRules.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/CatalogPacks.h"
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 #include <QSqlQuery>
 #include <QString>

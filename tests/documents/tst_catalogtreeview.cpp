@@ -2,8 +2,8 @@
 #include "TestDatabase.h"
 
 #include "documents/ui/CatalogTreeView.h"
-#include "foundation/DataEvents.h"
-#include "foundation/ui/DialogHook.h"
+#include "foundation/records/DataEvents.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "foundation/DueDates.h"
-#include "foundation/Schema.h"
+#include "foundation/schema/DueDates.h"
+#include "foundation/schema/Schema.h"
 #include "reminders/ReminderQueries.h"
 
 #include <QtTest>

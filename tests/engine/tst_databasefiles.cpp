@@ -2,13 +2,13 @@
 #include "TestDatabase.h"
 
 #include "cli/Cli.h"
-#include "foundation/AppPaths.h"
-#include "foundation/DatabaseBackup.h"
-#include "foundation/DatabaseFiles.h"
-#include "foundation/Log.h"
-#include "foundation/WorkbookRows.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/FileDialogs.h"
+#include "foundation/base/AppPaths.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/DatabaseBackup.h"
+#include "foundation/database/DatabaseFiles.h"
+#include "foundation/sheets/WorkbookRows.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/dialogs/FileDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
 #include "EngineFixtures.h"
 #include "TestDatabase.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/DatabaseBackup.h"
-#include "foundation/Log.h"
+#include "foundation/base/AppPaths.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/DatabaseBackup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "foundation/LocalTimeZone.h"
-#include "foundation/RecordSet.h"
+#include "foundation/base/LocalTimeZone.h"
+#include "foundation/records/RecordSet.h"
 
 #include <QFileInfo>
 #include <QTimeZone>

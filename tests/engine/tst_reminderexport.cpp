@@ -2,10 +2,10 @@
 #include "TestDatabase.h"
 
 #include "access/Session.h"
-#include "foundation/XlsxReader.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/SpreadsheetExport.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/sheets/XlsxReader.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/grids/SpreadsheetExport.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"
 

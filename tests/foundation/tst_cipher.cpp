@@ -1,4 +1,4 @@
-#include "foundation/Cipher.h"
+#include "foundation/base/Cipher.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 #include "TestDatabase.h"
 
 #include "access/Rights.h"
-#include "foundation/Cipher.h"
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Privileges.h"
-#include "foundation/Schema.h"
+#include "foundation/base/Cipher.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/schema/Schema.h"
 
 #include <QDir>
 #include <QFile>

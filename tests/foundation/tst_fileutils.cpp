@@ -1,4 +1,4 @@
-#include "foundation/FileUtils.h"
+#include "foundation/base/FileUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "foundation/Log.h"
+#include "foundation/base/Log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "foundation/NextNumber.h"
+#include "foundation/database/NextNumber.h"
 
 #include <QtTest>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "foundation/Privileges.h"
-#include "foundation/Schema.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/schema/Schema.h"
 
 #include <QtTest>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "foundation/AppPaths.h"
-#include "foundation/Cipher.h"
-#include "foundation/ConnectionSettings.h"
-#include "foundation/IniFile.h"
+#include "foundation/base/AppPaths.h"
+#include "foundation/base/Cipher.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/IniFile.h"
 
 #include <QDir>
 #include <QFile>

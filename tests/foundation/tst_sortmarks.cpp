@@ -1,4 +1,4 @@
-#include "foundation/SortMarks.h"
+#include "foundation/records/SortMarks.h"
 
 #include <QTest>
 

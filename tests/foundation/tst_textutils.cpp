@@ -1,4 +1,4 @@
-#include "foundation/TextUtils.h"
+#include "foundation/base/TextUtils.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/SheetFrames.h"
+#include "foundation/sheets/SheetFrames.h"
 
 namespace tarvex::test {
 

@@ -5,21 +5,21 @@ set(TARVEX_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(tarvex_fuzz_targets root sheetreader)
     set(readers
-        ${root}/src/foundation/AppPaths.cpp
-        ${root}/src/foundation/FileUtils.cpp
-        ${root}/src/foundation/Log.cpp
-        ${root}/src/foundation/OpenDatabaseFiles.cpp
-        ${root}/src/foundation/SheetColumnNames.cpp
-        ${root}/src/foundation/SheetFrames.cpp
-        ${root}/src/foundation/WorkbookRows.cpp
-        ${root}/src/foundation/XlsReader.cpp
-        ${root}/src/foundation/XlsxReader.cpp)
+        ${root}/src/foundation/base/AppPaths.cpp
+        ${root}/src/foundation/base/FileUtils.cpp
+        ${root}/src/foundation/base/Log.cpp
+        ${root}/src/foundation/database/OpenDatabaseFiles.cpp
+        ${root}/src/foundation/sheets/SheetColumnNames.cpp
+        ${root}/src/foundation/sheets/SheetFrames.cpp
+        ${root}/src/foundation/sheets/WorkbookRows.cpp
+        ${root}/src/foundation/sheets/XlsReader.cpp
+        ${root}/src/foundation/sheets/XlsxReader.cpp)
     set(flags -fsanitize=fuzzer,address -fno-omit-frame-pointer)
     add_executable(fuzz_workbook ${TARVEX_FUZZ_DIR}/fuzz_workbook.cpp ${readers})
     target_link_libraries(fuzz_workbook PRIVATE Qt6::Core PkgConfig::LIBZIP)
     target_compile_definitions(fuzz_workbook PRIVATE TARVEX_SHEETREADER_PATH="${sheetreader}")
     add_executable(fuzz_sheetframes ${TARVEX_FUZZ_DIR}/fuzz_sheetframes.cpp
-                                    ${root}/src/foundation/SheetFrames.cpp)
+                                    ${root}/src/foundation/sheets/SheetFrames.cpp)
     target_link_libraries(fuzz_sheetframes PRIVATE Qt6::Core)
     foreach(t fuzz_workbook fuzz_sheetframes)
         target_include_directories(${t} PRIVATE ${root}/src ${TARVEX_FUZZ_DIR})

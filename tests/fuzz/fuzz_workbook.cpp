@@ -1,8 +1,8 @@
 // libFuzzer target: a workbook as the import reads it (.xlsx streamed by our
 // reader, .xls through the reader process) and an .xlsx read whole. Whatever
 // the bytes, reading ends with rows or a refusal, never a fault or a leak.
-#include "foundation/WorkbookRows.h"
-#include "foundation/XlsxReader.h"
+#include "foundation/sheets/WorkbookRows.h"
+#include "foundation/sheets/XlsxReader.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,8 +4,8 @@
 // "ok-" files must read, "bad-" files must be refused, others only must not crash.
 #include "FrameOutcome.h"
 
-#include "foundation/WorkbookRows.h"
-#include "foundation/XlsxReader.h"
+#include "foundation/sheets/WorkbookRows.h"
+#include "foundation/sheets/XlsxReader.h"
 
 #include <QDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Stands in for tarvex-sheetreader and misbehaves as TARVEX_FAKE_SHEETREADER
 // says, so that the tests see what the program does with a reader that fails.
-#include "foundation/SheetFrames.h"
+#include "foundation/sheets/SheetFrames.h"
 
 #include <QByteArray>
 #include <QThread>

@@ -2,7 +2,7 @@
 #include "ImportWorkbooks.h"
 #include "TestDatabase.h"
 
-#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "ledger/ui/LedgerImport.h"
 #include "ledger/ui/TInstrumentImport_Form.h"
 

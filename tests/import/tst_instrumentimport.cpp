@@ -4,7 +4,7 @@
 #include "TestDatabase.h"
 
 #include "demo/DemoData.h"
-#include "foundation/Spreadsheet.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "ledger/InstrumentImport.h"
 #include "ledger/InstrumentQuery.h"
 

@@ -1,8 +1,8 @@
 // The .xls reader process seen from the program: a reader that crashes, runs
 // past its limits or sends a garbled stream refuses the workbook with a clear
 // message, and the next workbook reads as before.
-#include "foundation/WorkbookRows.h"
-#include "foundation/XlsReader.h"
+#include "foundation/sheets/WorkbookRows.h"
+#include "foundation/sheets/XlsReader.h"
 #include "ledger/ImportRules.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // import's cell rules, without a database.
 #include "ImportWorkbooks.h"
 
-#include "foundation/WorkbookRows.h"
-#include "foundation/XlsxReader.h"
+#include "foundation/sheets/WorkbookRows.h"
+#include "foundation/sheets/XlsxReader.h"
 #include "ledger/ImportRules.h"
 
 #include <QFile>

@@ -58,12 +58,12 @@ foreach(file IN LISTS files)
         endif()
     endif()
 
-    # Qt's file dialog only through foundation/ui/FileDialogs: left to itself it reads
+    # Qt's file dialog only through foundation/ui/dialogs/FileDialogs: left to itself it reads
     # every file it lists, the open database's too, and so drops the engine's locks.
-    if(NOT file MATCHES "^foundation/ui/FileDialogs\\.")
+    if(NOT file MATCHES "^foundation/ui/dialogs/FileDialogs\\.")
         file(STRINGS "${SOURCE_DIR}/${file}" dialog_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<QFileDialog>")
         if(dialog_includes)
-            list(APPEND problems "src/${file}: includes <QFileDialog>, but file dialogs go through foundation/ui/FileDialogs.h")
+            list(APPEND problems "src/${file}: includes <QFileDialog>, but file dialogs go through foundation/ui/dialogs/FileDialogs.h")
         endif()
     endif()
     file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/[^\"]*\"")

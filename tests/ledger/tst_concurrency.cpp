@@ -2,9 +2,9 @@
 #include "TestClient.h"
 #include "TestDatabase.h"
 
-#include "foundation/RecordSet.h"
-#include "foundation/Schema.h"
-#include "foundation/UniqueValues.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/schema/Schema.h"
+#include "foundation/schema/UniqueValues.h"
 #include "ledger/InstrumentQuery.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"

@@ -2,11 +2,11 @@
 #include "TestDatabase.h"
 
 #include "access/Session.h"
-#include "foundation/Privileges.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/NullableDateEdit.h"
-#include "foundation/ui/PendingEdit.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/fields/NullableDateEdit.h"
+#include "foundation/ui/fields/PendingEdit.h"
+#include "foundation/ui/grids/DataGrid.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 

@@ -1,9 +1,9 @@
 #include "TestDatabase.h"
-#include "foundation/Privileges.h"
+#include "foundation/base/Privileges.h"
 
 #include "access/Session.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/windows/TBase_Form.h"
 #include "shell/CommandTable.h"
 #include "shell/UiConfigStore.h"
 #include "shell/ui/MainBackdrop.h"

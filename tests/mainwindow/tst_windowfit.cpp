@@ -3,7 +3,7 @@
 
 #include "access/Session.h"
 #include "app/CommandOpeners.h"
-#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "shell/CommandTable.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/TForm_Main.h"

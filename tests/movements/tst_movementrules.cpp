@@ -4,7 +4,7 @@
 #include "MovementFixtures.h"
 #include "TestDatabase.h"
 
-#include "foundation/RegisterList.h"
+#include "foundation/records/RegisterList.h"
 #include "movements/MovementReport.h"
 #include "movements/MovementRules.h"
 #include "movements/MovementStore.h"

@@ -4,7 +4,7 @@
 #include "TestDatabase.h"
 
 #include "basicdata/NameDictionary.h"
-#include "foundation/DataEvents.h"
+#include "foundation/records/DataEvents.h"
 
 #include <QSignalSpy>
 

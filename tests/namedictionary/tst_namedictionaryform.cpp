@@ -9,10 +9,10 @@
 #include "basicdata/ui/TAdd_SheBeiMingCheng_Form.h"
 #include "basicdata/ui/TJiChu_SheBeiMingCheng_Form.h"
 #include "documents/ui/CatalogTreeView.h"
-#include "foundation/XlsxReader.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/sheets/XlsxReader.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 
 #include "documents/CatalogTree.h"
-#include "foundation/RecordSet.h"
+#include "foundation/records/RecordSet.h"
 #include "ledger/LedgerStore.h"
 
 #include <QSet>

@@ -5,10 +5,10 @@
 #include "basicdata/ui/AddForms.h"
 #include "basicdata/ui/CatalogTreeCombo.h"
 #include "basicdata/ui/PickerForms.h"
-#include "foundation/Privileges.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/LengthLimit.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/fields/LengthLimit.h"
+#include "foundation/ui/grids/DataGrid.h"
 
 #include <QAbstractItemView>
 #include <QAction>

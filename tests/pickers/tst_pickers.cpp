@@ -3,7 +3,7 @@
 
 #include "basicdata/PickerList.h"
 #include "basicdata/Pickers.h"
-#include "foundation/DataEvents.h"
+#include "foundation/records/DataEvents.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,8 +3,8 @@
 #include "access/Session.h"
 #include "documents/StoredFiles.h"
 #include "documents/ui/FileTypeIcons.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 #include "ledger/ui/TJiChu_JianDingRiQi_File_Form.h"
 

@@ -1,7 +1,7 @@
 #include "PictureFixtures.h"
 #include "TestDatabase.h"
 
-#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "ledger/PictureStore.h"
 #include "ledger/ui/PicturePanel.h"
 #include "ledger/ui/TViewPic_Form.h"

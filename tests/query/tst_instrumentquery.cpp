@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 
 #include "cli/ExportCommand.h"
-#include "foundation/XlsxReader.h"
+#include "foundation/sheets/XlsxReader.h"
 #include "ledger/InstrumentQuery.h"
 
 #include <QScopeGuard>

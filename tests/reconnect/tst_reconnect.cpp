@@ -5,10 +5,10 @@
 #include "PrivateServer.h"
 #include "TestDatabase.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/Log.h"
-#include "foundation/Reconnect.h"
-#include "foundation/RecordSet.h"
+#include "foundation/base/AppPaths.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Reconnect.h"
+#include "foundation/records/RecordSet.h"
 
 #include <QDir>
 #include <QFile>

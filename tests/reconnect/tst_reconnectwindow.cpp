@@ -6,10 +6,10 @@
 #include "TestDatabase.h"
 
 #include "basicdata/ui/DictionaryForms.h"
-#include "foundation/Reconnect.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/database/Reconnect.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/grids/DataGrid.h"
 #include "shell/ui/TForm_Main.h"
 
 #include <QApplication>

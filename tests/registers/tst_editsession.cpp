@@ -1,5 +1,5 @@
 // The master-with-details edit session: what is saved and asked, in which order.
-#include "foundation/EditSession.h"
+#include "foundation/records/EditSession.h"
 
 #include <QTest>
 

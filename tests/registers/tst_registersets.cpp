@@ -3,12 +3,12 @@
 #include "TestDatabase.h"
 
 #include "certificates/CertificateRegisters.h"
-#include "foundation/RegisterList.h"
-#include "foundation/SchemaModel.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/RegisterArea.h"
-#include "foundation/ui/RegisterPanel.h"
+#include "foundation/records/RegisterList.h"
+#include "foundation/schema/SchemaModel.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/grids/RegisterArea.h"
+#include "foundation/ui/grids/RegisterPanel.h"
 #include "movements/MovementRegisters.h"
 #include "tools/ToolRegisters.h"
 

@@ -1,7 +1,7 @@
 #include "ReminderFixtures.h"
 #include "TestDatabase.h"
 
-#include "foundation/ConnectionSettings.h"
+#include "foundation/base/ConnectionSettings.h"
 #include "reminders/ReminderChecks.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "PdfPages.h"
 
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 #include "reports/TableReport.h"
 #include "reports/ui/BarcodeLabels.h"
 #include "reports/ui/ReportPreview.h"

@@ -3,8 +3,8 @@
 
 #include "access/Rights.h"
 #include "access/Session.h"
-#include "foundation/Cipher.h"
-#include "foundation/ui/DialogHook.h"
+#include "foundation/base/Cipher.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "shell/LoginService.h"
 #include "shell/ui/TLogin_Form.h"
 

@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "UserFixtures.h"
 
-#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "shell/RightsTree.h"
 #include "shell/UserStore.h"
 #include "shell/ui/TAdd_User_Form.h"

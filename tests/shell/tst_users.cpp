@@ -2,9 +2,9 @@
 #include "UserFixtures.h"
 
 #include "access/Session.h"
-#include "foundation/Cipher.h"
-#include "foundation/Privileges.h"
-#include "foundation/ui/DialogHook.h"
+#include "foundation/base/Cipher.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "shell/RightsTree.h"
 #include "shell/UserListModel.h"
 #include "shell/UserStore.h"

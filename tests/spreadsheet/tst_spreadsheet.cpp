@@ -1,5 +1,5 @@
-#include "foundation/Spreadsheet.h"
-#include "foundation/XlsxReader.h"
+#include "foundation/sheets/Spreadsheet.h"
+#include "foundation/sheets/XlsxReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

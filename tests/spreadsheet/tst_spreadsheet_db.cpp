@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
-#include "foundation/RecordSet.h"
-#include "foundation/Spreadsheet.h"
-#include "foundation/XlsxReader.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/sheets/Spreadsheet.h"
+#include "foundation/sheets/XlsxReader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "foundation/XlsxReader.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/SheetImage.h"
-#include "foundation/ui/SpreadsheetExport.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/sheets/XlsxReader.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/grids/SheetImage.h"
+#include "foundation/ui/grids/SpreadsheetExport.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 
 #include <QApplication>
 #include <QDir>

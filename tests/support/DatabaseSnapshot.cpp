@@ -1,6 +1,6 @@
 #include "DatabaseSnapshot.h"
 
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 #include <QSqlField>
 

@@ -1,8 +1,8 @@
 #include "TestAccounts.h"
 
 #include "access/Session.h"
-#include "foundation/Database.h"
-#include "foundation/Privileges.h"
+#include "foundation/base/Privileges.h"
+#include "foundation/database/Database.h"
 
 namespace tarvex::test {
 

@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "foundation/Schema.h"
+#include "foundation/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DatabaseSnapshot.h"
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 
 #include <QTemporaryDir>
 #include <memory>

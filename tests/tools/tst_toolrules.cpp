@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "ToolFixtures.h"
 
-#include "foundation/Spreadsheet.h"
+#include "foundation/sheets/Spreadsheet.h"
 #include "tools/ToolQuery.h"
 #include "tools/ToolRules.h"
 #include "tools/ToolStore.h"

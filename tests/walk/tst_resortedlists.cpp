@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "foundation/RecordSet.h"
+#include "foundation/records/RecordSet.h"
 #include "ledger/LedgerStore.h"
 
 #include <QTest>

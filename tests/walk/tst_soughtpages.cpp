@@ -1,7 +1,7 @@
 #include "ListWalk.h"
 #include "TestDatabase.h"
 
-#include "foundation/RecordSet.h"
+#include "foundation/records/RecordSet.h"
 
 #include <QTest>
 

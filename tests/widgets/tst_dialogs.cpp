@@ -1,13 +1,13 @@
-#include "foundation/ui/DesktopOpen.h"
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/FileDialogs.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/TBase_Dialog.h"
-#include "foundation/ui/TBase_Form.h"
-#include "foundation/ui/TForm_MessageBox.h"
-#include "foundation/ui/TForm_SaveQuestion.h"
-#include "foundation/ui/TForm_ShowMessage.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/ui/dialogs/DesktopOpen.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/dialogs/FileDialogs.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/dialogs/TBase_Dialog.h"
+#include "foundation/ui/dialogs/TForm_MessageBox.h"
+#include "foundation/ui/dialogs/TForm_SaveQuestion.h"
+#include "foundation/ui/dialogs/TForm_ShowMessage.h"
+#include "foundation/ui/windows/TBase_Form.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "basicdata/ui/BasicDataCommands.h"
 
 #include "basicdata/ui/DictionaryForms.h"
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 
 #include <QMdiSubWindow>
 

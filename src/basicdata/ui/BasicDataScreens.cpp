@@ -1,7 +1,7 @@
 #include "basicdata/ui/BasicDataScreens.h"
 
 #include "basicdata/ui/DictionaryForms.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #include "basicdata/ui/NameDictionaryCommands.h"
 
 #include "basicdata/ui/TJiChu_SheBeiMingCheng_Form.h"
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 
 #include <QMdiSubWindow>
 

@@ -3,7 +3,7 @@
 #include "basicdata/ui/TAdd_SheBeiMingCheng_Form.h"
 #include "basicdata/ui/TJiChu_SheBeiMingCheng_Form.h"
 #include "documents/ui/CatalogTreeView.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 
 #include <QLineEdit>
 #include <QPointer>

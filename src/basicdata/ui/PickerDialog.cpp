@@ -2,9 +2,9 @@
 
 #include "access/Rights.h"
 #include "basicdata/ui/AddForms.h"
-#include "foundation/Log.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/grids/DataGrid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

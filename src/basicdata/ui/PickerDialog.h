@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basicdata/PickerList.h"
-#include "foundation/ui/TBase_Dialog.h"
+#include "foundation/ui/dialogs/TBase_Dialog.h"
 
 class QAction;
 class QLineEdit;

@@ -3,8 +3,8 @@
 #include "access/Session.h"
 #include "basicdata/ui/AddForms.h"
 #include "basicdata/ui/PickerForms.h"
-#include "foundation/Database.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 
 #include <QLineEdit>
 

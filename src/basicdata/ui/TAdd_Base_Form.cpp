@@ -2,9 +2,9 @@
 
 #include "access/Session.h"
 #include "basicdata/ui/CatalogTreeCombo.h"
-#include "foundation/Log.h"
-#include "foundation/ui/LengthLimit.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/fields/LengthLimit.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -2,8 +2,8 @@
 
 #include "access/Session.h"
 #include "basicdata/NameDictionary.h"
-#include "foundation/Log.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -1,15 +1,15 @@
 #include "basicdata/ui/TDictionary_Form.h"
 
-#include "foundation/SchemaModel.h"
-#include "foundation/ui/ChangedElsewherePrompt.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/PendingEdit.h"
-#include "foundation/ui/RecordNavigator.h"
-#include "foundation/ui/SchemaTextDelegate.h"
-#include "foundation/ui/TForm_MessageBox.h"
-#include "foundation/ui/TForm_SaveQuestion.h"
-#include "foundation/ui/TForm_ShowMessage.h"
+#include "foundation/schema/SchemaModel.h"
+#include "foundation/ui/dialogs/ChangedElsewherePrompt.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/dialogs/TForm_MessageBox.h"
+#include "foundation/ui/dialogs/TForm_SaveQuestion.h"
+#include "foundation/ui/dialogs/TForm_ShowMessage.h"
+#include "foundation/ui/fields/PendingEdit.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/grids/RecordNavigator.h"
+#include "foundation/ui/grids/SchemaTextDelegate.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

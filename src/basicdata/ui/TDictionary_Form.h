@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basicdata/DictionaryRules.h"
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/ui/windows/TBase_Form.h"
 
 #include <QHash>
 

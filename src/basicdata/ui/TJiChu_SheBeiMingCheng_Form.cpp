@@ -2,13 +2,13 @@
 
 #include "basicdata/ui/TAdd_SheBeiMingCheng_Form.h"
 #include "documents/ui/CatalogTreeView.h"
-#include "foundation/Log.h"
-#include "foundation/ui/ChangedElsewherePrompt.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/PendingEdit.h"
-#include "foundation/ui/SchemaTextDelegate.h"
-#include "foundation/ui/SpreadsheetExport.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/ChangedElsewherePrompt.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/fields/PendingEdit.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/grids/SchemaTextDelegate.h"
+#include "foundation/ui/grids/SpreadsheetExport.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "certificates/ui/TTaiZhang_BiaoZhunManage_Form.h"
 #include "certificates/ui/TTaiZhang_ZhengShuManage_Form.h"
-#include "foundation/ui/CommandHost.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/ui/windows/CommandHost.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

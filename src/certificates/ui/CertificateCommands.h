@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TParaPack.h"
+#include "foundation/base/TParaPack.h"
 
 class QMdiArea;
 

@@ -5,7 +5,7 @@
 #include "certificates/ui/TTaiZhang_ZhengShuManage_Form.h"
 #include "documents/ui/CatalogTreeView.h"
 #include "documents/ui/TAdd_FileManage_Form.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 
 #include <QLineEdit>
 #include <QTabWidget>

@@ -1,9 +1,9 @@
 #include "certificates/ui/TAdd_Basal_Form.h"
 
 #include "access/Session.h"
-#include "foundation/Log.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/NullableDateEdit.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/fields/NullableDateEdit.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "certificates/TwinRegisterRules.h"
-#include "foundation/ui/TBase_Dialog.h"
+#include "foundation/ui/dialogs/TBase_Dialog.h"
 
 #include <QHash>
 

@@ -4,11 +4,11 @@
 #include "certificates/ui/TAdd_Basal_Form.h"
 #include "documents/ui/CatalogTreeView.h"
 #include "documents/ui/StoredFileList.h"
-#include "foundation/Log.h"
-#include "foundation/RecordSet.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/base/Log.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

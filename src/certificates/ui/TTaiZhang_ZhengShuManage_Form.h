@@ -1,8 +1,8 @@
 #pragma once
 
 #include "certificates/TwinRegister.h"
-#include "foundation/TParaPack.h"
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/base/TParaPack.h"
+#include "foundation/ui/windows/TBase_Form.h"
 
 class QPushButton;
 class QTabWidget;

@@ -1,8 +1,8 @@
 #include "documents/ui/CatalogTreeView.h"
 
-#include "foundation/DataEvents.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/TForm_ShowMessage.h"
+#include "foundation/records/DataEvents.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/dialogs/TForm_ShowMessage.h"
 
 #include <QAction>
 #include <QApplication>

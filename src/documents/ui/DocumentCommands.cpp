@@ -1,7 +1,7 @@
 #include "documents/ui/DocumentCommands.h"
 
 #include "documents/ui/TSys_FileManage_Form.h"
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 
 #include <QMdiSubWindow>
 

@@ -3,7 +3,7 @@
 #include "documents/ui/CatalogTreeView.h"
 #include "documents/ui/StoredFileList.h"
 #include "documents/ui/TSys_FileManage_Form.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

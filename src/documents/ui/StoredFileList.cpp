@@ -4,11 +4,11 @@
 #include "documents/DocumentTypes.h"
 #include "documents/ui/FileTypeIcons.h"
 #include "documents/ui/TAdd_FileManage_Form.h"
-#include "foundation/Database.h"
-#include "foundation/Log.h"
-#include "foundation/ui/DesktopOpen.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/dialogs/DesktopOpen.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>

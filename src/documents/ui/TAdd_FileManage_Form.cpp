@@ -2,10 +2,10 @@
 
 #include "access/Session.h"
 #include "documents/DocumentTypes.h"
-#include "foundation/Database.h"
-#include "foundation/Log.h"
-#include "foundation/ui/FileDialogs.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/dialogs/FileDialogs.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 #include "documents/StoredFiles.h"
 #include "documents/ui/CatalogTreeView.h"
 #include "documents/ui/StoredFileList.h"
-#include "foundation/Database.h"
-#include "foundation/Log.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 
 #include <QAction>
 #include <QHBoxLayout>

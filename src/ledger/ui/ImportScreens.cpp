@@ -1,8 +1,8 @@
 #include "ledger/ui/ImportScreens.h"
 
-#include "foundation/Database.h"
-#include "foundation/Spreadsheet.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/database/Database.h"
+#include "foundation/sheets/Spreadsheet.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "ledger/InstrumentImport.h"
 #include "ledger/InstrumentQuery.h"
 #include "ledger/ui/TInstrumentImport_Form.h"

@@ -3,7 +3,7 @@
 #include "access/Session.h"
 #include "basicdata/Pickers.h"
 #include "basicdata/ui/PickerForms.h"
-#include "foundation/ui/RegisterPanel.h"
+#include "foundation/ui/grids/RegisterPanel.h"
 #include "ledger/Registers.h"
 #include "ledger/ui/CalibrationFiles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ui/RegisterArea.h"
+#include "foundation/ui/grids/RegisterArea.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
 #include "ledger/ui/LedgerCellDelegate.h"
 
-#include "foundation/RecordSet.h"
-#include "foundation/ui/LengthLimit.h"
-#include "foundation/ui/NullableDateEdit.h"
-#include "foundation/ui/TForm_ShowMessage.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/ui/dialogs/TForm_ShowMessage.h"
+#include "foundation/ui/fields/LengthLimit.h"
+#include "foundation/ui/fields/NullableDateEdit.h"
 #include "ledger/InstrumentRules.h"
 
 #include <QDoubleValidator>

@@ -1,6 +1,6 @@
 #include "ledger/ui/LedgerCommands.h"
 
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 
 namespace tarvex {

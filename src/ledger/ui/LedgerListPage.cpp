@@ -1,6 +1,6 @@
 #include "ledger/ui/LedgerListPage.h"
 
-#include "foundation/ui/GridFooterFrame.h"
+#include "foundation/ui/grids/GridFooterFrame.h"
 #include "ledger/LedgerStore.h"
 #include "ledger/ui/LedgerCellDelegate.h"
 

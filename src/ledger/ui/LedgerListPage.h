@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/GridFooter.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/grids/GridFooter.h"
 
 #include <QWidget>
 

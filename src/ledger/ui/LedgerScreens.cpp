@@ -1,9 +1,9 @@
 #include "ledger/ui/LedgerScreens.h"
 
 #include "access/Session.h"
-#include "foundation/Database.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "ledger/ui/LedgerListPage.h"
 #include "ledger/ui/TForm_EquipmentCurtain.h"
 

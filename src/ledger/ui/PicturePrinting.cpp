@@ -1,6 +1,6 @@
 #include "ledger/ui/PicturePrinting.h"
 
-#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 #include "ledger/PictureStore.h"
 
 #include <QPainter>

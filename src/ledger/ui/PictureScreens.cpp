@@ -2,9 +2,9 @@
 
 #include "access/Session.h"
 #include "documents/StoredFiles.h"
-#include "foundation/AppPaths.h"
-#include "foundation/Database.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/base/AppPaths.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "ledger/PictureStore.h"
 #include "ledger/ui/PicturePanel.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"

@@ -1,6 +1,6 @@
 #include "ledger/ui/QueryCommands.h"
 
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"
 
 #include <QMdiSubWindow>

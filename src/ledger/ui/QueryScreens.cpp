@@ -1,9 +1,9 @@
 #include "ledger/ui/QueryScreens.h"
 
 #include "basicdata/ui/CatalogTreeCombo.h"
-#include "foundation/AppPaths.h"
-#include "foundation/ui/ScreenCatalog.h"
-#include "foundation/ui/SpreadsheetExport.h"
+#include "foundation/base/AppPaths.h"
+#include "foundation/ui/grids/SpreadsheetExport.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "ledger/ui/TYiQiSheBei_Query_Form.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "ledger/ui/RegisterScreens.h"
 
-#include "foundation/Database.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "ledger/Registers.h"
 #include "ledger/ui/InstrumentRegisterArea.h"
 

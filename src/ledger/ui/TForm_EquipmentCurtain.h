@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/EditSession.h"
-#include "foundation/TParaPack.h"
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/base/TParaPack.h"
+#include "foundation/records/EditSession.h"
+#include "foundation/ui/windows/TBase_Form.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
 

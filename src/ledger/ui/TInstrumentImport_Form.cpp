@@ -1,7 +1,7 @@
 #include "ledger/ui/TInstrumentImport_Form.h"
 
-#include "foundation/Spreadsheet.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/sheets/Spreadsheet.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 #include "documents/DocumentTypes.h"
 #include "documents/StoredFiles.h"
 #include "documents/ui/FileTypeIcons.h"
-#include "foundation/Database.h"
-#include "foundation/Log.h"
-#include "foundation/ui/DesktopOpen.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/dialogs/DesktopOpen.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 #include "ledger/ui/TAdd_JianDingRiQiFile_Form.h"
 
 #include <QAction>

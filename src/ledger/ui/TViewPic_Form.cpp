@@ -1,6 +1,6 @@
 #include "ledger/ui/TViewPic_Form.h"
 
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 #include "ledger/PictureStore.h"
 #include "ledger/ui/PicturePrinting.h"
 

@@ -1,6 +1,6 @@
 #include "movements/ui/MovementCommands.h"
 
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 #include "movements/ui/MovementForms.h"
 
 namespace tarvex {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ui/RegisterCellDelegate.h"
+#include "foundation/ui/grids/RegisterCellDelegate.h"
 
 namespace tarvex {
 

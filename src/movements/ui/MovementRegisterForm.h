@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/EditSession.h"
-#include "foundation/RegisterList.h"
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/records/EditSession.h"
+#include "foundation/records/RegisterList.h"
+#include "foundation/ui/windows/TBase_Form.h"
 #include "movements/MovementStore.h"
 #include "movements/MovementWindows.h"
 

@@ -1,8 +1,8 @@
 #include "movements/ui/MovementScreens.h"
 
-#include "foundation/Database.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "movements/MovementStore.h"
 #include "movements/ui/MovementForms.h"
 #include "movements/ui/TAdd_ChuRuKuJiLu_Form.h"

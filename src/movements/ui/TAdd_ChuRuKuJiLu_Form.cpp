@@ -1,10 +1,10 @@
 #include "movements/ui/TAdd_ChuRuKuJiLu_Form.h"
 
 #include "access/Session.h"
-#include "foundation/Log.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/NullableDateEdit.h"
-#include "foundation/ui/ReadOnlyField.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/fields/NullableDateEdit.h"
+#include "foundation/ui/fields/ReadOnlyField.h"
 #include "movements/MovementRules.h"
 #include "movements/ui/TChoose_YiQiSheBei_Form.h"
 

@@ -1,6 +1,6 @@
 #include "movements/ui/TChoose_YiQiSheBei_CheckBox_Form.h"
 
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 #include "movements/MovementRules.h"
 #include "movements/MovementStore.h"
 

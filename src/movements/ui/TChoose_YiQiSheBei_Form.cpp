@@ -1,7 +1,7 @@
 #include "movements/ui/TChoose_YiQiSheBei_Form.h"
 
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/grids/DataGrid.h"
 #include "movements/MovementStore.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/RecordSet.h"
-#include "foundation/ui/TBase_Dialog.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/ui/dialogs/TBase_Dialog.h"
 
 #include <optional>
 

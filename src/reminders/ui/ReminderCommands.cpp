@@ -1,6 +1,6 @@
 #include "reminders/ui/ReminderCommands.h"
 
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 #include "reminders/ReminderChecks.h"
 #include "reminders/ui/TSys_BiaoZhunWakenCheck_Form.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"

@@ -1,9 +1,9 @@
 #include "reminders/ui/ReminderPage.h"
 
-#include "foundation/RecordSet.h"
-#include "foundation/SortMarks.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/GridFooter.h"
+#include "foundation/records/RecordSet.h"
+#include "foundation/records/SortMarks.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/grids/GridFooter.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "reminders/ui/ReminderScreens.h"
 
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenCheck_Form.h"
 #include "reminders/ui/TSys_WakenConfig_Form.h"

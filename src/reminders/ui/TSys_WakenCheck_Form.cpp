@@ -1,11 +1,11 @@
 #include "reminders/ui/TSys_WakenCheck_Form.h"
 
 #include "access/Session.h"
-#include "foundation/ConnectionSettings.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/GridFooter.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/SpreadsheetExport.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/grids/DataGrid.h"
+#include "foundation/ui/grids/GridFooter.h"
+#include "foundation/ui/grids/SpreadsheetExport.h"
 #include "reminders/ui/ReminderPage.h"
 #include "reminders/ui/TSys_WakenConfig_Form.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/ui/windows/TBase_Form.h"
 #include "reminders/ReminderQueries.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "reminders/ui/TSys_WakenConfig_Form.h"
 
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "reports/ui/BarcodeLabels.h"
 
-#include "foundation/Database.h"
+#include "foundation/database/Database.h"
 #include "reports/ui/Barcode.h"
 #include "reports/ui/ReportPreview.h"
 

@@ -1,6 +1,6 @@
 #include "reports/ui/PrintDialogs.h"
 
-#include "foundation/ui/DialogHook.h"
+#include "foundation/ui/dialogs/DialogHook.h"
 
 #include <QPageSetupDialog>
 #include <QPrintDialog>

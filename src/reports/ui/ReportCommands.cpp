@@ -1,6 +1,6 @@
 #include "reports/ui/ReportCommands.h"
 
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 #include "reports/SummaryDescriptors.h"
 #include "reports/ui/SummaryWindow.h"
 

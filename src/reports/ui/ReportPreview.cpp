@@ -1,9 +1,9 @@
 #include "reports/ui/ReportPreview.h"
 
-#include "foundation/ui/DialogHook.h"
-#include "foundation/ui/FileDialogs.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/ui/dialogs/DialogHook.h"
+#include "foundation/ui/dialogs/FileDialogs.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 #include "reports/Report.h"
 #include "reports/ui/PrintDialogs.h"
 

@@ -1,7 +1,7 @@
 #include "reports/ui/ReportScreens.h"
 
-#include "foundation/Database.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "reports/SummaryDescriptors.h"
 #include "reports/TableReport.h"
 #include "reports/ui/ReportPreview.h"

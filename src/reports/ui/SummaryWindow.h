@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Database.h"
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/windows/TBase_Form.h"
 #include "reports/SummaryDescriptor.h"
 #include "reports/SummaryQuery.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ui/AdminCommands.h"
 
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 #include "shell/ui/BackupRestore.h"
 #include "shell/ui/TConfigParam_Form.h"
 

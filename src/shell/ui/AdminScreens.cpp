@@ -1,6 +1,6 @@
 #include "shell/ui/AdminScreens.h"
 
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "shell/ui/TConfigParam_Form.h"
 #include "shell/ui/TNet_Form.h"
 #include "shell/ui/TSys_Config_Form.h"

@@ -1,12 +1,12 @@
 #include "shell/ui/BackupRestore.h"
 
 #include "access/Session.h"
-#include "foundation/Database.h"
-#include "foundation/DatabaseBackup.h"
-#include "foundation/Log.h"
-#include "foundation/ui/CommandHost.h"
-#include "foundation/ui/FileDialogs.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Database.h"
+#include "foundation/database/DatabaseBackup.h"
+#include "foundation/ui/dialogs/FileDialogs.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/windows/CommandHost.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "shell/ui/ShellScreens.h"
 
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "shell/ui/TAboutBox.h"
 #include "shell/ui/TSys_UIConfigure_Form.h"
 #include "shell/ui/UserScreens.h"

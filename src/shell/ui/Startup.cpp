@@ -1,11 +1,11 @@
 #include "shell/ui/Startup.h"
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/EngineRefusal.h"
-#include "foundation/Log.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/EngineRefusal.h"
 
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 #include "shell/ui/MainArt.h"
 #include "shell/ui/TLogin_Form.h"
 #include "shell/ui/TSys_Config_Form.h"

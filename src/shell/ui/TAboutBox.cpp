@@ -1,6 +1,6 @@
 #include "shell/ui/TAboutBox.h"
 
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 #include "shell/ui/MainArt.h"
 
 #include <QFrame>

@@ -1,9 +1,9 @@
 #include "shell/ui/TAdd_User_Form.h"
 
-#include "foundation/InputRules.h"
-#include "foundation/Log.h"
-#include "foundation/ui/LengthLimit.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/records/InputRules.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/fields/LengthLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "shell/ui/TConfigParam_Form.h"
 
-#include "foundation/AppPaths.h"
-#include "foundation/Log.h"
-#include "foundation/ui/FileDialogs.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/AppPaths.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/FileDialogs.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 #include "reminders/ReminderQueries.h"
 #include "shell/ui/TNet_Form.h"
 

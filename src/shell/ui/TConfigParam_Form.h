@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/ui/TBase_Dialog.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/ui/dialogs/TBase_Dialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Reconnect.h"
-#include "foundation/ui/CommandHost.h"
-#include "foundation/ui/WindowHelpers.h"
+#include "foundation/database/Reconnect.h"
+#include "foundation/ui/windows/CommandHost.h"
+#include "foundation/ui/windows/WindowHelpers.h"
 
 #include <QDateTime>
 #include <QHash>

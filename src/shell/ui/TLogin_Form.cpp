@@ -1,9 +1,9 @@
 #include "shell/ui/TLogin_Form.h"
 
 #include "access/Session.h"
-#include "foundation/Log.h"
-#include "foundation/ui/MessageBoxes.h"
-#include "foundation/ui/TForm_ShowMessage.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/dialogs/TForm_ShowMessage.h"
 
 #include <QComboBox>
 #include <QCompleter>

@@ -1,6 +1,6 @@
 #include "shell/ui/TNet_Form.h"
 
-#include "foundation/ServerDiscovery.h"
+#include "foundation/database/ServerDiscovery.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

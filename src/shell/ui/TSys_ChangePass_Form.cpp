@@ -1,8 +1,8 @@
 #include "shell/ui/TSys_ChangePass_Form.h"
 
 #include "access/Session.h"
-#include "foundation/Log.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

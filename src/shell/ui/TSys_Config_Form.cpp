@@ -1,11 +1,11 @@
 #include "shell/ui/TSys_Config_Form.h"
 
-#include "foundation/ConnectionSettings.h"
-#include "foundation/Log.h"
-#include "foundation/Schema.h"
-#include "foundation/ServerDiscovery.h"
-#include "foundation/ServerSetup.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/ConnectionSettings.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/ServerDiscovery.h"
+#include "foundation/database/ServerSetup.h"
+#include "foundation/schema/Schema.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Database.h"
-#include "foundation/ui/TBase_Dialog.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/dialogs/TBase_Dialog.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "shell/ui/TSys_UIConfigure_Form.h"
 
-#include "foundation/Database.h"
-#include "foundation/ui/FileDialogs.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/database/Database.h"
+#include "foundation/ui/dialogs/FileDialogs.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 #include "shell/ui/MainArt.h"
 
 #include <QGridLayout>

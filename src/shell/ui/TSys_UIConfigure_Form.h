@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ui/TBase_Dialog.h"
+#include "foundation/ui/dialogs/TBase_Dialog.h"
 #include "shell/UiConfigStore.h"
 
 class QLabel;

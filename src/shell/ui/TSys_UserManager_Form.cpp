@@ -1,7 +1,7 @@
 #include "shell/ui/TSys_UserManager_Form.h"
 
-#include "foundation/Log.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
 #include "shell/ui/TAdd_User_Form.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "shell/ui/UserScreens.h"
 
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "shell/UserStore.h"
 #include "shell/ui/TAdd_User_Form.h"
 #include "shell/ui/TLogin_Form.h"

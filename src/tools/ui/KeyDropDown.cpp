@@ -1,8 +1,8 @@
 #include "tools/ui/KeyDropDown.h"
 
-#include "foundation/DataEvents.h"
-#include "foundation/Database.h"
-#include "foundation/Log.h"
+#include "foundation/base/Log.h"
+#include "foundation/database/Database.h"
+#include "foundation/records/DataEvents.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

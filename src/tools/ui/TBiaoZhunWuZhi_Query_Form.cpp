@@ -1,9 +1,9 @@
 #include "tools/ui/TBiaoZhunWuZhi_Query_Form.h"
 
 #include "access/Session.h"
-#include "foundation/Log.h"
-#include "foundation/ui/DataGrid.h"
-#include "foundation/ui/MessageBoxes.h"
+#include "foundation/base/Log.h"
+#include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/grids/DataGrid.h"
 #include "tools/ui/KeyDropDown.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ui/SpreadsheetExport.h"
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/ui/grids/SpreadsheetExport.h"
+#include "foundation/ui/windows/TBase_Form.h"
 #include "tools/ToolQuery.h"
 
 class QCheckBox;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/EditSession.h"
-#include "foundation/ui/TBase_Form.h"
+#include "foundation/records/EditSession.h"
+#include "foundation/ui/windows/TBase_Form.h"
 #include "tools/ToolRules.h"
 #include "tools/ToolStore.h"
 

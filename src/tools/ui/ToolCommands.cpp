@@ -1,6 +1,6 @@
 #include "tools/ui/ToolCommands.h"
 
-#include "foundation/ui/CommandHost.h"
+#include "foundation/ui/windows/CommandHost.h"
 #include "tools/ui/TBiaoZhunWuZhi_Query_Form.h"
 #include "tools/ui/TForm_StandardGoodsCurtain.h"
 

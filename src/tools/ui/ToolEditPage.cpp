@@ -2,11 +2,11 @@
 
 #include "basicdata/Pickers.h"
 #include "basicdata/ui/PickerForms.h"
-#include "foundation/ui/FieldBinder.h"
-#include "foundation/ui/NameDropDown.h"
-#include "foundation/ui/NullableDateEdit.h"
-#include "foundation/ui/NumberBinder.h"
-#include "foundation/ui/ReadOnlyField.h"
+#include "foundation/ui/fields/FieldBinder.h"
+#include "foundation/ui/fields/NameDropDown.h"
+#include "foundation/ui/fields/NullableDateEdit.h"
+#include "foundation/ui/fields/NumberBinder.h"
+#include "foundation/ui/fields/ReadOnlyField.h"
 #include "tools/ui/KeyDropDown.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "tools/ui/ToolScreens.h"
 
 #include "access/Session.h"
-#include "foundation/ui/ScreenCatalog.h"
+#include "foundation/ui/windows/ScreenCatalog.h"
 #include "tools/ui/TBiaoZhunWuZhi_Query_Form.h"
 #include "tools/ui/TForm_StandardGoodsCurtain.h"
 
