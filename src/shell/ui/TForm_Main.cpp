@@ -74,6 +74,10 @@ TForm_Main::TForm_Main(QWidget* parent)
     setMinimumSize(800, 600);
     setFont(CjkFont(font()));
     m_mdi->setObjectName(QStringLiteral("MdiArea_Main"));
+    // Without scroll bars the area is as large as its largest window's minimum, and tiling a few wide
+    // windows would grow the main window past the screen; a window larger than the area scrolls instead.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     buildBackdrop();
