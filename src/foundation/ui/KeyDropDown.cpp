@@ -1,4 +1,4 @@
-#include "tools/ui/KeyDropDown.h"
+#include "foundation/ui/KeyDropDown.h"
 
 #include "foundation/DataEvents.h"
 #include "foundation/Database.h"

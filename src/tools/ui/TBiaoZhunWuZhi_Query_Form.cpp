@@ -4,7 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/ui/DataGrid.h"
 #include "foundation/ui/MessageBoxes.h"
-#include "tools/ui/KeyDropDown.h"
+#include "foundation/ui/KeyDropDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
