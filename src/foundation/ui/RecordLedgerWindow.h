@@ -27,11 +27,14 @@ struct RecordLedgerDescription
     // The captions of 首, 上, 下 and 末 in the tool bar.
     const char* moveCaptions[4];
     QString queryCommand; // what 查询 runs
-    QString noRecord;     // a register used before a record is stored
-    QString atFirst, atLast, closeQuestion, deleteFailed;
+    QString closeQuestion;
     std::function<QString(const QString& code)> deleteQuestion;
     // Without rows the edit page stays read-only (the boxes open with 增加).
     bool editOnlyWithRows = false;
+    QString noRecord = QStringLiteral("请先输入台帐数据！"); // a register used before a record is stored
+    QString atFirst = QStringLiteral("已经是首记录!");
+    QString atLast = QStringLiteral("已经是最后一条记录!");
+    QString deleteFailed = QStringLiteral("删除出错!");
 };
 
 // The frame of a record ledger (instruments, tools, fixtures): the tool bar,

@@ -49,11 +49,7 @@ const RecordLedgerDescription& Description()
         .nameField = QStringLiteral("SheBeiMingCheng"),
         .moveCaptions = {"首条", "上条", "下条", "末条"},
         .queryCommand = QStringLiteral("仪器设备查询"),
-        .noRecord = LedgerText::NoInstrument,
-        .atFirst = LedgerText::AtFirst,
-        .atLast = LedgerText::AtLast,
         .closeQuestion = LedgerText::CloseQuestion,
-        .deleteFailed = LedgerText::DeleteFailed,
         .deleteQuestion = LedgerText::DeleteQuestion,
         .editOnlyWithRows = true,
     };

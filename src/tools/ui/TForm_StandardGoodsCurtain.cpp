@@ -35,11 +35,7 @@ const RecordLedgerDescription& DescriptionOf(ToolType type)
             .moveCaptions = {"首记录", "上一条", "下一条", "末记录"},
             // The query of the ledger's own kind: a fixtures ledger lists fixtures.
             .queryCommand = ToolKindOf(type).queryCommand,
-            .noRecord = ToolText::NoTool,
-            .atFirst = ToolText::AtFirst,
-            .atLast = ToolText::AtLast,
             .closeQuestion = ToolText::CloseQuestion,
-            .deleteFailed = ToolText::DeleteFailed,
             .deleteQuestion = ToolText::DeleteQuestion,
         };
     };
