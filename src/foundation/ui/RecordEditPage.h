@@ -82,6 +82,7 @@ class RecordEditPage : public QWidget
 {
     Q_OBJECT
 public:
+    // The description outlives the page (the ledgers keep theirs in a static).
     RecordEditPage(const EditPageDescription& description, RecordSet* rs, QSqlDatabase db, QWidget* parent = nullptr);
 
     // Reopens the drop-down lists of a dictionary table (all when empty); the shown values stay.

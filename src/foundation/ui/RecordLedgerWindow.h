@@ -64,6 +64,7 @@ public:
     static bool SameRecord(const QVariant& a, const QVariant& b);
 
 protected:
+    // The description outlives the window (the ledgers keep theirs in a static).
     RecordLedgerWindow(const RecordLedgerDescription& description, QSqlDatabase db, QWidget* parent);
 
     // The building steps, in the order the named windows call them.

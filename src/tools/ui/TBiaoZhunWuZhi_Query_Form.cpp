@@ -3,8 +3,8 @@
 #include "access/Session.h"
 #include "foundation/Log.h"
 #include "foundation/ui/DataGrid.h"
-#include "foundation/ui/MessageBoxes.h"
 #include "foundation/ui/KeyDropDown.h"
+#include "foundation/ui/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
