@@ -38,6 +38,14 @@ QString l1(const char* s)
     return QString::fromLatin1(s);
 }
 
+// A box named by its field: DBEdit_<field>, DBCB_<field>, ...
+template <class Box> Box* namedBox(QWidget* parent, const char* prefix, const QString& field)
+{
+    auto* box = new Box(parent);
+    box->setObjectName(QLatin1String(prefix) + field);
+    return box;
+}
+
 void limitToNonNegative(QLineEdit* edit, const QString&, bool integer)
 {
     if (integer) {
@@ -152,16 +160,14 @@ void RecordEditPage::build()
         QWidget* input = nullptr; // the widget that holds the value
         switch (d.entry) {
         case Entry::Text: {
-            auto* edit = new QLineEdit(this);
-            edit->setObjectName(QStringLiteral("DBEdit_") + field);
+            auto* edit = namedBox<QLineEdit>(this, "DBEdit_", field);
             m_binder->bind(edit, field);
             input = edit;
             break;
         }
         case Entry::Combo:
         case Entry::Key: {
-            auto* combo = new QComboBox(this);
-            combo->setObjectName(QStringLiteral("DBCB_") + field);
+            auto* combo = namedBox<QComboBox>(this, "DBCB_", field);
             combo->setMaxVisibleItems(20);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(8);
@@ -186,8 +192,7 @@ void RecordEditPage::build()
         }
         case Entry::Date:
         case Entry::ReadOnlyDate: {
-            auto* edit = new NullableDateEdit(this);
-            edit->setObjectName(QStringLiteral("DBDate_") + field);
+            auto* edit = namedBox<NullableDateEdit>(this, "DBDate_", field);
             m_binder->bind(edit, field);
             if (d.entry == Entry::ReadOnlyDate) {
                 SetFieldReadOnly(edit, true);
@@ -198,8 +203,7 @@ void RecordEditPage::build()
         }
         case Entry::Money:
         case Entry::Integer: {
-            auto* edit = new QLineEdit(this);
-            edit->setObjectName(QStringLiteral("DBEdit_") + field);
+            auto* edit = namedBox<QLineEdit>(this, "DBEdit_", field);
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             const bool integer = d.entry == Entry::Integer;
             (m_description.limitNumber ? m_description.limitNumber : limitToNonNegative)(edit, field, integer);
