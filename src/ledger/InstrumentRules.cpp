@@ -1,6 +1,7 @@
 #include "ledger/InstrumentRules.h"
 
 #include "access/Session.h"
+#include "foundation/records/RecordSetChecks.h"
 #include "foundation/schema/SchemaModel.h"
 
 #include <QLocale>
@@ -173,24 +174,8 @@ void InstrumentRules::beforeWrite(RecordSet& rs) const
 
 std::optional<Refusal> InstrumentRules::checkSave(const RecordSet& rs) const
 {
-    if (rs.value(kName).toString().trimmed().isEmpty())
-        return Refusal{LedgerText::NameRequired, kName};
-
-    // An empty code takes no part in the uniqueness check: instruments may wait
-    // for their code. An edited row keeping its stored code finds only itself.
-    const QString code = rs.value(kCode).toString();
-    if (code.isEmpty())
-        return std::nullopt;
-    if (rs.state() == RecordSet::State::Edit && code == rs.originalValue(kCode).toString())
-        return std::nullopt;
-    QSqlQuery q =
-        Exec(m_db, QStringLiteral("Select SheBeiBianHao From D_YiQiSheBei\nWhere SheBeiBianHao = :SheBeiBianHao"),
-             {{QStringLiteral(":SheBeiBianHao"), code}});
-    if (q.lastError().isValid())
-        return Refusal{EngineErrorText(q.lastError()), kCode, Refusal::Kind::Warning};
-    if (q.next())
-        return Refusal{LedgerText::DuplicateCode, kCode};
-    return std::nullopt;
+    // Instruments may wait for their code.
+    return CheckNameAndCode(rs, {kName, LedgerText::NameRequired, kCode, LedgerText::DuplicateCode});
 }
 
 bool InstrumentRules::applyStoredDueDate(RecordSet& rs) const

@@ -317,34 +317,7 @@ LinkedInfo LedgerStore::linkedInfo(const QVariant& bianHao, QString* error) cons
 
 bool LedgerStore::deleteCurrentInstrument(RecordSet& rs, QString* error)
 {
-    if (rs.currentRow() < 0)
-        return false;
-    const QVariant key = rs.currentKey();
-    if (key.isNull()) { // a new row not stored yet
-        rs.cancel();
-        return true;
-    }
-    Transaction t(m_db);
-    if (!t.isActive()) {
-        if (error)
-            *error = t.errorText();
-        return false;
-    }
-    // The instrument's registers go with it.
-    if (!InstrumentRegisters().deleteMasterRows(m_db, key, error))
-        return false;
-    if (!rs.removeCurrent()) {
-        if (error)
-            *error = rs.lastError();
-        return false;
-    }
-    if (!t.commit()) {
-        if (error)
-            *error = t.errorText();
-        rs.open(key); // the row is still stored: show it again
-        return false;
-    }
-    return true;
+    return InstrumentRegisters().deleteCurrentMaster(rs, error);
 }
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 #include "tools/ToolRules.h"
 
 #include "access/Session.h"
+#include "foundation/records/RecordSetChecks.h"
 #include "ledger/InstrumentRules.h"
 
 namespace tarvex {
@@ -77,23 +78,8 @@ void ToolRules::newRowDefaults(RecordSet& rs) const
 
 std::optional<Refusal> ToolRules::checkSave(const RecordSet& rs) const
 {
-    if (isEmpty(rs.value(kName)))
-        return Refusal{ToolText::NameRequired, kName};
-    // Codes are unique across tools and fixtures. An empty code takes no part:
-    // a tool may wait for its code, as an instrument may.
-    const QString code = rs.value(kCode).toString();
-    if (code.isEmpty())
-        return std::nullopt;
-    if (rs.state() == RecordSet::State::Edit && code == rs.originalValue(kCode).toString())
-        return std::nullopt;
-    QSqlQuery q =
-        Exec(m_db, QStringLiteral("Select WuZhiBianHao From D_BiaoZhunWuZhi\nWhere WuZhiBianHao = :WuZhiBianHao"),
-             {{QStringLiteral(":WuZhiBianHao"), code}});
-    if (q.lastError().isValid())
-        return Refusal{EngineErrorText(q.lastError()), kCode, Refusal::Kind::Warning};
-    if (q.next())
-        return Refusal{ToolText::DuplicateCode, kCode};
-    return std::nullopt;
+    // Codes are unique across tools and fixtures (one table); a tool may wait for its code, as an instrument may.
+    return CheckNameAndCode(rs, {kName, ToolText::NameRequired, kCode, ToolText::DuplicateCode});
 }
 
 bool ToolRules::applyDueDate(RecordSet& rs) const

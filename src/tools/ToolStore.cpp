@@ -94,33 +94,7 @@ NewestBorrow ToolStore::newestBorrow(const QVariant& bianHao, QString* error) co
 
 bool ToolStore::deleteCurrentTool(RecordSet& rs, QString* error) const
 {
-    if (rs.currentRow() < 0)
-        return false;
-    const QVariant key = rs.currentKey();
-    if (key.isNull()) { // a new row not stored yet
-        rs.cancel();
-        return true;
-    }
-    Transaction t(m_db);
-    if (!t.isActive()) {
-        if (error)
-            *error = t.errorText();
-        return false;
-    }
-    if (!ToolRegisters().deleteMasterRows(m_db, key, error))
-        return false;
-    if (!rs.removeCurrent()) {
-        if (error)
-            *error = rs.lastError();
-        return false;
-    }
-    if (!t.commit()) {
-        if (error)
-            *error = t.errorText();
-        rs.open(key);
-        return false;
-    }
-    return true;
+    return ToolRegisters().deleteCurrentMaster(rs, error);
 }
 
 } // namespace tarvex

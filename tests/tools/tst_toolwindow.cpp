@@ -10,13 +10,17 @@
 #include "foundation/ui/grids/RegisterArea.h"
 #include "foundation/ui/grids/RegisterPanel.h"
 #include "foundation/ui/windows/WindowHelpers.h"
+#include "ledger/InstrumentRules.h"
+#include "ledger/ui/LedgerEditPage.h"
 #include "tools/ToolRegisters.h"
 #include "tools/ui/TBiaoZhunWuZhi_Query_Form.h"
 #include "tools/ui/TForm_StandardGoodsCurtain.h"
 #include "tools/ui/ToolEditPage.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -68,6 +72,8 @@ private slots:
     void deleteKeyEmpties();
     void dictionaryEditorsRefreshLists_data();
     void dictionaryEditorsRefreshLists();
+    void typedNamesSuggestInPopup_data();
+    void typedNamesSuggestInPopup();
     void fixturesQueryOpensOnFixtures();
     void queryExportWritesTheSheet();
 
@@ -333,6 +339,58 @@ void TestToolWindow::dictionaryEditorsRefreshLists()
     DataEvents::instance().notifyDictionaryChanged(table);
     QVERIFY(combo->findText(added) >= 0);
     QCOMPARE(combo->currentText(), shown); // the tool's entry stays chosen
+}
+
+void TestToolWindow::typedNamesSuggestInPopup_data()
+{
+    QTest::addColumn<bool>("instrument");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("nameColumn");
+    QTest::newRow("tool borrower") << false << "JieYongRen"
+                                   << "J_JieYongRen"
+                                   << "FangZhiDiDian";
+    QTest::newRow("instrument name") << true << "SheBeiMingCheng"
+                                     << "J_SheBeiMingCheng"
+                                     << "SheBeiMingCheng";
+}
+
+// The typed drop-downs of both edit pages offer every name holding the typed
+// text anywhere, whatever its case, and keep the text as typed.
+void TestToolWindow::typedNamesSuggestInPopup()
+{
+    QFETCH(bool, instrument);
+    QFETCH(QString, field);
+    QFETCH(QString, table);
+    QFETCH(QString, nameColumn);
+    TARVEX_SHARED_TEST_DB(t, mainName);
+    const QByteArray tableName = table.toLatin1(), column = nameColumn.toLatin1();
+    for (const QString& name : {QStringLiteral("Zhang San"), QStringLiteral("li zhang"), QStringLiteral("王五")})
+        QVERIFY(addEntry(t.db(), tableName.constData(), column.constData(), "BianHao", name).isValid());
+    RecordSet rs(t.db());
+    InstrumentRules instrumentRules(t.db());
+    ToolRules toolRules(t.db(), ToolType::Tool);
+    if (instrument)
+        instrumentRules.configure(rs);
+    else
+        toolRules.configure(rs);
+    std::unique_ptr<RecordEditPage> page;
+    if (instrument)
+        page = std::make_unique<LedgerEditPage>(&rs, t.db());
+    else
+        page = std::make_unique<ToolEditPage>(&rs, t.db());
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    QComboBox* combo = page->dropDown(field);
+    QVERIFY(combo && combo->isEditable());
+    combo->setFocus();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("ZHANG"));
+    QCompleter* completer = combo->completer();
+    QVERIFY(completer && completer->popup());
+    QVERIFY(completer->popup()->isVisible());
+    QCOMPARE(completer->completionCount(), 2);
+    QCOMPARE(combo->currentText(), QStringLiteral("ZHANG"));
 }
 
 void TestToolWindow::fixturesQueryOpensOnFixtures()

@@ -95,4 +95,24 @@ std::optional<Refusal> EngineRefusalOf(const RecordSet& rs, const QSqlError& err
     return Refusal{r->message, fieldName(rs, r->column)};
 }
 
+std::optional<Refusal> CheckNameAndCode(const RecordSet& rs, const NameAndCode& rule)
+{
+    if (rs.value(rule.nameField).toString().trimmed().isEmpty())
+        return Refusal{rule.nameRequired, rule.nameField};
+    const QString code = rs.value(rule.codeField).toString();
+    if (code.isEmpty())
+        return std::nullopt;
+    if (rs.state() == RecordSet::State::Edit && code == rs.originalValue(rule.codeField).toString())
+        return std::nullopt;
+    // Table and column are the program's own names; the code is bound.
+    QSqlQuery q =
+        Exec(rs.database(), QStringLiteral("Select %1 From %2\nWhere %1 = :%1").arg(rule.codeField, rs.table()),
+             {{QLatin1Char(':') + rule.codeField, code}});
+    if (q.lastError().isValid())
+        return Refusal{EngineErrorText(q.lastError()), rule.codeField, Refusal::Kind::Warning};
+    if (q.next())
+        return Refusal{rule.codeTaken, rule.codeField};
+    return std::nullopt;
+}
+
 } // namespace tarvex

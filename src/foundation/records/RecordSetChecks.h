@@ -30,4 +30,14 @@ std::optional<Refusal> CheckPendingValues(const RecordSet& rs);
 std::optional<Refusal> EngineRefusalOf(const RecordSet& rs, const QSqlError& error, const QList<Binding>& written,
                                        bool keyAssigned);
 
+// A record that needs a name and whose code no other row of its table holds:
+// the refusal naming the field. An empty code takes no part (the record may
+// wait for its code); an edited row keeping its stored code finds only itself.
+struct NameAndCode
+{
+    QString nameField, nameRequired;
+    QString codeField, codeTaken;
+};
+std::optional<Refusal> CheckNameAndCode(const RecordSet& rs, const NameAndCode& rule);
+
 } // namespace tarvex

@@ -126,4 +126,36 @@ bool RegisterSet::deleteMasterRows(const QSqlDatabase& db, const QVariant& maste
     return true;
 }
 
+bool RegisterSet::deleteCurrentMaster(RecordSet& rs, QString* error) const
+{
+    if (rs.currentRow() < 0)
+        return false;
+    const QVariant key = rs.currentKey();
+    if (key.isNull()) { // a new row not stored yet
+        rs.cancel();
+        return true;
+    }
+    QSqlDatabase db = rs.database();
+    Transaction t(db);
+    if (!t.isActive()) {
+        if (error)
+            *error = t.errorText();
+        return false;
+    }
+    if (!deleteMasterRows(db, key, error))
+        return false;
+    if (!rs.removeCurrent()) {
+        if (error)
+            *error = rs.lastError();
+        return false;
+    }
+    if (!t.commit()) {
+        if (error)
+            *error = t.errorText();
+        rs.open(key); // the row is still stored: show it again
+        return false;
+    }
+    return true;
+}
+
 } // namespace tarvex

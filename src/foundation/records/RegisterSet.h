@@ -112,6 +112,10 @@ struct RegisterSet
     QStringList masterDeleteStatements() const;
     // Runs masterDeleteStatements() for a master (inside the caller's transaction).
     bool deleteMasterRows(const QSqlDatabase& db, const QVariant& masterKey, QString* error) const;
+    // Deletes the current master row of rs with every row of its registers in one
+    // transaction; an unsaved new row is only dropped. On failure nothing is deleted,
+    // the row stays listed and error tells why.
+    bool deleteCurrentMaster(RecordSet& rs, QString* error = nullptr) const;
 };
 
 } // namespace tarvex

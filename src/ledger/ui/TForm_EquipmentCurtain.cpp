@@ -5,16 +5,13 @@
 #include "documents/ui/CatalogTreeView.h"
 #include "foundation/base/Log.h"
 #include "foundation/base/Privileges.h"
-#include "foundation/ui/dialogs/ChangedElsewherePrompt.h"
 #include "foundation/ui/dialogs/MessageBoxes.h"
 #include "foundation/ui/dialogs/TForm_MessageBox.h"
-#include "foundation/ui/dialogs/TForm_SaveQuestion.h"
 #include "foundation/ui/dialogs/TForm_ShowMessage.h"
 #include "foundation/ui/fields/PendingEdit.h"
 #include "foundation/ui/grids/DataGrid.h"
 #include "foundation/ui/windows/CommandHost.h"
-#include "foundation/ui/windows/CommandShortcuts.h"
-#include "foundation/ui/windows/CommandToolBar.h"
+#include "ledger/Registers.h"
 #include "ledger/ui/InstrumentRegisterArea.h"
 #include "ledger/ui/LedgerEditPage.h"
 #include "ledger/ui/LedgerImport.h"
@@ -22,7 +19,6 @@
 #include "ledger/ui/PicturePanel.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,49 +41,42 @@ constexpr int kTopHeight = 278;
 constexpr int kRegisterHeightWithList = 175;
 constexpr int kTreeWidth = 200;
 
-bool sameKey(const QVariant& a, const QVariant& b)
+const RecordLedgerDescription& Description()
 {
-    const bool aNone = !a.isValid() || a.isNull();
-    const bool bNone = !b.isValid() || b.isNull();
-    if (aNone || bNone)
-        return aNone == bNone;
-    return a.toLongLong() == b.toLongLong();
+    static const RecordLedgerDescription description{
+        .registers = InstrumentRegisters(),
+        .codeField = QStringLiteral("SheBeiBianHao"),
+        .nameField = QStringLiteral("SheBeiMingCheng"),
+        .moveCaptions = {"首条", "上条", "下条", "末条"},
+        .queryCommand = QStringLiteral("仪器设备查询"),
+        .closeQuestion = LedgerText::CloseQuestion,
+        .deleteQuestion = LedgerText::DeleteQuestion,
+        .editOnlyWithRows = true,
+    };
+    return description;
 }
 
 } // namespace
 
 TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget* parent, QSqlDatabase db)
-    : TBase_Form(parent), m_db(db), m_request(request), m_rules(db), m_store(db), m_rs(new LedgerListModel(db, this))
+    : RecordLedgerWindow(Description(), db, parent), m_request(request), m_rules(db), m_store(db),
+      m_rs(new LedgerListModel(db, this))
 {
     s_openWindow = this;
     setObjectName(QStringLiteral("TForm_EquipmentCurtain"));
     setWindowTitle(QStringLiteral("仪器设备台帐"));
-    setMinimumSize(800, 480);
+    setRecords(m_rs);
 
     m_rules.configure(*m_rs);
     readRights();
     m_rules.setNewCatalogId([this] { return m_tree ? m_tree->selectedID() : 0; });
     m_rs->setColumns(LedgerListColumns());
 
-    buildToolBar();
+    buildToolBar({{"BarBt_Import", "导入", QStyle::SP_ArrowDown, [this] { importInstruments(); }, true}},
+                 {QStringLiteral("BarBt_Import")});
     buildLayout();
     buildSession();
-
-    connect(m_rs, &RecordSet::currentRowChanged, this, [this] { refreshLinked(); });
-    connect(m_rs, &RecordSet::stateChanged, this, [this] {
-        refreshLinked();
-        updateCommandStates();
-    });
-    connect(m_rs, &QAbstractItemModel::modelReset, this, [this] {
-        refreshLinked();
-        updateCommandStates();
-    });
-    connect(m_rs, &QAbstractItemModel::rowsRemoved, this, &TForm_EquipmentCurtain::updateCommandStates);
-    connect(m_rs, &QAbstractItemModel::rowsInserted, this, &TForm_EquipmentCurtain::updateCommandStates);
-    connect(m_rs, &RecordSet::refused, this, &TForm_EquipmentCurtain::showRefusal);
-    connect(m_rs, &RecordSet::saveFailed, this,
-            [](const QString& error) { ShowError(QStringLiteral("保存出错！\n") + error); });
-    AskToReloadWhenChangedElsewhere(m_rs, this);
+    connectRecords();
 
     // The tree: loaded, expanded, the root and then the first category selected,
     // then the requested category; the list opens once, for the final selection.
@@ -99,7 +88,7 @@ TForm_EquipmentCurtain::TForm_EquipmentCurtain(const TParaPack& request, QWidget
     m_list->grid()->fitColumns(220);
     m_list->footer()->widenToFit();
     locateInstrument(request.BianHao);
-    refreshLinked(true);
+    showMaster(true);
     layoutRegisterArea();
 }
 
@@ -114,28 +103,6 @@ TForm_EquipmentCurtain* TForm_EquipmentCurtain::openWindow()
     return s_openWindow;
 }
 
-void TForm_EquipmentCurtain::buildToolBar()
-{
-    m_toolBar = BuildCommandToolBar(
-        this,
-        {
-            {"BarBt_Add", "增加", QStyle::SP_FileIcon, [this] { insertInstrument(); }, false},
-            {"BarBt_Save", "保存", QStyle::SP_DialogSaveButton, [this] { saveCommand(); }, false},
-            {"BarBt_Cancel", "取消", QStyle::SP_DialogCancelButton, [this] { cancelInstrument(); }, false},
-            {"BarBt_Delete", "删除", QStyle::SP_TrashIcon, [this] { deleteInstrument(); }, true},
-            {"BarBt_Query", "查询", QStyle::SP_FileDialogContentsView, [this] { openQuery(); }, true},
-            {"BarBt_First", "首条", QStyle::SP_MediaSkipBackward, [this] { navigate(Move::First); }, false},
-            {"BarBt_Prior", "上条", QStyle::SP_MediaSeekBackward, [this] { navigate(Move::Prior); }, false},
-            {"BarBt_Next", "下条", QStyle::SP_MediaSeekForward, [this] { navigate(Move::Next); }, false},
-            {"BarBt_Last", "末条", QStyle::SP_MediaSkipForward, [this] { navigate(Move::Last); }, true},
-            {"BarBt_Import", "导入", QStyle::SP_ArrowDown, [this] { importInstruments(); }, true},
-            {"BarBt_Exit", "退出", QStyle::SP_DialogCloseButton, [this] { close(); }, false},
-        },
-        m_commands);
-    // "查询" opens the query window: F5 does not stand for it here.
-    m_commands.value(QStringLiteral("BarBt_Query"))->setProperty(kNoCommandShortcut, true);
-}
-
 void TForm_EquipmentCurtain::buildLayout()
 {
     m_tree = new CatalogTreeView(CatalogInstances::InstrumentCategories(), this, m_db);
@@ -143,39 +110,22 @@ void TForm_EquipmentCurtain::buildLayout()
     m_tree->setRecordsEmptyCheck([this] { return m_rs->isEmpty(); });
     connect(m_tree, &CatalogTreeView::catalogSelected, this, &TForm_EquipmentCurtain::catalogChanged);
 
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl_Main"));
+    createPages();
     m_edit = new LedgerEditPage(m_rs, m_db, m_pages);
     m_list = new LedgerListPage(m_rs, m_pages);
-    m_pages->addTab(m_edit, QStringLiteral(" 输入数据 "));
+    addEditPage(m_edit);
     m_pages->addTab(m_list, QStringLiteral(" 仪器列表 "));
     connect(m_pages, &QTabWidget::currentChanged, this, &TForm_EquipmentCurtain::layoutRegisterArea);
     connect(m_list, &LedgerListPage::sortRequested, this, &TForm_EquipmentCurtain::sortBy);
     connect(m_list, &LedgerListPage::findRequested, this,
             [this](const QString& text, bool forward) { findInList(text, forward); });
-    connect(m_list->deleteAction(), &QAction::triggered, this, &TForm_EquipmentCurtain::deleteInstrument);
+    m_deleteRow = m_list->deleteAction();
+    connect(m_deleteRow, &QAction::triggered, this, &TForm_EquipmentCurtain::deleteInstrument);
 
     m_registers = new InstrumentRegisterArea(m_db, this);
     m_picture = new PicturePanel(m_db);
     m_registers->addExtraTab(m_picture, QStringLiteral("设备图片"));
-    m_registers->setPostAllHandler([this] { return postAll(); });
-    m_registers->setIdentitySource([this] {
-        if (m_rs->currentRow() < 0)
-            return std::pair<QString, QString>();
-        return std::pair(m_rs->value(QStringLiteral("SheBeiBianHao")).toString(),
-                         m_rs->value(QStringLiteral("SheBeiMingCheng")).toString());
-    });
-    m_registers->setMasterReadyCheck([this] {
-        if ((m_rs->isEditing() || m_picture->hasPendingChange()) && !saveInstrument())
-            return false;
-        if (m_rs->currentRow() < 0 || m_rs->currentKey().isNull()) {
-            MessageDialog(1, LedgerText::NoInstrument);
-            m_pages->setCurrentWidget(m_edit);
-            m_edit->focusField(QStringLiteral("SheBeiBianHao"));
-            return false;
-        }
-        return true;
-    });
+    setUpRegisters(m_registers);
 
     // Rows saved or deleted in the calibration and borrowing registers change the
     // latest records, which the boxes and the list's derived columns show.
@@ -226,37 +176,19 @@ void TForm_EquipmentCurtain::sessionChanged()
         m_rules.setCalibrationDateEditable(couldEditDate);
         m_session.askToSaveOnClose([](const QString& question) { return ConfirmBox(question); });
         readRights();
-        commitPendingEdit();
+        commitEdits();
         m_rs->cancel();
         m_picture->discardPending();
         m_registers->cancelEdits();
     }
     applyPermissions();
-    refreshLinked(true);
+    showMaster(true);
 }
 
-void TForm_EquipmentCurtain::applyPermissions()
+void TForm_EquipmentCurtain::permissionsApplied()
 {
-    m_edit->setEditable(m_canEdit);
-    m_rs->setReadOnly(!m_canEdit);
-    for (const char* name : {"BarBt_Add", "BarBt_Save", "BarBt_Cancel", "BarBt_Delete", "BarBt_Import"})
-        m_commands.value(QString::fromLatin1(name))->setEnabled(m_canEdit);
-    m_list->deleteAction()->setEnabled(m_canEdit);
-    m_registers->setEditable(m_canEdit);
     m_picture->setEditable(m_canEdit);
     m_tree->setEditAllowed(m_canEdit);
-    updateCommandStates();
-}
-
-void TForm_EquipmentCurtain::updateCommandStates()
-{
-    if (!m_list)
-        return;
-    const bool rows = !m_rs->isEmpty();
-    // Without a row typing would go nowhere: the boxes open with 增加.
-    m_edit->setEditable(m_canEdit && rows);
-    m_commands.value(QStringLiteral("BarBt_Delete"))->setEnabled(m_canEdit && rows);
-    m_list->deleteAction()->setEnabled(m_canEdit && rows);
 }
 
 void TForm_EquipmentCurtain::layoutRegisterArea()
@@ -276,48 +208,9 @@ void TForm_EquipmentCurtain::resizeEvent(QResizeEvent* event)
     layoutRegisterArea();
 }
 
-void TForm_EquipmentCurtain::showEvent(QShowEvent* event)
-{
-    TBase_Form::showEvent(event);
-    // Inside the main window the sub-window is what becomes active.
-    if (!m_activationHooked)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, &TForm_EquipmentCurtain::reloadDropDowns);
-            m_activationHooked = true;
-        }
-}
-
-bool TForm_EquipmentCurtain::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate && isWindow() && !m_initialising)
-        reloadDropDowns();
-    return TBase_Form::event(event);
-}
-
-void TForm_EquipmentCurtain::reloadDropDowns()
-{
-    m_edit->reloadDropDowns();
-}
-
-bool TForm_EquipmentCurtain::commitPendingEdit()
+bool TForm_EquipmentCurtain::commitEdits()
 {
     return CommitPendingEdit(m_list->grid());
-}
-
-void TForm_EquipmentCurtain::buildSession()
-{
-    // The registers are saved before the instrument; its question comes first on close.
-    EditSession::Part instrument;
-    instrument.pending = [this] { return m_canEdit && (m_rs->isEditing() || m_picture->hasPendingChange()); };
-    instrument.save = [this] { return saveInstrument(); };
-    instrument.closeQuestion = LedgerText::CloseQuestion;
-    m_session.setMaster(instrument);
-    m_session.setDetails(m_registers->editParts());
-    m_session.setBeforeSave([this] {
-        const bool list = commitPendingEdit();
-        return m_registers->commitEditors() && list;
-    });
-    m_session.setBeforeMove([this] { return postAll(); });
 }
 
 void TForm_EquipmentCurtain::catalogChanged(int id)
@@ -350,17 +243,19 @@ bool TForm_EquipmentCurtain::locateInstrument(const QVariant& bianHao)
     return row >= 0 && m_rs->setCurrentRow(row);
 }
 
-void TForm_EquipmentCurtain::refreshLinked(bool force)
+bool TForm_EquipmentCurtain::hasPendingExtra() const
 {
-    if (m_initialising || m_saving || m_rs->state() == RecordSet::State::Edit)
-        return;
-    const QVariant key = m_rs->currentRow() >= 0 ? m_rs->currentKey() : QVariant();
-    if (!force && m_linkedShown && sameKey(key, m_linkedKey))
-        return;
-    m_linkedKey = key;
-    m_linkedShown = true;
-    m_registers->setMaster(key);
-    if (m_rs->state() == RecordSet::State::Insert)
+    return m_picture->hasPendingChange();
+}
+
+void TForm_EquipmentCurtain::discardExtra()
+{
+    m_picture->discardPending();
+}
+
+void TForm_EquipmentCurtain::masterShown(const QVariant& key, bool inserting)
+{
+    if (inserting)
         m_picture->setNewInstrument();
     else
         m_picture->setInstrument(key);
@@ -368,6 +263,16 @@ void TForm_EquipmentCurtain::refreshLinked(bool force)
     m_edit->showLinked(m_store.linkedInfo(key, &error));
     if (!error.isEmpty())
         WriteLog(error);
+}
+
+void TForm_EquipmentCurtain::showLinked()
+{
+    m_edit->showLinked(m_store.linkedInfo(m_rs->currentRow() >= 0 ? m_rs->currentKey() : QVariant()));
+}
+
+void TForm_EquipmentCurtain::registersSaved()
+{
+    showLinked(); // the latest borrowing or calibration may have changed
 }
 
 void TForm_EquipmentCurtain::derivedValuesChanged()
@@ -381,16 +286,12 @@ void TForm_EquipmentCurtain::derivedValuesChanged()
         if (m_rs->isEditing())
             return; // the list rereads the row when it is saved
         m_rs->refresh();
-        m_edit->showLinked(m_store.linkedInfo(m_rs->currentRow() >= 0 ? m_rs->currentKey() : QVariant()));
+        showLinked();
     });
 }
 
-void TForm_EquipmentCurtain::showRefusal(const Refusal& refusal)
+void TForm_EquipmentCurtain::focusRefused(const Refusal& refusal)
 {
-    if (refusal.kind == Refusal::Kind::Warning)
-        ShowError(refusal.message); // the database failed while checking
-    else
-        MessageDialog(1, refusal.message);
     if (refusal.field.compare(QLatin1String("SheBeiMingCheng"), Qt::CaseInsensitive) == 0)
         m_pages->setCurrentWidget(m_edit);
     if (m_pages->currentWidget() == m_edit)
@@ -401,7 +302,7 @@ void TForm_EquipmentCurtain::showRefusal(const Refusal& refusal)
 
 bool TForm_EquipmentCurtain::saveInstrument()
 {
-    commitPendingEdit();
+    commitEdits();
     const bool editing = m_rs->isEditing();
     const bool picture = m_picture->hasPendingChange();
     if (!editing && !picture)
@@ -443,76 +344,27 @@ bool TForm_EquipmentCurtain::saveInstrument()
     }
     m_saving = false;
     if (ok)
-        refreshLinked(true);
+        showMaster(true);
     return ok;
 }
 
-bool TForm_EquipmentCurtain::postAll()
+bool TForm_EquipmentCurtain::prepareInsert()
 {
-    if (!m_canEdit)
-        return true;
-    commitPendingEdit();
-    const bool registersChanged = m_registers->hasUnsavedEdits();
-    if (!m_session.postAll())
-        return false;
-    if (registersChanged) // the latest borrowing or calibration may have changed
-        m_edit->showLinked(m_store.linkedInfo(m_rs->currentRow() >= 0 ? m_rs->currentKey() : QVariant()));
-    return true;
-}
-
-bool TForm_EquipmentCurtain::saveCommand()
-{
-    if (!m_canEdit)
-        return false;
-    const bool pending = m_session.hasUnsavedEdits();
-    if (!postAll() || !saveInstrument())
-        return false;
-    if (pending)
-        CommandHost::reportSaved(this);
-    return true;
-}
-
-void TForm_EquipmentCurtain::cancelInstrument()
-{
-    if (!m_canEdit)
-        return;
-    commitPendingEdit();
-    m_rs->cancel();
-    m_picture->discardPending();
-    refreshLinked(true);
-}
-
-void TForm_EquipmentCurtain::navigate(Move move)
-{
-    if (m_session.navigate(*m_rs, move) == EditSession::MoveResult::AtEdge) {
-        const bool back = move == Move::First || move == Move::Prior;
-        MessageDialog(1, back ? LedgerText::AtFirst : LedgerText::AtLast);
-    }
-}
-
-void TForm_EquipmentCurtain::insertInstrument()
-{
-    if (!m_canEdit || !postAll())
-        return;
     QTreeWidgetItem* root = m_tree->rootItem();
     const bool rootSelected = !m_tree->currentItem() || m_tree->isRoot(m_tree->currentItem());
     switch (DecideInsert(m_canEdit, rootSelected, root && root->childCount() > 0)) {
     case InsertStep::Refuse:
-        return;
+        return false;
     case InsertStep::RefuseNoCategory:
         MessageDialog(1, LedgerText::NoCategory);
-        return;
+        return false;
     case InsertStep::SelectFirstCategory:
         m_tree->setCurrentItem(root->child(0)); // reopens the list for that category
         break;
     case InsertStep::Proceed:
         break;
     }
-    if (!m_rs->append())
-        return;
-    refreshLinked(true);
-    m_pages->setCurrentWidget(m_edit);
-    m_edit->focusField(QStringLiteral("SheBeiBianHao"));
+    return true;
 }
 
 void TForm_EquipmentCurtain::importInstruments()
@@ -524,29 +376,6 @@ void TForm_EquipmentCurtain::importInstruments()
     const int catalogId = item && !m_tree->isRoot(item) ? m_tree->selectedID() : 0;
     if (RunInstrumentImport(this, m_db, catalogId, item ? item->text(0) : QString()))
         catalogChanged(m_tree->selectedID());
-}
-
-void TForm_EquipmentCurtain::deleteInstrument()
-{
-    if (!m_canEdit || m_rs->isEmpty() || m_rs->currentRow() < 0)
-        return;
-    commitPendingEdit();
-    if (!ConfirmBox(LedgerText::DeleteQuestion(m_rs->value(QStringLiteral("SheBeiBianHao")).toString())))
-        return;
-    QString error;
-    if (!m_store.deleteCurrentInstrument(*m_rs, &error)) {
-        if (!error.isEmpty())
-            WriteLog(error);
-        MessageDialog(1, LedgerText::DeleteFailed);
-        return;
-    }
-    refreshLinked(true);
-}
-
-void TForm_EquipmentCurtain::openQuery()
-{
-    if (CommandHost* host = CommandHost::of(this))
-        host->runCommand(QStringLiteral("仪器设备查询"));
 }
 
 bool TForm_EquipmentCurtain::findInList(const QString& text, bool forward)
@@ -579,15 +408,10 @@ void TForm_EquipmentCurtain::sortBy(const QString& field, bool add)
     m_rs->marksChanged();
 }
 
-bool TForm_EquipmentCurtain::canClose()
-{
-    return m_session.askToSaveOnClose([](const QString& question) { return ConfirmSaveBox(question); });
-}
-
 TForm_EquipmentCurtain* ShowEquipmentCurtain(QMdiArea* area, const TParaPack& request)
 {
     if (TForm_EquipmentCurtain* open = TForm_EquipmentCurtain::openWindow();
-        open && !sameKey(open->request().BianHao, request.BianHao)) {
+        open && !TForm_EquipmentCurtain::SameRecord(open->request().BianHao, request.BianHao)) {
         // A ledger showing another request is closed (asking its questions) and destroyed now.
         QPointer<QWidget> sub = open->parentWidget();
         QPointer<TForm_EquipmentCurtain> window = open;

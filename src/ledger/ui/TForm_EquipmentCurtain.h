@@ -1,18 +1,11 @@
 #pragma once
 
 #include "foundation/base/TParaPack.h"
-#include "foundation/records/EditSession.h"
-#include "foundation/ui/windows/TBase_Form.h"
+#include "foundation/ui/windows/RecordLedgerWindow.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
 
-#include <QHash>
-#include <QVariant>
-
-class QAction;
 class QMdiArea;
-class QTabWidget;
-class QToolBar;
 
 namespace tarvex {
 
@@ -26,7 +19,7 @@ class CommandHost;
 // The instrument ledger "仪器设备台帐": the category tree on the left, the
 // edit page and the list of the selected category's instruments, and below
 // them the registers and the picture of the current instrument.
-class TForm_EquipmentCurtain : public TBase_Form
+class TForm_EquipmentCurtain : public RecordLedgerWindow
 {
     Q_OBJECT
 public:
@@ -40,38 +33,25 @@ public:
     const TParaPack& request() const { return m_request; }
     LedgerListModel* recordSet() const { return m_rs; }
     CatalogTreeView* tree() const { return m_tree; }
-    QTabWidget* pages() const { return m_pages; }
     LedgerEditPage* editPage() const { return m_edit; }
     LedgerListPage* listPage() const { return m_list; }
     InstrumentRegisterArea* registerArea() const { return m_registers; }
     PicturePanel* picturePanel() const { return m_picture; }
     const InstrumentRules& rules() const { return m_rules; }
-    // A toolbar command by its objectName (BarBt_Add, ...); null when absent.
-    QAction* command(const QString& objectName) const { return m_commands.value(objectName); }
-    bool canEdit() const { return m_canEdit; }
     bool canEditCalibrationDate() const { return m_canEditCalibrationDate; }
 
-    using Move = EditSession::Move;
     // The toolbar's commands.
-    void navigate(Move move);
-    void insertInstrument();
-    bool saveCommand();
-    void cancelInstrument();
-    void deleteInstrument();
+    void insertInstrument() { insertRecord(); }
+    void cancelInstrument() { cancelRecord(); }
+    void deleteInstrument() { deleteRecord(); }
     void importInstruments();
-    void openQuery();
 
-    // Saves every register with unsaved edits, then the instrument (with its
-    // picture) when it is being edited; only with the edit permission.
-    bool postAll();
     // Saves the instrument being edited with its picture; false when refused or failed.
     bool saveInstrument();
     // Moves the list to the instrument; false when it is not listed.
     bool locateInstrument(const QVariant& bianHao);
     // Selects the category in the tree (which reopens the list).
     bool selectCategory(int catalogId);
-    // Reopens every drop-down list (also done whenever the window becomes active).
-    void reloadDropDowns();
     // Finds the next (or previous) listed instrument whose shown texts contain the text.
     bool findInList(const QString& text, bool forward = true);
     // Sorts the list as a click on the field's title does.
@@ -82,48 +62,38 @@ public:
     void sessionChanged() override;
 
 protected:
-    bool canClose() override;
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
-    void buildToolBar();
-    void buildLayout();
-    void buildSession();
-    void readRights();
-    void applyPermissions();
-    void catalogChanged(int id);
-    void refreshLinked(bool force = false);
-    void derivedValuesChanged();
-    void showRefusal(const Refusal& refusal);
-    bool commitPendingEdit();
-    void layoutRegisterArea();
-    void updateCommandStates();
+    bool saveRecord() override { return saveInstrument(); }
+    bool hasPendingExtra() const override;
+    bool commitEdits() override;
+    void discardExtra() override;
+    bool prepareInsert() override;
+    void masterShown(const QVariant& key, bool inserting) override;
+    void registersSaved() override;
+    void permissionsApplied() override;
+    void focusRefused(const Refusal& refusal) override;
 
-    QSqlDatabase m_db;
+private:
+    void buildLayout();
+    void readRights();
+    void catalogChanged(int id);
+    void showLinked();
+    void derivedValuesChanged();
+    void layoutRegisterArea();
+
     TParaPack m_request;
     InstrumentRules m_rules;
     LedgerStore m_store;
     LedgerListModel* m_rs;
     CatalogTreeView* m_tree = nullptr;
-    QToolBar* m_toolBar = nullptr;
-    QTabWidget* m_pages = nullptr;
     LedgerEditPage* m_edit = nullptr;
     LedgerListPage* m_list = nullptr;
     InstrumentRegisterArea* m_registers = nullptr;
     PicturePanel* m_picture = nullptr;
-    QHash<QString, QAction*> m_commands;
-    EditSession m_session;
-    bool m_canEdit = false;
     bool m_canEditCalibrationDate = false;
-    bool m_initialising = true;
-    bool m_activationHooked = false;
-    bool m_saving = false;
     bool m_derivedRefreshPending = false; // the linked information waits until the save is done
     int m_shownCatalog = -1;              // the category whose instruments the list shows
-    QVariant m_linkedKey;                 // the instrument the linked information shows
-    bool m_linkedShown = false;
 };
 
 // Opens the ledger (once) in the MDI area, maximized: a window open for

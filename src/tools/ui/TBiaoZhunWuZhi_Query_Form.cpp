@@ -3,8 +3,8 @@
 #include "access/Session.h"
 #include "foundation/base/Log.h"
 #include "foundation/ui/dialogs/MessageBoxes.h"
+#include "foundation/ui/fields/KeyDropDown.h"
 #include "foundation/ui/grids/DataGrid.h"
-#include "tools/ui/KeyDropDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 
 namespace tarvex {
 
-QToolBar* BuildCommandToolBar(QWidget* window, std::initializer_list<ToolBarCommand> defs,
+QToolBar* BuildCommandToolBar(QWidget* window, const std::vector<ToolBarCommand>& defs,
                               QHash<QString, QAction*>& commands)
 {
     auto* bar = new QToolBar(window);

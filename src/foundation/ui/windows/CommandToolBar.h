@@ -5,7 +5,7 @@
 #include <QStyle>
 
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 class QAction;
 class QToolBar;
@@ -25,7 +25,7 @@ struct ToolBarCommand
 
 // The record windows' tool bar "ToolBar_Main": small icons beside their captions, fixed in
 // place, one action per command, each also kept in `commands` under its objectName.
-QToolBar* BuildCommandToolBar(QWidget* window, std::initializer_list<ToolBarCommand> defs,
+QToolBar* BuildCommandToolBar(QWidget* window, const std::vector<ToolBarCommand>& defs,
                               QHash<QString, QAction*>& commands);
 
 } // namespace tarvex

@@ -8,8 +8,7 @@ class QComboBox;
 namespace tarvex {
 
 // Keeps a drop-down filled with a dictionary's names, each item holding its
-// key (a tool's name, state, department, unit and location are stored as
-// keys). Read again whenever DataEvents reports that the dictionary changed;
+// key (for fields that store the entry by its key). Read again whenever DataEvents reports that the dictionary changed;
 // the chosen key stays chosen across reloads. The Delete key empties the box.
 class KeyDropDown : public QObject
 {

@@ -1,4 +1,4 @@
-#include "tools/ui/KeyDropDown.h"
+#include "foundation/ui/fields/KeyDropDown.h"
 
 #include "foundation/base/Log.h"
 #include "foundation/database/Database.h"
