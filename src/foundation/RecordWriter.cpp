@@ -39,6 +39,12 @@ RecordWriter& RecordWriter::label(const QString& column, const QString& label)
     return *this;
 }
 
+RecordWriter& RecordWriter::labels(std::function<QString(const QString& column)> labelOf)
+{
+    m_labelOf = std::move(labelOf);
+    return *this;
+}
+
 RecordWriter& RecordWriter::multiLine(const QString& column, bool multiLine)
 {
     m_multiLine.insert(column.toLower(), multiLine);
@@ -53,7 +59,10 @@ RecordWriter& RecordWriter::uniqueMessage(const QString& column, const QString& 
 
 QString RecordWriter::labelOf(const QString& column) const
 {
-    return m_labels.value(column.toLower(), column);
+    if (const auto it = m_labels.constFind(column.toLower()); it != m_labels.cend())
+        return it.value();
+    const QString label = m_labelOf ? m_labelOf(column) : QString();
+    return label.isEmpty() ? column : label;
 }
 
 std::optional<Refusal> RecordWriter::check(const QList<Binding>& values) const

@@ -3,6 +3,7 @@
 #include "foundation/RecordSet.h"
 
 #include <QHash>
+#include <functional>
 #include <optional>
 
 namespace tarvex {
@@ -37,6 +38,8 @@ public:
 
     // How a column is named in messages (its name without one).
     RecordWriter& label(const QString& column, const QString& label);
+    // How columns without a label of their own are named (empty: by their name).
+    RecordWriter& labels(std::function<QString(const QString& column)> labelOf);
     // A column edited in a memo box: it may hold tabs and line breaks.
     RecordWriter& multiLine(const QString& column, bool multiLine = true);
     // The message of a unique value the table's index refuses (another user stored it first).
@@ -77,6 +80,7 @@ private:
     QSqlDatabase m_db;
     QString m_table;
     QHash<QString, QString> m_labels;         // lower-case column -> label
+    std::function<QString(const QString&)> m_labelOf;
     QHash<QString, bool> m_multiLine;         // lower-case column
     QHash<QString, QString> m_uniqueMessages; // lower-case column -> message
 };

@@ -20,7 +20,6 @@ set(RECORD_WRITE_REMAINDER
     ledger/InstrumentImport.cpp
     ledger/PictureStore.cpp
     ledger/ui/RegisterScreens.cpp
-    movements/MovementStore.cpp
     reminders/ReminderQueries.cpp
     shell/LoginService.cpp
     shell/UserStore.cpp
