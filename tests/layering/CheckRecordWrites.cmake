@@ -13,7 +13,6 @@ set(RECORD_WRITE_REMAINDER
     basicdata/ui/PickerScreens.cpp
     bench/ClientsBench.cpp
     bench/ImportBench.cpp
-    certificates/TwinRegisterRules.cpp
     demo/BatchInsert.cpp
     demo/DemoData.cpp
     documents/ui/DocumentsScreens.cpp
