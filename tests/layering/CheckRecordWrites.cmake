@@ -21,7 +21,6 @@ set(RECORD_WRITE_REMAINDER
     ledger/ui/RegisterScreens.cpp
     reminders/ReminderQueries.cpp
     shell/LoginService.cpp
-    shell/UserStore.cpp
     tools/ToolRules.cpp)
 
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
