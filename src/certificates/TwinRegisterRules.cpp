@@ -136,6 +136,11 @@ std::optional<Refusal> CheckTwinEntry(const QSqlDatabase& db, const TwinRegister
 std::optional<Refusal> CheckTwinSave(const QSqlDatabase& db, const TwinRegisterDef& def, const TwinRecord& record,
                                      const QString* rememberedNumber, QString* error)
 {
+    // A value no engine could store is refused before it is looked up.
+    WriteOutcome checked;
+    checked.refusal = twinWriter(db, def, def.table).check(storedValues(def, record, def.recordColumns, {}, {}));
+    if (auto r = refusalOf(def, checked))
+        return r;
     const QString number = trimmedText(record, def.numberField);
     if (number.isEmpty())
         return Refusal{def.saveEmptyNumber, def.numberField, Refusal::Kind::Information};

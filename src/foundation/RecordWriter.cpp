@@ -115,8 +115,9 @@ WriteOutcome RecordWriter::run(const QString& sql, const QList<Binding>& bound, 
                                bool returnsKey) const
 {
     WriteOutcome out;
+    // Let go after the savepoint's rollback: PostgreSQL frees no statement in a failed transaction.
+    QSqlQuery q(m_db);
     WithSavepoint(m_db, [&] {
-        QSqlQuery q(m_db);
         if (!q.prepare(sql)) {
             out.error = EngineErrorText(q.lastError());
             return false;
@@ -134,6 +135,7 @@ WriteOutcome RecordWriter::run(const QString& sql, const QList<Binding>& bound, 
             out.key = q.value(0);
         out.rows = returnsKey ? 1 : q.numRowsAffected();
         out.ok = true;
+        q.finish(); // SQLite holds the savepoint while the statement is open
         return true;
     });
     return out;
@@ -176,10 +178,11 @@ WriteOutcome RecordWriter::insertNextNumber(const QString& keyColumn, const QLis
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     QSqlError last;
+    QSqlQuery q(m_db); // let go after the savepoint's rollback, as in run()
     const int key = InsertWithNextNumber(
         m_db, keyColumn, m_table,
         [&](int k) {
-            QSqlQuery q(m_db);
+            q = QSqlQuery(m_db);
             q.prepare(sql);
             q.bindValue(QStringLiteral(":key"), k);
             for (int i = 0; i < values.size(); ++i)
