@@ -17,7 +17,6 @@ set(RECORD_WRITE_REMAINDER
     demo/DemoData.cpp
     documents/ui/DocumentsScreens.cpp
     ledger/InstrumentImport.cpp
-    ledger/PictureStore.cpp
     ledger/ui/RegisterScreens.cpp
     reminders/ReminderQueries.cpp
     shell/LoginService.cpp
