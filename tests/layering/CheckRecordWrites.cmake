@@ -19,7 +19,6 @@ set(RECORD_WRITE_REMAINDER
     ledger/InstrumentImport.cpp
     ledger/ui/RegisterScreens.cpp
     reminders/ReminderQueries.cpp
-    shell/LoginService.cpp
     tools/ToolRules.cpp)
 
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
