@@ -18,8 +18,7 @@ set(RECORD_WRITE_REMAINDER
     documents/ui/DocumentsScreens.cpp
     ledger/InstrumentImport.cpp
     ledger/ui/RegisterScreens.cpp
-    reminders/ReminderQueries.cpp
-    tools/ToolRules.cpp)
+    reminders/ReminderQueries.cpp)
 
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
     message(FATAL_ERROR "record writes: SOURCE_DIR '${SOURCE_DIR}' is not a folder")
