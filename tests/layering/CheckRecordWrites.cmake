@@ -20,6 +20,11 @@ set(RECORD_WRITE_REMAINDER
     ledger/ui/RegisterScreens.cpp
     reminders/ReminderQueries.cpp)
 
+# The catches test passes a remainder of its own (comma-separated).
+if(DEFINED REMAINDER_OVERRIDE)
+    string(REPLACE "," ";" RECORD_WRITE_REMAINDER "${REMAINDER_OVERRIDE}")
+endif()
+
 if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
     message(FATAL_ERROR "record writes: SOURCE_DIR '${SOURCE_DIR}' is not a folder")
 endif()
@@ -40,7 +45,7 @@ foreach(file IN LISTS files)
     string(REGEX MATCH "${write_pattern}" found "${text}")
     if(file IN_LIST RECORD_WRITE_REMAINDER)
         if(NOT found)
-            list(APPEND problems "src/${file}: writes no record any more; take it off RECORD_WRITE_REMAINDER (tests/layering/CheckRecordWrites.cmake)")
+            list(APPEND problems "src/${file}: writes no record any more, take it off RECORD_WRITE_REMAINDER (tests/layering/CheckRecordWrites.cmake)")
         endif()
     elseif(found)
         string(STRIP "${found}" found)
