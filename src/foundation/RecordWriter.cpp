@@ -127,6 +127,7 @@ WriteOutcome RecordWriter::run(const QString& sql, const QList<Binding>& bound, 
         if (!q.exec() || (returnsKey && !q.next())) {
             if (const UniqueValue* u = ViolatedUniqueValue(q.lastError(), m_table))
                 out.duplicate = QString::fromLatin1(u->column);
+            out.keyTaken = IsKeyViolation(q.lastError());
             out.refusal = refusalOf(q.lastError(), written);
             out.error = ErrorText(q.lastError());
             return false;

@@ -18,6 +18,7 @@ struct WriteOutcome
     QString error;                  // any other failure of the database
     bool conflicted = false;        // an update found the row changed or gone since it was read
     QString duplicate;              // the unique value (its column) another row already holds
+    bool keyTaken = false;          // the engine refused a repeated key or unique value
 
     // The message for the user: the refusal's, else the error.
     QString message() const { return refusal ? refusal->message : error; }

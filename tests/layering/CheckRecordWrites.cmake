@@ -17,8 +17,7 @@ set(RECORD_WRITE_REMAINDER
     demo/DemoData.cpp
     documents/ui/DocumentsScreens.cpp
     ledger/InstrumentImport.cpp
-    ledger/ui/RegisterScreens.cpp
-    reminders/ReminderQueries.cpp)
+    ledger/ui/RegisterScreens.cpp)
 
 # The catches test passes a remainder of its own (comma-separated).
 if(DEFINED REMAINDER_OVERRIDE)
