@@ -9,13 +9,10 @@
 cmake_minimum_required(VERSION 3.22)
 
 set(RECORD_WRITE_REMAINDER
-    basicdata/ui/NameDictionaryScreens.cpp
-    basicdata/ui/PickerScreens.cpp
     bench/ClientsBench.cpp
     bench/ImportBench.cpp
     demo/BatchInsert.cpp
     demo/DemoData.cpp
-    documents/ui/DocumentsScreens.cpp
     ledger/InstrumentImport.cpp
     ledger/ui/RegisterScreens.cpp)
 
