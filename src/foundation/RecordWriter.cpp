@@ -258,6 +258,26 @@ WriteOutcome RecordWriter::remove(const QList<Binding>& where) const
     return run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, condition), bound, {}, false);
 }
 
+WriteOutcome RecordWriter::removeWhere(const QString& condition, const QList<Binding>& params) const
+{
+    WriteOutcome out;
+    if (!validColumns({}, &out))
+        return out;
+    if (condition.trimmed().isEmpty()) {
+        out.error = QStringLiteral("a delete from %1 without a condition").arg(m_table);
+        return out;
+    }
+    return run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, condition), params, {}, false);
+}
+
+WriteOutcome RecordWriter::removeAll() const
+{
+    WriteOutcome out;
+    if (!validColumns({}, &out))
+        return out;
+    return run(QStringLiteral("DELETE FROM %1").arg(m_table), {}, {}, false);
+}
+
 WriteOutcome RecordWriter::removeWhereIn(const QString& column, const QVariantList& values) const
 {
     WriteOutcome out;

@@ -62,6 +62,10 @@ public:
                         const QList<Binding>& unchanged = {}) const;
     // Deletes the rows where every `where` column equals its value.
     WriteOutcome remove(const QList<Binding>& where) const;
+    // Deletes the rows the condition (the program's own text, its values bound) selects.
+    WriteOutcome removeWhere(const QString& condition, const QList<Binding>& params = {}) const;
+    // Deletes every row of the table.
+    WriteOutcome removeAll() const;
     // Deletes the rows whose column holds one of the values.
     WriteOutcome removeWhereIn(const QString& column, const QVariantList& values) const;
     // Deletes the rows whose column holds a value the select (the program's

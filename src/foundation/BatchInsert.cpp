@@ -1,4 +1,4 @@
-#include "demo/BatchInsert.h"
+#include "foundation/BatchInsert.h"
 
 #include "foundation/Database.h"
 
