@@ -9,8 +9,6 @@
 cmake_minimum_required(VERSION 3.22)
 
 set(RECORD_WRITE_REMAINDER
-    bench/ClientsBench.cpp
-    bench/ImportBench.cpp
     ledger/InstrumentImport.cpp
     ledger/ui/RegisterScreens.cpp)
 
