@@ -9,7 +9,6 @@
 cmake_minimum_required(VERSION 3.22)
 
 set(RECORD_WRITE_REMAINDER
-    ledger/InstrumentImport.cpp
     ledger/ui/RegisterScreens.cpp)
 
 # The catches test passes a remainder of its own (comma-separated).
@@ -41,7 +40,7 @@ foreach(file IN LISTS files)
         endif()
     elseif(found)
         string(STRIP "${found}" found)
-        list(APPEND problems "src/${file}: builds its own '${found}...', write rows through RecordSet or RecordWriter (foundation/)")
+        list(APPEND problems "src/${file}: builds its own '${found}...', write rows through RecordSet, RecordWriter or RowsInsert (foundation/)")
     endif()
 endforeach()
 foreach(listed IN LISTS RECORD_WRITE_REMAINDER)
