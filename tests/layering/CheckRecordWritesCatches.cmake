@@ -3,13 +3,7 @@
 #   cmake -DWORK_DIR=<scratch folder> -P CheckRecordWritesCatches.cmake
 cmake_minimum_required(VERSION 3.22)
 
-set(src "${WORK_DIR}/src")
-file(REMOVE_RECURSE "${src}")
-
-function(source path)
-    list(JOIN ARGN "\n" text)
-    file(WRITE "${src}/${path}" "${text}\n")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/MadeUpTree.cmake")
 
 source(shell/Store.cpp "Exec(db, QStringLiteral(\"INSERT INTO Sys_Users (UserID) VALUES (:k)\"));")
 source(movements/Lines.cpp "QStringLiteral(\"UPDATE %1 SET GuiHuanRiQi = :d WHERE ID = :id\").arg(table);")
