@@ -203,9 +203,9 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
     QList<Binding> unchanged;
     for (const QString& c : def.recordColumns + QStringList{QStringLiteral("Operator"), QStringLiteral("AddTime")})
         unchanged << Binding{c, original.value(c)};
-    const WriteOutcome updated = twinWriter(db, def, def.table)
-                                     .update(storedValues(def, written, def.recordColumns, operatorName, now),
-                                             {{def.key, key}}, unchanged);
+    const WriteOutcome updated =
+        twinWriter(db, def, def.table)
+            .update(storedValues(def, written, def.recordColumns, operatorName, now), {{def.key, key}}, unchanged);
     if (!updated.ok) {
         if (updated.conflicted) {
             result.conflict = true;
@@ -234,10 +234,9 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
         if (!error.isEmpty())
             return failed(error);
         if (!newest.isNull()) {
-            const WriteOutcome history =
-                twinWriter(db, def, def.historyTable)
-                    .update(storedValues(def, written, def.historyColumns, operatorName, now),
-                            {{def.historyKey, newest}});
+            const WriteOutcome history = twinWriter(db, def, def.historyTable)
+                                             .update(storedValues(def, written, def.historyColumns, operatorName, now),
+                                                     {{def.historyKey, newest}});
             if (!history.ok) {
                 result = failed(history.error);
                 result.refusal = refusalOf(def, history);

@@ -79,14 +79,11 @@ bool Generator::users()
     const RecordWriter users(m_db, QStringLiteral("Sys_Users"));
     const auto user = [](int id, const char* account, const char* name, int state, bool mustChange, const char* sex,
                          const char* dept) {
-        return QList<Binding>{{QStringLiteral("UserID"), id},
-                              {QStringLiteral("UserZhangHao"), QString::fromLatin1(account)},
-                              {QStringLiteral("UserName"), u(name)},
-                              {QStringLiteral("UserPass"), QString(QLatin1String(""))},
-                              {QStringLiteral("UserState"), state},
-                              {QStringLiteral("ChangPass"), mustChange},
-                              {QStringLiteral("Sex"), u(sex)},
-                              {QStringLiteral("Dept"), u(dept)}};
+        return QList<Binding>{
+            {QStringLiteral("UserID"), id},        {QStringLiteral("UserZhangHao"), QString::fromLatin1(account)},
+            {QStringLiteral("UserName"), u(name)}, {QStringLiteral("UserPass"), QString(QLatin1String(""))},
+            {QStringLiteral("UserState"), state},  {QStringLiteral("ChangPass"), mustChange},
+            {QStringLiteral("Sex"), u(sex)},       {QStringLiteral("Dept"), u(dept)}};
     };
     wrote(users.insert(user(2, "zhangwei", "张伟", 0, false, "男", "计量室") +
                        QList<Binding>{{QStringLiteral("Duty"), u("计量员")},

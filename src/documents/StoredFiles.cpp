@@ -5,8 +5,8 @@
 #include "foundation/FileUtils.h"
 #include "foundation/InputRules.h"
 #include "foundation/NextNumber.h"
-#include "foundation/RecordWriter.h"
 #include "foundation/OpenDatabaseFiles.h"
+#include "foundation/RecordWriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -239,9 +239,9 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
         data.FileName =
             table.nameWithoutExtension ? QFileInfo(sourcePath).completeBaseName() : QFileInfo(sourcePath).fileName();
     data.FileExt = LowerExtension(sourcePath).left(50);
-    QList<Binding> values = {{QStringLiteral("CatalogID"), catalogId},       {QStringLiteral("FileType"), catalogId},
-                             {QStringLiteral("FileName"), data.FileName},    {QStringLiteral("Operator"), operatorName},
-                             {QStringLiteral("FileContent"), content},       {QStringLiteral("FileExt"), data.FileExt}};
+    QList<Binding> values = {{QStringLiteral("CatalogID"), catalogId},    {QStringLiteral("FileType"), catalogId},
+                             {QStringLiteral("FileName"), data.FileName}, {QStringLiteral("Operator"), operatorName},
+                             {QStringLiteral("FileContent"), content},    {QStringLiteral("FileExt"), data.FileExt}};
     if (table.hasAddTime)
         values << Binding{QStringLiteral("AddTime"), QDateTime::currentDateTime()};
     Transaction t(db);

@@ -230,8 +230,8 @@ WriteOutcome RecordWriter::update(const QList<Binding>& values, const QList<Bind
     }
     QString condition = equalities(where, QStringLiteral("w"), &bound);
     for (int i = 0; i < unchanged.size(); ++i) {
-        condition += QStringLiteral(" AND ") +
-                     NullSafeEquals(EngineOf(m_db), unchanged[i].first, mark(QStringLiteral("o"), i));
+        condition +=
+            QStringLiteral(" AND ") + NullSafeEquals(EngineOf(m_db), unchanged[i].first, mark(QStringLiteral("o"), i));
         bound << Binding{mark(QStringLiteral("o"), i), unchanged[i].second};
     }
     out = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), condition),

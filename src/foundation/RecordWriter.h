@@ -84,7 +84,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_table;
-    QHash<QString, QString> m_labels;         // lower-case column -> label
+    QHash<QString, QString> m_labels; // lower-case column -> label
     std::function<QString(const QString&)> m_labelOf;
     QHash<QString, bool> m_multiLine;         // lower-case column
     QHash<QString, QString> m_uniqueMessages; // lower-case column -> message

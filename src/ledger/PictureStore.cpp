@@ -129,9 +129,9 @@ bool WriteInstrumentPicture(const QSqlDatabase& db, const QVariant& bianHao, con
 {
     const QVariant picture = jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(jpeg);
     const QString ext = jpeg.isEmpty() ? QStringLiteral("") : QStringLiteral(".jpg");
-    const WriteOutcome written =
-        RecordWriter(db, QStringLiteral("D_YiQiSheBei"))
-            .update({{QStringLiteral("Picture"), picture}, {QStringLiteral("Ext"), ext}}, {{QStringLiteral("BianHao"), bianHao}});
+    const WriteOutcome written = RecordWriter(db, QStringLiteral("D_YiQiSheBei"))
+                                     .update({{QStringLiteral("Picture"), picture}, {QStringLiteral("Ext"), ext}},
+                                             {{QStringLiteral("BianHao"), bianHao}});
     if (!written.ok) {
         setError(error, written.message());
         return false;

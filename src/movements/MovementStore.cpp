@@ -113,13 +113,12 @@ LineWrite MovementStore::takeOut(const QVariant& registrationId, int instrument,
     if (result.outcome != LineWrite::Outcome::Written)
         return result;
     if (usageDepartment) {
-        const WriteOutcome written =
-            RecordWriter(m_db, QStringLiteral("C_JieYongJiLv"))
-                .labels(fieldLabel)
-                .insert({{QStringLiteral("SBBH"), instrument},
-                         {QStringLiteral("JieYongRiQi"), QDateTime(now.date(), QTime(0, 0))},
-                         {QStringLiteral("JiLvType"), 1},
-                         {QStringLiteral("JieYongBuMen"), textOrNull(*usageDepartment)}});
+        const WriteOutcome written = RecordWriter(m_db, QStringLiteral("C_JieYongJiLv"))
+                                         .labels(fieldLabel)
+                                         .insert({{QStringLiteral("SBBH"), instrument},
+                                                  {QStringLiteral("JieYongRiQi"), QDateTime(now.date(), QTime(0, 0))},
+                                                  {QStringLiteral("JiLvType"), 1},
+                                                  {QStringLiteral("JieYongBuMen"), textOrNull(*usageDepartment)}});
         if (!written.ok) {
             if (!readRefusal(written, &result)) {
                 result.outcome = LineWrite::Outcome::Failed;

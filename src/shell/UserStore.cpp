@@ -169,15 +169,12 @@ int UserStore::saveUser(const UserRecord& user, const UserRecord* loaded, const 
             *error = t.errorText();
         return 0;
     }
-    QList<Binding> values{{QStringLiteral("UserZhangHao"), account},
-                          {QStringLiteral("UserName"), user.name.trimmed()},
-                          {QStringLiteral("UserSetID"), group},
-                          {QStringLiteral("UserState"), state},
-                          {QStringLiteral("Sex"), user.sex.trimmed()},
-                          {QStringLiteral("Dept"), user.dept.trimmed()},
-                          {QStringLiteral("Duty"), user.duty.trimmed()},
-                          {QStringLiteral("E_mail"), user.email.trimmed()},
-                          {QStringLiteral("ChangPass"), user.changPass}};
+    QList<Binding> values{
+        {QStringLiteral("UserZhangHao"), account},     {QStringLiteral("UserName"), user.name.trimmed()},
+        {QStringLiteral("UserSetID"), group},          {QStringLiteral("UserState"), state},
+        {QStringLiteral("Sex"), user.sex.trimmed()},   {QStringLiteral("Dept"), user.dept.trimmed()},
+        {QStringLiteral("Duty"), user.duty.trimmed()}, {QStringLiteral("E_mail"), user.email.trimmed()},
+        {QStringLiteral("ChangPass"), user.changPass}};
     if (!password.isNull())
         values << Binding{QStringLiteral("UserPass"), password};
     const RecordWriter writer = userWriter(m_db);
@@ -263,8 +260,9 @@ bool UserStore::deleteUser(int userId, QString* error)
             *error = t.errorText();
         return false;
     }
-    if (!wrote(RecordWriter(m_db, QStringLiteral("Staff_Privilege")).remove({{QStringLiteral("PARTY_ROLE_ID"), userId}}),
-               error) ||
+    if (!wrote(
+            RecordWriter(m_db, QStringLiteral("Staff_Privilege")).remove({{QStringLiteral("PARTY_ROLE_ID"), userId}}),
+            error) ||
         !wrote(userWriter(m_db).remove({{QStringLiteral("UserID"), userId}}), error))
         return false;
     if (!t.commit()) {
@@ -277,8 +275,8 @@ bool UserStore::deleteUser(int userId, QString* error)
 
 bool UserStore::setState(int userId, int state, QString* error)
 {
-    return wrote(
-        userWriter(m_db).update({{QStringLiteral("UserState"), state}}, {{QStringLiteral("UserID"), userId}}), error);
+    return wrote(userWriter(m_db).update({{QStringLiteral("UserState"), state}}, {{QStringLiteral("UserID"), userId}}),
+                 error);
 }
 
 bool UserStore::saveRights(int userId, const std::vector<RightTick>& ticks, QString* error)

@@ -90,8 +90,8 @@ void TestRecordWriter::updateComparesWhatWasRead()
     QCOMPARE(ScalarValue(db, QStringLiteral("SELECT SheBeiZhuangTai FROM J_SheBeiZhuangTai")).toString(),
              QStringLiteral("B"));
     // Compared with what is there, and with a null JianMa on both engines.
-    const WriteOutcome fresh = states(db).update({{kName, QStringLiteral("C")}}, key,
-                                                 {{kName, QStringLiteral("B")}, {QStringLiteral("JianMa"), QVariant()}});
+    const WriteOutcome fresh = states(db).update(
+        {{kName, QStringLiteral("C")}}, key, {{kName, QStringLiteral("B")}, {QStringLiteral("JianMa"), QVariant()}});
     QVERIFY2(fresh.ok, qPrintable(fresh.message()));
     QCOMPARE(fresh.rows, 1);
     QVERIFY(states(db).removeWhereIn(QStringLiteral("BianHao"), {added.key, 9999}).ok);

@@ -202,15 +202,11 @@ const QMap<QString, Family>& families()
         {QStringLiteral("register"), {instrumentRegister().table, saveRegisterRow}},
         {QStringLiteral("tools"), {QStringLiteral("D_BiaoZhunWuZhi"), saveTool}},
         {QStringLiteral("certificates"),
-         {CertificateRegister().table,
-          [](const QSqlDatabase& db, const QString& f, const QString& v) {
-              return saveTwin(db, CertificateRegister(), f, v);
-          }}},
+         {CertificateRegister().table, [](const QSqlDatabase& db, const QString& f,
+                                          const QString& v) { return saveTwin(db, CertificateRegister(), f, v); }}},
         {QStringLiteral("standards"),
-         {StandardRegister().table,
-          [](const QSqlDatabase& db, const QString& f, const QString& v) {
-              return saveTwin(db, StandardRegister(), f, v);
-          }}},
+         {StandardRegister().table, [](const QSqlDatabase& db, const QString& f,
+                                       const QString& v) { return saveTwin(db, StandardRegister(), f, v); }}},
         {QStringLiteral("movements"), {QStringLiteral("C_ChuRuKuJiLu"), saveMovementLine}},
         {QStringLiteral("dictionaries"), {dealers().table, saveDictionaryEntry}},
         {QStringLiteral("users"), {QStringLiteral("Sys_Users"), saveUser}},
@@ -272,7 +268,8 @@ void TestHostileSaves::refusedWithTheFieldsMessage_data()
         {"users", QStringLiteral("Sys_Users"), QStringLiteral("UserName"), u("真实姓名"), QString()},
         {"interface settings", QStringLiteral("S_UIConfigure"), QStringLiteral("CompanyName"), u("单位名称"),
          QString()},
-        {"catalog nodes", CatalogInstances::InstrumentCategories().CatalogTable, CatalogInstances::InstrumentCategories().Fields.NameField, u("名称"), QString()},
+        {"catalog nodes", CatalogInstances::InstrumentCategories().CatalogTable,
+         CatalogInstances::InstrumentCategories().Fields.NameField, u("名称"), QString()},
         {"documents", DocumentFileTable().table, QStringLiteral("FileName"), StoredFileNameLabel(), QString()},
     };
     for (Field f : fields) {
@@ -294,7 +291,8 @@ void TestHostileSaves::refusedWithTheFieldsMessage_data()
             QTest::newRow(name + ", taken") << f.family << f.column << kTaken << f.takenMessage;
     }
     // A user's account is the users' unique value.
-    QTest::newRow("users, account taken") << "users" << "UserZhangHao" << kTaken << DuplicateMessage(u("登录名"));
+    QTest::newRow("users, account taken") << "users"
+                                          << "UserZhangHao" << kTaken << DuplicateMessage(u("登录名"));
 }
 
 void TestHostileSaves::refusedWithTheFieldsMessage()
