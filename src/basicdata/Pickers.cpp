@@ -2,6 +2,7 @@
 
 #include "foundation/records/DataEvents.h"
 #include "foundation/records/InputRules.h"
+#include "foundation/records/RecordWriter.h"
 #include "foundation/schema/SchemaModel.h"
 #include "foundation/schema/UniqueValues.h"
 
@@ -246,13 +247,16 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
         result.outcome = AddResult::Outcome::EmptyName;
         return result;
     }
+    RecordWriter writer(db, dialog.table);
+    writer.label(dialog.nameColumn, dialog.nameLabel);
+    QList<Binding> values{{dialog.nameColumn, name}};
+    if (!dialog.codeColumn.isEmpty()) {
+        writer.label(dialog.codeColumn, dialog.codeLabel);
+        values << Binding{dialog.codeColumn, entry.code.trimmed()};
+    }
     // Too long or with control characters: refused alike on both engines before any query.
-    const auto refused = CheckColumnValue(dialog.table, dialog.nameColumn, name, dialog.nameLabel);
-    const auto codeRefused = dialog.codeColumn.isEmpty() ? std::nullopt
-                                                         : CheckColumnValue(dialog.table, dialog.codeColumn,
-                                                                            entry.code.trimmed(), dialog.codeLabel);
-    if (refused || codeRefused) {
-        result.refusal = (refused ? refused : codeRefused)->message;
+    if (const auto refused = writer.check(values)) {
+        result.refusal = refused->message;
         return result;
     }
     const QString nameParam = QLatin1Char(':') + dialog.nameColumn;
@@ -269,46 +273,26 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
     }
     dup.finish();
 
-    QStringList columns{dialog.nameColumn};
-    QList<Binding> values{{QStringLiteral(":name"), name}};
     // Who added it and when, where the dictionary keeps that (the tool names do not).
     const TableDef* table = findTable(dialog.table);
-    if (!table || table->column(QStringLiteral("Operator"))) {
-        columns << QStringLiteral("Operator") << QStringLiteral("AddTime");
-        values << Binding{QStringLiteral(":Operator"), account} << Binding{QStringLiteral(":AddTime"), now};
-    }
-    if (!dialog.codeColumn.isEmpty()) {
-        columns << dialog.codeColumn;
-        values << Binding{QStringLiteral(":code"), entry.code.trimmed()};
-    }
-    if (dialog.hasCatalog) {
-        columns << QStringLiteral("CatalogID");
-        values << Binding{QStringLiteral(":CatalogID"), entry.catalogId.toInt()};
-    }
-    QStringList marks;
-    for (const Binding& b : values)
-        marks << b.first;
+    if (!table || table->column(QStringLiteral("Operator")))
+        values << Binding{QStringLiteral("Operator"), account} << Binding{QStringLiteral("AddTime"), now};
+    if (dialog.hasCatalog)
+        values << Binding{QStringLiteral("CatalogID"), entry.catalogId.toInt()};
 
     Transaction tx(db);
-    QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                            .arg(dialog.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                                 dialog.keyColumn))) {
-        result.error = EngineErrorText(insert.lastError());
-        return result;
-    }
-    for (const Binding& b : values)
-        insert.bindValue(b.first, ToDbValue(db, b.second));
-    if (!insert.exec() || !insert.next()) {
+    const WriteOutcome written = writer.insert(values, dialog.keyColumn);
+    if (!written.ok) {
         // Another user stored the same name since the check above.
-        if (ViolatedUniqueValue(insert.lastError(), dialog.table))
+        if (!written.duplicate.isEmpty())
             result.outcome = AddResult::Outcome::Duplicate;
+        else if (written.refusal)
+            result.refusal = written.refusal->message;
         else
-            result.error = ErrorText(insert.lastError());
+            result.error = written.error;
         return result;
     }
-    result.key = insert.value(0);
-    insert.finish();
+    result.key = written.key;
     if (!tx.commit()) {
         result.error = tx.errorText();
         result.key.clear();
@@ -322,12 +306,10 @@ AddResult AddDictionaryEntry(const QSqlDatabase& db, const AddDialogDescriptor& 
 bool DeleteDictionaryEntry(const QSqlDatabase& db, const PickerDescriptor& picker, const QVariant& key, QString* error)
 {
     Transaction tx(db);
-    QString why;
-    if (!ExecOk(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(picker.table, picker.keyColumn),
-                {{QStringLiteral(":key"), key}}, &why) ||
-        !tx.commit()) {
+    const WriteOutcome removed = RecordWriter(db, picker.table).remove({{picker.keyColumn, key}});
+    if (!removed.ok || !tx.commit()) {
         if (error)
-            *error = why.isEmpty() ? tx.errorText() : why;
+            *error = removed.ok ? tx.errorText() : removed.message();
         return false;
     }
     DataEvents::instance().notifyDictionaryChanged(picker.table);

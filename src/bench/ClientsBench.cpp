@@ -1,6 +1,7 @@
 #include "bench/ClientsBench.h"
 
 #include "foundation/records/RecordSet.h"
+#include "foundation/records/RecordWriter.h"
 #include "ledger/InstrumentRules.h"
 #include "ledger/LedgerStore.h"
 
@@ -96,10 +97,18 @@ bool RunClientsBench(const ConnectionParams& params, const ClientsBenchOptions& 
     bool ok = true;
     {
         const QSqlDatabase db = QSqlDatabase::database(admin, false);
-        const QString cleanup =
-            QStringLiteral("DELETE FROM D_YiQiSheBei WHERE SheBeiBianHao LIKE '%1%'").arg(kCodePrefix);
+        // The rows the clients added, by their code's prefix.
+        const auto cleanup = [&] {
+            const WriteOutcome removed =
+                RecordWriter(db, QStringLiteral("D_YiQiSheBei"))
+                    .removeWhere(QStringLiteral("SheBeiBianHao LIKE :p"),
+                                 {{QStringLiteral(":p"), QString(kCodePrefix) + QLatin1Char('%')}});
+            if (!removed.ok && error)
+                *error = removed.message();
+            return removed.ok;
+        };
         const auto rows = [&] { return ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt(); };
-        ok = ExecOk(db, cleanup, {}, error);
+        ok = cleanup();
         const int maxKey = ScalarValue(db, QStringLiteral("SELECT MAX(BianHao) FROM D_YiQiSheBei")).toInt();
         for (int clients : options.clients) {
             if (!ok)
@@ -135,7 +144,7 @@ bool RunClientsBench(const ConnectionParams& params, const ClientsBenchOptions& 
             round.readMedianMs = median(reads);
             round.rowsAdded = rows() - before;
             rounds->append(round);
-            ok = ExecOk(db, cleanup, {}, error);
+            ok = cleanup();
         }
     }
     CloseDatabase(admin);

@@ -1,6 +1,7 @@
 #include "bench/ImportBench.h"
 
 #include "foundation/database/Database.h"
+#include "foundation/records/RecordWriter.h"
 #include "foundation/sheets/Spreadsheet.h"
 #include "ledger/InstrumentImport.h"
 #include "ledger/InstrumentQuery.h"
@@ -69,10 +70,14 @@ bool removeImported(const QSqlDatabase& db, QString* error)
 {
     Transaction t(db);
     const QString keys = QStringLiteral("SELECT BianHao FROM D_YiQiSheBei WHERE SheBeiBianHao LIKE :p");
-    const Bindings prefix = {{QStringLiteral(":p"), kCodePrefix + QLatin1Char('%')}};
-    return ExecOk(db, QStringLiteral("DELETE FROM C_JianDingRiQi WHERE SBBH IN (%1)").arg(keys), prefix, error) &&
-           ExecOk(db, QStringLiteral("DELETE FROM C_JieYongJiLv WHERE SBBH IN (%1)").arg(keys), prefix, error) &&
-           ExecOk(db, QStringLiteral("DELETE FROM D_YiQiSheBei WHERE SheBeiBianHao LIKE :p"), prefix, error) &&
+    const QList<Binding> prefix = {{QStringLiteral(":p"), kCodePrefix + QLatin1Char('%')}};
+    const auto wrote = [&](const WriteOutcome& w) { return w.ok || (*error = w.message(), false); };
+    return wrote(RecordWriter(db, QStringLiteral("C_JianDingRiQi"))
+                     .removeWhereInQuery(QStringLiteral("SBBH"), keys, prefix)) &&
+           wrote(RecordWriter(db, QStringLiteral("C_JieYongJiLv"))
+                     .removeWhereInQuery(QStringLiteral("SBBH"), keys, prefix)) &&
+           wrote(RecordWriter(db, QStringLiteral("D_YiQiSheBei"))
+                     .removeWhere(QStringLiteral("SheBeiBianHao LIKE :p"), prefix)) &&
            (t.commit() || (*error = t.errorText(), false));
 }
 

@@ -1,9 +1,6 @@
 #include "certificates/TwinRegisterRules.h"
 
-#include "foundation/base/Log.h"
-#include "foundation/database/EngineRefusal.h"
-#include "foundation/database/NextNumber.h"
-#include "foundation/schema/UniqueValues.h"
+#include "foundation/records/RecordWriter.h"
 
 #include <QSqlRecord>
 
@@ -30,12 +27,45 @@ QString trimmedText(const TwinRecord& record, const QString& field)
 }
 
 // The value written for a column: name and number trimmed, the rest as typed.
-QVariant stored(const QSqlDatabase& db, const TwinRegisterDef& def, const TwinRecord& record, const QString& column)
+QVariant stored(const TwinRegisterDef& def, const TwinRecord& record, const QString& column)
 {
     const QVariant v = record.value(column);
     if (column == def.nameField || column == def.numberField)
         return v.isNull() ? v : QVariant(v.toString().trimmed());
-    return ToDbValue(db, v);
+    return v;
+}
+
+const TwinField* dialogField(const TwinRegisterDef& def, const QString& column)
+{
+    for (const TwinField& f : def.dialogFields)
+        if (f.field.compare(column, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+// The columns' values, with who saved them and when.
+QList<Binding> storedValues(const TwinRegisterDef& def, const TwinRecord& record, const QStringList& columns,
+                            const QString& operatorName, const QDateTime& now)
+{
+    QList<Binding> values;
+    for (const QString& c : columns)
+        values << Binding{c, stored(def, record, c)};
+    values << Binding{QStringLiteral("Operator"), operatorName} << Binding{QStringLiteral("AddTime"), now};
+    return values;
+}
+
+// Writes the register's table or its history, naming fields as the dialog does.
+RecordWriter twinWriter(const QSqlDatabase& db, const TwinRegisterDef& def, const QString& table)
+{
+    RecordWriter writer(db, table);
+    writer.labels([&def](const QString& column) {
+        // "标 准 号：" reads "标准号" inside a sentence.
+        const TwinField* f = dialogField(def, column);
+        QString label = f ? f->label : QString();
+        label.remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QChar(0xFF1A));
+        return label;
+    });
+    return writer;
 }
 
 // Does a row other than the remembered value hold this value?
@@ -51,25 +81,12 @@ std::optional<bool> taken(const QSqlDatabase& db, const QString& table, const QS
     return q.next();
 }
 
-QSqlError insertHistory(const QSqlDatabase& db, const TwinRegisterDef& def, int historyKey, int key,
-                        const TwinRecord& record, const QString& operatorName, const QDateTime& now)
+WriteOutcome insertHistory(const QSqlDatabase& db, const TwinRegisterDef& def, int key, const TwinRecord& record,
+                           const QString& operatorName, const QDateTime& now)
 {
-    QStringList cols = {def.historyKey, def.key};
-    cols << def.historyColumns << QStringLiteral("Operator") << QStringLiteral("AddTime");
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral(":h%1").arg(i);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(def.historyTable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    q.bindValue(marks[0], historyKey);
-    q.bindValue(marks[1], key);
-    for (int i = 0; i < def.historyColumns.size(); ++i)
-        q.bindValue(marks[2 + i], stored(db, def, record, def.historyColumns[i]));
-    q.bindValue(marks[cols.size() - 2], operatorName);
-    q.bindValue(marks[cols.size() - 1], ToDbValue(db, now));
-    q.exec();
-    return q.lastError();
+    QList<Binding> values{{def.key, key}};
+    values << storedValues(def, record, def.historyColumns, operatorName, now);
+    return twinWriter(db, def, def.historyTable).insertNextNumber(def.historyKey, values);
 }
 
 TwinSaveResult failed(const QString& error)
@@ -79,46 +96,19 @@ TwinSaveResult failed(const QString& error)
     return r;
 }
 
-// A name or number another user stored after our check, refused by its unique
-// index: the dialog's own message, as if the check had seen it.
-std::optional<Refusal> takenMeanwhile(const TwinRegisterDef& def, const QSqlError& error)
+// A value the rules or the engine refused: a name or number another user
+// stored after our check gets the dialog's own message, as if the check had
+// seen it; any other the field's message (the engine's words go to the log).
+std::optional<Refusal> refusalOf(const TwinRegisterDef& def, const WriteOutcome& written)
 {
-    const UniqueValue* u = ViolatedUniqueValue(error, def.table);
-    if (!u)
-        return std::nullopt;
-    const QString column = QString::fromLatin1(u->column);
-    if (column.compare(def.numberField, Qt::CaseInsensitive) == 0)
+    if (written.duplicate.compare(def.numberField, Qt::CaseInsensitive) == 0 && !written.duplicate.isEmpty())
         return Refusal{def.numberExists, def.numberField, Refusal::Kind::Warning};
-    if (column.compare(def.nameField, Qt::CaseInsensitive) == 0)
+    if (written.duplicate.compare(def.nameField, Qt::CaseInsensitive) == 0 && !written.duplicate.isEmpty())
         return Refusal{def.nameExists, def.nameField, Refusal::Kind::Warning};
-    return std::nullopt;
-}
-
-// A value the engine refused to store, as the dialog's message for its field (the engine's words go to
-// the log); nullopt for any other failure.
-std::optional<Refusal> engineRefusal(const QSqlDatabase& db, const TwinRegisterDef& def, const QString& table,
-                                     const QSqlError& error, const TwinRecord& record)
-{
-    QList<Binding> written;
-    for (auto it = record.cbegin(); it != record.cend(); ++it)
-        written << Binding{it.key(), stored(db, def, record, it.key())};
-    const auto fieldOf = [&def](const QString& column) -> const TwinField* {
-        for (const TwinField& f : def.dialogFields)
-            if (f.field.compare(column, Qt::CaseInsensitive) == 0)
-                return &f;
-        return nullptr;
-    };
-    const auto r = ReadEngineRefusal(error, table, written, [&](const QString& column) {
-        // "标 准 号：" reads "标准号" inside a sentence.
-        QString label = fieldOf(column) ? fieldOf(column)->label : QString();
-        label.remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QChar(0xFF1A));
-        return label;
-    });
-    if (!r)
+    if (!written.refusal)
         return std::nullopt;
-    WriteLog(QStringLiteral("%1: %2").arg(table, error.text()));
-    const TwinField* f = fieldOf(r->column);
-    return Refusal{r->message, f ? f->field : r->column, Refusal::Kind::Warning};
+    const TwinField* f = dialogField(def, written.refusal->field);
+    return Refusal{written.refusal->message, f ? f->field : written.refusal->field, Refusal::Kind::Warning};
 }
 
 } // namespace
@@ -146,6 +136,11 @@ std::optional<Refusal> CheckTwinEntry(const QSqlDatabase& db, const TwinRegister
 std::optional<Refusal> CheckTwinSave(const QSqlDatabase& db, const TwinRegisterDef& def, const TwinRecord& record,
                                      const QString* rememberedNumber, QString* error)
 {
+    // A value no engine could store is refused before it is looked up.
+    WriteOutcome checked;
+    checked.refusal = twinWriter(db, def, def.table).check(storedValues(def, record, def.recordColumns, {}, {}));
+    if (auto r = refusalOf(def, checked))
+        return r;
     const QString number = trimmedText(record, def.numberField);
     if (number.isEmpty())
         return Refusal{def.saveEmptyNumber, def.numberField, Refusal::Kind::Information};
@@ -166,43 +161,21 @@ TwinSaveResult AddTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def,
     if (result.refusal || !result.error.isEmpty())
         return result;
 
-    QStringList cols = {def.key, QStringLiteral("CatalogID")};
-    cols << def.recordColumns << QStringLiteral("Operator") << QStringLiteral("AddTime");
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral(":c%1").arg(i);
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(def.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    QSqlError refused;
-    const int key = InsertWithNextNumber(
-        db, def.key, def.table,
-        [&](int k) {
-            QSqlQuery q(db);
-            q.prepare(sql);
-            q.bindValue(marks[0], k);
-            q.bindValue(marks[1], catalogId);
-            for (int i = 0; i < def.recordColumns.size(); ++i)
-                q.bindValue(marks[2 + i], stored(db, def, record, def.recordColumns[i]));
-            q.bindValue(marks[cols.size() - 2], operatorName);
-            q.bindValue(marks[cols.size() - 1], ToDbValue(db, now));
-            q.exec();
-            refused = q.lastError();
-            return refused;
-        },
-        &result.error);
-    if (key == 0) {
-        // Taken by another user since the check: the check's own message; else what the engine refused.
-        if ((result.refusal = takenMeanwhile(def, refused)))
+    QList<Binding> values{{QStringLiteral("CatalogID"), catalogId}};
+    values << storedValues(def, record, def.recordColumns, operatorName, now);
+    const WriteOutcome added = twinWriter(db, def, def.table).insertNextNumber(def.key, values);
+    if (!added.ok) {
+        // Taken by another user since the check: the check's own message; else what was refused.
+        result.error = added.error;
+        if ((result.refusal = refusalOf(def, added)) && !added.duplicate.isEmpty())
             result.error.clear();
-        else
-            result.refusal = engineRefusal(db, def, def.table, refused, record);
         return result;
     }
-    const int historyKey = InsertWithNextNumber(
-        db, def.historyKey, def.historyTable,
-        [&](int hk) { return refused = insertHistory(db, def, hk, key, record, operatorName, now); }, &result.error);
-    if (historyKey == 0) {
-        result.refusal = engineRefusal(db, def, def.historyTable, refused, record);
+    const int key = added.key.toInt();
+    const WriteOutcome history = insertHistory(db, def, key, record, operatorName, now);
+    if (!history.ok) {
+        result.error = history.error;
+        result.refusal = refusalOf(def, history);
         return result;
     }
     if (!t.commit())
@@ -224,46 +197,33 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
 
     // Only where the row still holds what was read: another user's change is
     // reported, never overwritten.
-    const Engine engine = EngineOf(db);
-    const QStringList cols = def.recordColumns + QStringList{QStringLiteral("Operator"), QStringLiteral("AddTime")};
-    QStringList sets;
-    QStringList where = {def.key + QStringLiteral(" = :key")};
-    for (int i = 0; i < cols.size(); ++i) {
-        sets << QStringLiteral("%1 = :s%2").arg(cols[i]).arg(i);
-        where << NullSafeEquals(engine, cols[i], QStringLiteral(":o%1").arg(i));
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                  .arg(def.table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
-    q.bindValue(QStringLiteral(":key"), key);
     TwinRecord written = record;
     written.insert(QStringLiteral("Operator"), operatorName);
     written.insert(QStringLiteral("AddTime"), now);
-    for (int i = 0; i < cols.size(); ++i) {
-        q.bindValue(QStringLiteral(":s%1").arg(i), stored(db, def, written, cols[i]));
-        q.bindValue(QStringLiteral(":o%1").arg(i), ToDbValue(db, original.value(cols[i])));
-    }
-    if (!q.exec()) {
-        if ((result.refusal = takenMeanwhile(def, q.lastError())))
+    QList<Binding> unchanged;
+    for (const QString& c : def.recordColumns + QStringList{QStringLiteral("Operator"), QStringLiteral("AddTime")})
+        unchanged << Binding{c, original.value(c)};
+    const WriteOutcome updated =
+        twinWriter(db, def, def.table)
+            .update(storedValues(def, written, def.recordColumns, operatorName, now), {{def.key, key}}, unchanged);
+    if (!updated.ok) {
+        if (updated.conflicted) {
+            result.conflict = true;
+            result.error = RecordSet::ConflictText();
             return result;
-        result = failed(ErrorText(q.lastError()));
-        result.refusal = engineRefusal(db, def, def.table, q.lastError(), record);
-        return result;
-    }
-    if (q.numRowsAffected() == 0) {
-        result.conflict = true;
-        result.error = RecordSet::ConflictText();
+        }
+        if (!updated.duplicate.isEmpty() && (result.refusal = refusalOf(def, updated)))
+            return result;
+        result = failed(updated.error);
+        result.refusal = refusalOf(def, updated);
         return result;
     }
 
     if (change == HistoryChange::NewIssue) {
-        QSqlError refused;
-        const int historyKey = InsertWithNextNumber(
-            db, def.historyKey, def.historyTable,
-            [&](int hk) { return refused = insertHistory(db, def, hk, key, written, operatorName, now); },
-            &result.error);
-        if (historyKey == 0) {
-            result.refusal = engineRefusal(db, def, def.historyTable, refused, record);
+        const WriteOutcome history = insertHistory(db, def, key, written, operatorName, now);
+        if (!history.ok) {
+            result.error = history.error;
+            result.refusal = refusalOf(def, history);
             return result;
         }
     } else {
@@ -274,19 +234,12 @@ TwinSaveResult ModifyTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& d
         if (!error.isEmpty())
             return failed(error);
         if (!newest.isNull()) {
-            QStringList hcols = def.historyColumns + QStringList{QStringLiteral("Operator"), QStringLiteral("AddTime")};
-            QStringList hsets;
-            for (int i = 0; i < hcols.size(); ++i)
-                hsets << QStringLiteral("%1 = :h%2").arg(hcols[i]).arg(i);
-            QSqlQuery h(db);
-            h.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :hk")
-                          .arg(def.historyTable, hsets.join(QStringLiteral(", ")), def.historyKey));
-            for (int i = 0; i < hcols.size(); ++i)
-                h.bindValue(QStringLiteral(":h%1").arg(i), stored(db, def, written, hcols[i]));
-            h.bindValue(QStringLiteral(":hk"), newest);
-            if (!h.exec()) {
-                result = failed(ErrorText(h.lastError()));
-                result.refusal = engineRefusal(db, def, def.historyTable, h.lastError(), record);
+            const WriteOutcome history = twinWriter(db, def, def.historyTable)
+                                             .update(storedValues(def, written, def.historyColumns, operatorName, now),
+                                                     {{def.historyKey, newest}});
+            if (!history.ok) {
+                result = failed(history.error);
+                result.refusal = refusalOf(def, history);
                 return result;
             }
         }
@@ -331,9 +284,10 @@ bool DeleteTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def, int ke
     Transaction t(db);
     if (!def.history->deleteMasterRows(db, key, error))
         return false;
-    if (!ExecOk(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(def.table, def.key),
-                {{QStringLiteral(":key"), key}}, error))
+    if (const WriteOutcome removed = RecordWriter(db, def.table).remove({{def.key, key}}); !removed.ok) {
+        setError(error, removed.message());
         return false;
+    }
     if (!t.commit()) {
         setError(error, t.errorText());
         return false;
@@ -344,9 +298,11 @@ bool DeleteTwinRecord(const QSqlDatabase& db, const TwinRegisterDef& def, int ke
 bool DeleteTwinHistoryRow(const QSqlDatabase& db, const TwinRegisterDef& def, int historyKey, QString* error)
 {
     Transaction t(db);
-    if (!ExecOk(db, QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(def.historyTable, def.historyKey),
-                {{QStringLiteral(":key"), historyKey}}, error))
+    if (const WriteOutcome removed = RecordWriter(db, def.historyTable).remove({{def.historyKey, historyKey}});
+        !removed.ok) {
+        setError(error, removed.message());
         return false;
+    }
     if (!t.commit()) {
         setError(error, t.errorText());
         return false;

@@ -17,6 +17,13 @@ bool Generator::exec(const QString& sql, Bindings b)
     return ExecOk(m_db, sql, b, &m_error);
 }
 
+bool Generator::wrote(const WriteOutcome& written)
+{
+    if (!written.ok && m_error.isEmpty())
+        m_error = written.message();
+    return m_error.isEmpty();
+}
+
 bool Generator::dictionary(const char* table, const char* column, const QList<std::pair<QString, QString>>& rows,
                            bool stamped)
 {
@@ -58,8 +65,9 @@ int Generator::maxKey(const char* table, const char* key)
 bool Generator::wipe()
 {
     for (const QString& table : DemoTables()) {
-        const QString where = table == QLatin1String("Sys_Users") ? QStringLiteral(" WHERE UserID <> 1") : QString();
-        if (!exec(QStringLiteral("DELETE FROM ") + table + where))
+        const RecordWriter writer(m_db, table);
+        if (!wrote(table == QLatin1String("Sys_Users") ? writer.removeWhere(QStringLiteral("UserID <> 1"))
+                                                       : writer.removeAll()))
             return false;
     }
     return true;
@@ -68,28 +76,24 @@ bool Generator::wipe()
 bool Generator::users()
 {
     // A metrology clerk with most rights, a viewer who must change the password, a suspended account.
-    exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
-                        "Dept, Duty, Tel, E_mail) VALUES (2, 'zhangwei', :n, '', 0, :f, :sex, :dept, :duty, "
-                        "'13905710001', 'zhangwei@example.com')"),
-         {{QStringLiteral(":n"), u("张伟")},
-          {QStringLiteral(":f"), false},
-          {QStringLiteral(":sex"), u("男")},
-          {QStringLiteral(":dept"), u("计量室")},
-          {QStringLiteral(":duty"), u("计量员")}});
-    exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
-                        "Dept, Duty) VALUES (3, 'liuyang', :n, '', 0, :t, :sex, :dept, :duty)"),
-         {{QStringLiteral(":n"), u("刘洋")},
-          {QStringLiteral(":t"), true},
-          {QStringLiteral(":sex"), u("女")},
-          {QStringLiteral(":dept"), u("质量安全部")},
-          {QStringLiteral(":duty"), u("质检员")}});
-    exec(QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, UserState, ChangPass, Sex, "
-                        "Dept) VALUES (4, 'wangqiang', :n, '', 2, :f, :sex, :dept)"),
-         {{QStringLiteral(":n"), u("王强")},
-          {QStringLiteral(":f"), false},
-          {QStringLiteral(":sex"), u("男")},
-          {QStringLiteral(":dept"), u("一工区")}});
-    exec(QStringLiteral("DELETE FROM Staff_Privilege WHERE PARTY_ROLE_ID = 1")); // given again below, all of them
+    const RecordWriter users(m_db, QStringLiteral("Sys_Users"));
+    const auto user = [](int id, const char* account, const char* name, int state, bool mustChange, const char* sex,
+                         const char* dept) {
+        return QList<Binding>{
+            {QStringLiteral("UserID"), id},        {QStringLiteral("UserZhangHao"), QString::fromLatin1(account)},
+            {QStringLiteral("UserName"), u(name)}, {QStringLiteral("UserPass"), QString(QLatin1String(""))},
+            {QStringLiteral("UserState"), state},  {QStringLiteral("ChangPass"), mustChange},
+            {QStringLiteral("Sex"), u(sex)},       {QStringLiteral("Dept"), u(dept)}};
+    };
+    wrote(users.insert(user(2, "zhangwei", "张伟", 0, false, "男", "计量室") +
+                       QList<Binding>{{QStringLiteral("Duty"), u("计量员")},
+                                      {QStringLiteral("Tel"), QStringLiteral("13905710001")},
+                                      {QStringLiteral("E_mail"), QStringLiteral("zhangwei@example.com")}}));
+    wrote(users.insert(user(3, "liuyang", "刘洋", 0, true, "女", "质量安全部") +
+                       QList<Binding>{{QStringLiteral("Duty"), u("质检员")}}));
+    wrote(users.insert(user(4, "wangqiang", "王强", 2, false, "男", "一工区")));
+    // Given again below, all of them.
+    wrote(RecordWriter(m_db, QStringLiteral("Staff_Privilege")).remove({{QStringLiteral("PARTY_ROLE_ID"), 1}}));
     BatchInsert rights(m_db, "Staff_Privilege", cols("PARTY_ROLE_ID,PRIVILEGE_ID"));
     for (const PrivilegeDef& p : PrivilegeTree()) {
         rights.add({1, p.id});
@@ -100,8 +104,8 @@ bool Generator::users()
         rights.add({3, p});
     if (!rights.flush() && m_error.isEmpty())
         m_error = rights.error();
-    exec(QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :c WHERE ID = 1"),
-         {{QStringLiteral(":c"), u("华东建设工程检测中心")}});
+    wrote(RecordWriter(m_db, QStringLiteral("S_UIConfigure"))
+              .update({{QStringLiteral("CompanyName"), u("华东建设工程检测中心")}}, {{QStringLiteral("ID"), 1}}));
     return m_error.isEmpty();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // The demo generator's internals, shared by its source files.
-#include "demo/BatchInsert.h"
 #include "demo/DemoCatalog.h"
 #include "demo/DemoData.h"
 #include "foundation/database/Database.h"
+#include "foundation/records/BatchInsert.h"
+#include "foundation/records/RecordWriter.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -75,6 +76,8 @@ private:
     }
 
     bool exec(const QString& sql, Bindings b = {});
+    // False, keeping the first failure in m_error, when the write failed.
+    bool wrote(const WriteOutcome& written);
     bool dictionary(const char* table, const char* column, const QList<std::pair<QString, QString>>& rows,
                     bool stamped);
     QHash<QString, int> keysOf(const char* table, const char* key, const char* name);

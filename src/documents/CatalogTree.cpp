@@ -211,34 +211,15 @@ int CatalogTree::insertCatalog(int parentId, const QString& name)
 {
     if (!valid() || refused(name))
         return 0;
-    QString columns =
-        m_fields.IDField + QLatin1Char(',') + m_fields.ParentField + QLatin1Char(',') + m_fields.NameField;
-    QString values = QStringLiteral(":ID, :ParentID, :Name");
-    if (coded()) {
-        columns += QLatin1Char(',') + m_fields.CodeField;
-        values += QStringLiteral(", :Code");
-    }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, columns, values);
-
+    QList<Binding> values{{m_fields.ParentField, parentId}, {m_fields.NameField, name}};
+    if (coded())
+        values.append({m_fields.CodeField, QString(QLatin1String(""))});
     // The table's next number, never below the tree's: another user may have
     // added rows since the tree was loaded, or deleted some it still shows.
-    QSqlError failure;
-    QString error;
-    const int key = InsertWithNextNumber(
-        m_db, m_fields.IDField, m_table,
-        [&](int id) {
-            QList<Binding> bindings{
-                {QStringLiteral(":ID"), id}, {QStringLiteral(":ParentID"), parentId}, {QStringLiteral(":Name"), name}};
-            if (coded())
-                bindings.append({QStringLiteral(":Code"), QString(QLatin1String(""))});
-            failure = run(sql, bindings);
-            return failure;
-        },
-        &error, NextCatalogID());
-    if (key == 0) {
-        fail(sql, failure.isValid() ? failure : QSqlError(error));
+    const WriteOutcome written = writer().insertNextNumber(m_fields.IDField, values, NextCatalogID());
+    if (!wrote(written))
         return 0;
-    }
+    const int key = written.key.toInt();
     Node n;
     n.data.ID = key;
     n.data.Name = name;
@@ -257,13 +238,10 @@ bool CatalogTree::RenameItem(int id, const QString& name)
     }
     if (!valid() || refused(name))
         return false;
-    QString sets = m_fields.NameField + QStringLiteral(" = :Name");
-    QList<Binding> bindings{{QStringLiteral(":Name"), name}, {QStringLiteral(":ID"), id}};
-    if (coded()) {
-        sets += QStringLiteral(", ") + m_fields.CodeField + QStringLiteral(" = :Code");
-        bindings.append({QStringLiteral(":Code"), QString(QLatin1String(""))});
-    }
-    if (!ExecSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID").arg(m_table, sets, m_fields.IDField), bindings))
+    QList<Binding> values{{m_fields.NameField, name}};
+    if (coded())
+        values.append({m_fields.CodeField, QString(QLatin1String(""))});
+    if (!wrote(writer().update(values, {{m_fields.IDField, id}})))
         return false;
     TNodeData& d = m_nodes[id].data;
     d.Name = name;
@@ -300,12 +278,11 @@ bool CatalogTree::deleteCatalogRows(int id)
             m_result = QStringLiteral("the owner of %1 is not described").arg(d.Table);
             return false;
         }
-        if (!ExecSql(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(d.Table, d.OwnerField, owners), bindings))
+        if (!wrote(RecordWriter(m_db, d.Table).removeWhereInQuery(d.OwnerField, owners, bindings)))
             return false;
     }
-    return ExecSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(m_child.ChildTable, m_child.ChildCatalogField),
-                   bindings) &&
-           ExecSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(m_table, m_fields.IDField), bindings);
+    return wrote(RecordWriter(m_db, m_child.ChildTable).remove({{m_child.ChildCatalogField, id}})) &&
+           wrote(writer().remove({{m_fields.IDField, id}}));
 }
 
 bool CatalogTree::DeleteItem(int id)
@@ -401,6 +378,28 @@ bool CatalogTree::refused(const QString& name)
     if (const auto r = CheckColumnValue(m_table, m_fields.NameField, name, QStringLiteral("名称")))
         m_refusal = m_result = r->message;
     return !m_refusal.isEmpty();
+}
+
+RecordWriter CatalogTree::writer() const
+{
+    RecordWriter w(m_db, m_table);
+    w.label(m_fields.NameField, QStringLiteral("名称"));
+    return w;
+}
+
+bool CatalogTree::wrote(const WriteOutcome& written)
+{
+    if (written.ok) {
+        m_result = SuccessText();
+        return true;
+    }
+    if (written.refusal) {
+        m_refusal = m_result = written.refusal->message;
+        return false;
+    }
+    m_result = written.error;
+    WriteLog(m_table + QStringLiteral(" -- ") + m_result);
+    return false;
 }
 
 bool CatalogTree::fail(const QString& sql, const QSqlError& error)

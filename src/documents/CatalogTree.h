@@ -2,6 +2,7 @@
 
 #include "documents/CatalogPacks.h"
 #include "foundation/database/Database.h"
+#include "foundation/records/RecordWriter.h"
 
 #include <QHash>
 #include <QList>
@@ -88,6 +89,9 @@ private:
     int insertCatalog(int parentId, const QString& name);
     QSqlError run(const QString& sql, const QList<Binding>& bindings);
     bool fail(const QString& sql, const QSqlError& error);
+    RecordWriter writer() const; // the catalog table's, naming the name field
+    // True when the write was done; else the refusal or the error goes to resultText().
+    bool wrote(const WriteOutcome& written);
     bool refused(const QString& name); // the name cannot be stored as typed (refusalText says why)
     QString ownerSelect(const QString& table, const QString& key, int depth) const;
     bool deleteCatalogRows(int id);

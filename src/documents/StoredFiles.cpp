@@ -6,6 +6,7 @@
 #include "foundation/database/NextNumber.h"
 #include "foundation/database/OpenDatabaseFiles.h"
 #include "foundation/records/InputRules.h"
+#include "foundation/records/RecordWriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -181,26 +182,20 @@ QString fileColumnLabel(const QString& column)
     return {};
 }
 
-// A name refused before it is written, or by the engine after: the user's words.
-bool refused(const std::optional<InputRefusal>& r, QString* error, QString* refusal)
+RecordWriter fileWriter(const QSqlDatabase& db, const StoredFileTable& table)
 {
-    if (!r)
-        return false;
-    setError(error, r->message);
-    if (refusal)
-        *refusal = r->message;
-    return true;
+    RecordWriter writer(db, table.table);
+    for (const char* column : {"FileName", "FileExt"})
+        writer.label(QString::fromLatin1(column), fileColumnLabel(QString::fromLatin1(column)));
+    return writer;
 }
 
-std::optional<InputRefusal> checkName(const StoredFileTable& table, const QString& name)
+// A failed write: the field's message to the user when a rule or the engine refused a value.
+void writeFailed(const WriteOutcome& written, QString* error, QString* refusal)
 {
-    return CheckColumnValue(table.table, QStringLiteral("FileName"), name, StoredFileNameLabel());
-}
-
-std::optional<InputRefusal> engineRefusal(const QSqlError& failure, const StoredFileTable& table,
-                                          const QList<Binding>& written)
-{
-    return ReadEngineRefusal(failure, table.table, written, fileColumnLabel);
+    setError(error, written.message());
+    if (written.refusal && refusal)
+        *refusal = written.refusal->message;
 }
 
 } // namespace
@@ -210,15 +205,11 @@ bool RenameStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int 
 {
     if (!validTable(table, error))
         return false;
-    if (refused(checkName(table, name), error, refusal))
-        return false;
-    QSqlQuery q = Exec(db, QStringLiteral("UPDATE %1 SET FileName = :FileName WHERE FileID = :FileID").arg(table.table),
-                       {{QStringLiteral(":FileName"), name}, {QStringLiteral(":FileID"), fileId}});
-    if (!q.lastError().isValid())
-        return true;
-    if (!refused(engineRefusal(q.lastError(), table, {{QStringLiteral("FileName"), name}}), error, refusal))
-        setError(error, ErrorText(q.lastError()));
-    return false;
+    const WriteOutcome written =
+        fileWriter(db, table).update({{QStringLiteral("FileName"), name}}, {{QStringLiteral("FileID"), fileId}});
+    if (!written.ok)
+        writeFailed(written, error, refusal);
+    return written.ok;
 }
 
 TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int catalogId, const QString& sourcePath,
@@ -248,43 +239,19 @@ TFileData AddStoredFile(const QSqlDatabase& db, const StoredFileTable& table, in
         data.FileName =
             table.nameWithoutExtension ? QFileInfo(sourcePath).completeBaseName() : QFileInfo(sourcePath).fileName();
     data.FileExt = LowerExtension(sourcePath).left(50);
-    if (refused(checkName(table, data.FileName), error, refusal))
-        return data;
-
-    QString sql =
-        QStringLiteral("INSERT INTO %1 (FileID, CatalogID, FileType, FileName, Operator, FileContent, FileExt%2) "
-                       "VALUES (:FileID, :CatalogID, :FileType, :FileName, :Operator, :FileContent, :FileExt%3)")
-            .arg(table.table, table.hasAddTime ? QStringLiteral(", AddTime") : QString(),
-                 table.hasAddTime ? QStringLiteral(", :AddTime") : QString());
-    const QDateTime now = QDateTime::currentDateTime();
+    QList<Binding> values = {{QStringLiteral("CatalogID"), catalogId},    {QStringLiteral("FileType"), catalogId},
+                             {QStringLiteral("FileName"), data.FileName}, {QStringLiteral("Operator"), operatorName},
+                             {QStringLiteral("FileContent"), content},    {QStringLiteral("FileExt"), data.FileExt}};
+    if (table.hasAddTime)
+        values << Binding{QStringLiteral("AddTime"), QDateTime::currentDateTime()};
     Transaction t(db);
-    QSqlError lastFailure;
-    const int key = InsertWithNextNumber(
-        db, QStringLiteral("FileID"), table.table,
-        [&](int fileId) {
-            QSqlQuery q(db);
-            q.prepare(sql);
-            q.bindValue(QStringLiteral(":FileID"), fileId);
-            q.bindValue(QStringLiteral(":CatalogID"), catalogId);
-            q.bindValue(QStringLiteral(":FileType"), catalogId);
-            q.bindValue(QStringLiteral(":FileName"), data.FileName);
-            q.bindValue(QStringLiteral(":Operator"), operatorName);
-            q.bindValue(QStringLiteral(":FileContent"), content);
-            q.bindValue(QStringLiteral(":FileExt"), data.FileExt);
-            if (table.hasAddTime)
-                q.bindValue(QStringLiteral(":AddTime"), ToDbValue(db, now));
-            q.exec();
-            lastFailure = q.lastError();
-            return lastFailure;
-        },
-        error);
-    if (key == 0) {
+    const WriteOutcome written = fileWriter(db, table).insertNextNumber(QStringLiteral("FileID"), values);
+    if (!written.ok) {
         // The transaction rolls back.
-        refused(engineRefusal(lastFailure, table,
-                              {{QStringLiteral("FileName"), data.FileName}, {QStringLiteral("FileExt"), data.FileExt}}),
-                error, refusal);
+        writeFailed(written, error, refusal);
         return data;
     }
+    const int key = written.key.toInt();
     if (!t.commit()) {
         setError(error, t.errorText());
         return data;
@@ -297,8 +264,10 @@ bool DeleteStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int 
 {
     if (!validTable(table, error))
         return false;
-    return ExecOk(db, QStringLiteral("DELETE FROM %1 WHERE FileID = :FileID").arg(table.table),
-                  {{QStringLiteral(":FileID"), fileId}}, error);
+    const WriteOutcome removed = RecordWriter(db, table.table).remove({{QStringLiteral("FileID"), fileId}});
+    if (!removed.ok)
+        setError(error, removed.message());
+    return removed.ok;
 }
 
 bool ReadStoredFile(const QSqlDatabase& db, const StoredFileTable& table, int fileId, bool* found, QString* name,

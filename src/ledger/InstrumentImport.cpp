@@ -5,6 +5,7 @@
 #include "foundation/database/Database.h"
 #include "foundation/database/EngineRefusal.h"
 #include "foundation/database/NextNumber.h"
+#include "foundation/records/RowsInsert.h"
 #include "foundation/schema/UniqueValues.h"
 #include "foundation/sheets/Spreadsheet.h"
 #include "foundation/sheets/WorkbookRows.h"
@@ -63,68 +64,47 @@ QString writeFailure(const QSqlError& error, ImportTable table, const ImportRow&
 constexpr int kBatchRows = 50;
 
 // An insert of the columns' values into one table for one or several rows at
-// once, each statement prepared once per number of rows.
+// once, through the core's batch insert.
 class RowInsert
 {
 public:
     RowInsert(const QSqlDatabase& db, ImportTable table, QList<FixedValue> fixed)
-        : m_db(db), m_table(ImportTableName(table)), m_targets(targetsOf(table)), m_fixed(std::move(fixed))
+        : m_targets(targetsOf(table)), m_fixed(std::move(fixed)),
+          m_insert(db, ImportTableName(table), columnsOf(m_fixed, m_targets))
     {
     }
 
     // Inserts rows[i] with keys[i] (the instrument's BianHao, or the record's SBBH).
     QSqlError run(const QList<const ImportRow*>& rows, const QList<int>& keys)
     {
-        QSqlQuery* query = prepared(int(rows.size()));
-        if (!query)
-            return m_prepareError;
-        QSqlQuery& q = *query;
-        int p = 0;
+        QList<QVariantList> values;
+        values.reserve(rows.size());
         for (int r = 0; r < rows.size(); ++r) {
+            QVariantList row;
+            row.reserve(m_fixed.size() + m_targets.size());
             for (const FixedValue& f : m_fixed)
-                q.bindValue(p++, ToDbValue(m_db, f.value.isValid() ? f.value : QVariant(keys[r])));
+                row.append(f.value.isValid() ? f.value : QVariant(keys[r]));
             for (const auto& [field, index] : m_targets)
-                q.bindValue(p++, ToDbValue(m_db, rows[r]->values.value(index)));
+                row.append(rows[r]->values.value(index));
+            values.append(std::move(row));
         }
-        if (!q.exec())
-            return q.lastError();
-        return {};
+        return m_insert.run(values);
     }
 
 private:
-    QSqlQuery* prepared(int rows)
+    static QStringList columnsOf(const QList<FixedValue>& fixed, const QList<std::pair<QString, int>>& targets)
     {
-        auto it = m_queries.find(rows);
-        if (it != m_queries.end())
-            return &*it;
         QStringList fields;
-        for (const FixedValue& f : m_fixed)
+        for (const FixedValue& f : fixed)
             fields.append(f.field);
-        for (const auto& [field, index] : m_targets)
+        for (const auto& [field, index] : targets)
             fields.append(field);
-        QStringList tuples;
-        int p = 0;
-        for (int r = 0; r < rows; ++r) {
-            QStringList params;
-            for (qsizetype f = 0; f < fields.size(); ++f)
-                params.append(QStringLiteral(":p%1").arg(p++));
-            tuples.append(QLatin1Char('(') + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        }
-        QSqlQuery q(m_db);
-        if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                           .arg(m_table, fields.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))))) {
-            m_prepareError = q.lastError();
-            return nullptr;
-        }
-        return &*m_queries.insert(rows, q);
+        return fields;
     }
 
-    QSqlDatabase m_db;
-    QString m_table;
     QList<std::pair<QString, int>> m_targets;
-    QList<FixedValue> m_fixed;       // an invalid value takes the row's key
-    QHash<int, QSqlQuery> m_queries; // by the number of rows
-    QSqlError m_prepareError;
+    QList<FixedValue> m_fixed; // an invalid value takes the row's key
+    RowsInsert m_insert;
 };
 
 } // namespace

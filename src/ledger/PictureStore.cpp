@@ -3,6 +3,7 @@
 #include "documents/StoredFiles.h"
 #include "foundation/database/Database.h"
 #include "foundation/database/OpenDatabaseFiles.h"
+#include "foundation/records/RecordWriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -128,14 +129,14 @@ bool WriteInstrumentPicture(const QSqlDatabase& db, const QVariant& bianHao, con
 {
     const QVariant picture = jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(jpeg);
     const QString ext = jpeg.isEmpty() ? QStringLiteral("") : QStringLiteral(".jpg");
-    QSqlQuery q = Exec(
-        db, QStringLiteral("UPDATE D_YiQiSheBei SET Picture = :Picture, Ext = :Ext WHERE BianHao = :BianHao"),
-        {{QStringLiteral(":Picture"), picture}, {QStringLiteral(":Ext"), ext}, {QStringLiteral(":BianHao"), bianHao}});
-    if (q.lastError().isValid()) {
-        setError(error, EngineErrorText(q.lastError()));
+    const WriteOutcome written = RecordWriter(db, QStringLiteral("D_YiQiSheBei"))
+                                     .update({{QStringLiteral("Picture"), picture}, {QStringLiteral("Ext"), ext}},
+                                             {{QStringLiteral("BianHao"), bianHao}});
+    if (!written.ok) {
+        setError(error, written.message());
         return false;
     }
-    if (q.numRowsAffected() == 0) {
+    if (written.rows == 0) {
         setError(error, QStringLiteral("找不到该仪器的记录，图片没有保存。"));
         return false;
     }

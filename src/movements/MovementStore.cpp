@@ -1,7 +1,6 @@
 #include "movements/MovementStore.h"
 
-#include "foundation/base/Log.h"
-#include "foundation/database/EngineRefusal.h"
+#include "foundation/records/RecordWriter.h"
 #include "movements/MovementRules.h"
 
 namespace tarvex {
@@ -38,17 +37,14 @@ QString fieldLabel(const QString& column)
     return labels.value(column.toLower());
 }
 
-// A write the engine refused for one of its values: the field's message for the user, the engine's
-// words for the log. False when the error is of another kind.
-bool readRefusal(const QSqlError& error, const QString& table, const QList<Binding>& written, LineWrite* result)
+// A write refused for one of its values: the field's message for the user. False when it failed otherwise.
+bool readRefusal(const WriteOutcome& written, LineWrite* result)
 {
-    const auto r = ReadEngineRefusal(error, table, written, fieldLabel);
-    if (!r)
+    if (!written.refusal)
         return false;
-    WriteLog(QStringLiteral("%1: %2").arg(table, error.text()));
     result->outcome = LineWrite::Outcome::Refused;
-    result->message = r->message;
-    result->field = r->column;
+    result->message = written.refusal->message;
+    result->field = written.refusal->field;
     return true;
 }
 
@@ -117,19 +113,16 @@ LineWrite MovementStore::takeOut(const QVariant& registrationId, int instrument,
     if (result.outcome != LineWrite::Outcome::Written)
         return result;
     if (usageDepartment) {
-        const QVariant day = ToDbValue(m_db, QDateTime(now.date(), QTime(0, 0)));
-        const QVariant department = textOrNull(*usageDepartment);
-        const QSqlQuery q =
-            Exec(m_db,
-                 QStringLiteral("INSERT INTO C_JieYongJiLv (SBBH, JieYongRiQi, JiLvType, JieYongBuMen) "
-                                "VALUES (:b, :d, 1, :m)"),
-                 {{QStringLiteral(":b"), instrument}, {QStringLiteral(":d"), day}, {QStringLiteral(":m"), department}});
-        if (q.lastError().isValid()) {
-            if (!readRefusal(q.lastError(), QStringLiteral("C_JieYongJiLv"),
-                             {{QStringLiteral("JieYongRiQi"), day}, {QStringLiteral("JieYongBuMen"), department}},
-                             &result)) {
+        const WriteOutcome written = RecordWriter(m_db, QStringLiteral("C_JieYongJiLv"))
+                                         .labels(fieldLabel)
+                                         .insert({{QStringLiteral("SBBH"), instrument},
+                                                  {QStringLiteral("JieYongRiQi"), QDateTime(now.date(), QTime(0, 0))},
+                                                  {QStringLiteral("JiLvType"), 1},
+                                                  {QStringLiteral("JieYongBuMen"), textOrNull(*usageDepartment)}});
+        if (!written.ok) {
+            if (!readRefusal(written, &result)) {
                 result.outcome = LineWrite::Outcome::Failed;
-                result.message = ErrorText(q.lastError());
+                result.message = written.error;
             }
             result.lineId = QVariant();
             return result;
@@ -163,59 +156,36 @@ LineWrite MovementStore::writeLine(const MovementLine& line, const QString& acco
             return result;
         }
     }
-    const QList<Binding> values = {
-        {QStringLiteral(":reg"), line.registrationId},
-        {QStringLiteral(":b"), line.instrument},
-        {QStringLiteral(":lt"), ToDbValue(m_db, dateOnly(line.takeOut))},
-        {QStringLiteral(":lw"), textOrNull(line.takeOutText)},
-        {QStringLiteral(":gt"), ToDbValue(m_db, dateOnly(line.returned))},
-        {QStringLiteral(":gw"), textOrNull(line.returnText)},
-        {QStringLiteral(":st"), state},
-        {QStringLiteral(":who"), account},
-        {QStringLiteral(":at"), ToDbValue(m_db, now)},
+    QList<Binding> values = {
+        {QStringLiteral("SheBeiBianHao"), line.instrument},
+        {QStringLiteral("LingYongRiQi"), dateOnly(line.takeOut)},
+        {QStringLiteral("LingYongWeiZhi"), textOrNull(line.takeOutText)},
+        {QStringLiteral("GuiHuanRiQi"), dateOnly(line.returned)},
+        {QStringLiteral("GuiHuanWeiZhi"), textOrNull(line.returnText)},
+        {QStringLiteral("YiQiZhuangTai"), state},
+        {QStringLiteral("InputPeople"), account},
+        {QStringLiteral("InputDate"), now},
     };
-    QSqlQuery q;
+    const RecordWriter writer = RecordWriter(m_db, QStringLiteral("C_ChuRuKuJiLu")).labels(fieldLabel);
     const bool isNew = !line.lineId.isValid() || line.lineId.isNull();
+    WriteOutcome written;
     if (isNew) {
-        q = Exec(m_db,
-                 QStringLiteral("INSERT INTO C_ChuRuKuJiLu (ChuRuKuDengJiID, SheBeiBianHao, LingYongRiQi, "
-                                "LingYongWeiZhi, GuiHuanRiQi, GuiHuanWeiZhi, YiQiZhuangTai, InputPeople, InputDate) "
-                                "VALUES (:reg, :b, :lt, :lw, :gt, :gw, :st, :who, :at) RETURNING ChuRuKuJiLuID"),
-                 values);
+        values.prepend({QStringLiteral("ChuRuKuDengJiID"), line.registrationId});
+        written = writer.insert(values, QStringLiteral("ChuRuKuJiLuID"));
     } else {
-        QList<Binding> withKey = values;
-        withKey << Binding{QStringLiteral(":id"), line.lineId};
-        withKey.removeFirst(); // the line stays on its registration
-        q = Exec(m_db,
-                 QStringLiteral("UPDATE C_ChuRuKuJiLu SET SheBeiBianHao = :b, LingYongRiQi = :lt, "
-                                "LingYongWeiZhi = :lw, GuiHuanRiQi = :gt, GuiHuanWeiZhi = :gw, YiQiZhuangTai = :st, "
-                                "InputPeople = :who, InputDate = :at WHERE ChuRuKuJiLuID = :id"),
-                 withKey);
+        // The line stays on its registration.
+        written = writer.update(values, {{QStringLiteral("ChuRuKuJiLuID"), line.lineId}});
     }
-    if (q.lastError().isValid()) {
-        const QList<Binding> columns = {
-            {QStringLiteral("LingYongRiQi"), values[2].second}, {QStringLiteral("LingYongWeiZhi"), values[3].second},
-            {QStringLiteral("GuiHuanRiQi"), values[4].second},  {QStringLiteral("GuiHuanWeiZhi"), values[5].second},
-            {QStringLiteral("InputPeople"), values[7].second},
-        };
-        if (!readRefusal(q.lastError(), QStringLiteral("C_ChuRuKuJiLu"), columns, &result))
-            result.message = ErrorText(q.lastError());
+    if (!written.ok) {
+        if (!readRefusal(written, &result))
+            result.message = written.error;
         return result;
     }
-    if (isNew) {
-        if (!q.next()) {
-            result.message = QStringLiteral("no key returned");
-            return result;
-        }
-        result.lineId = q.value(0);
-        q.finish(); // SQLite keeps the statement open, and with it the savepoint, until it is finished
-    } else {
-        if (q.numRowsAffected() == 0) {
-            result.message = QStringLiteral("该出入库记录已被删除。");
-            return result;
-        }
-        result.lineId = line.lineId;
+    if (!isNew && written.rows == 0) {
+        result.message = QStringLiteral("该出入库记录已被删除。");
+        return result;
     }
+    result.lineId = isNew ? written.key : line.lineId;
     if (!tx.commit()) {
         result.message = tx.errorText();
         return result;
@@ -232,12 +202,15 @@ bool MovementStore::deleteRegistration(const QVariant& registrationId, QString* 
             *error = tx.errorText();
         return false;
     }
-    const Bindings key = {{QStringLiteral(":ChuRuKuDengJiID"), registrationId}};
-    if (!ExecOk(m_db, QStringLiteral("DELETE FROM C_ChuRuKuJiLu WHERE ChuRuKuDengJiID = :ChuRuKuDengJiID"), key, error))
-        return false;
-    if (!ExecOk(m_db, QStringLiteral("DELETE FROM D_ChuRuKuDengJi WHERE ChuRuKuDengJiID = :ChuRuKuDengJiID"), key,
-                error))
-        return false;
+    for (const char* table : {"C_ChuRuKuJiLu", "D_ChuRuKuDengJi"}) {
+        const WriteOutcome removed = RecordWriter(m_db, QString::fromLatin1(table))
+                                         .remove({{QStringLiteral("ChuRuKuDengJiID"), registrationId}});
+        if (!removed.ok) {
+            if (error)
+                *error = removed.message();
+            return false;
+        }
+    }
     if (!tx.commit()) {
         if (error)
             *error = tx.errorText();

@@ -1,5 +1,7 @@
 #include "reminders/ReminderQueries.h"
 
+#include "foundation/records/RecordWriter.h"
+
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
@@ -376,28 +378,32 @@ std::optional<int> ReadWakeDays(const QSqlDatabase& db, const QString& table, QS
 
 bool SaveWakeDays(const QSqlDatabase& db, const QString& table, int days, QString* error)
 {
-    const QString update = QStringLiteral("UPDATE %1 SET WakeDays = :d WHERE ID = (SELECT MIN(ID) FROM %1)").arg(table);
+    const RecordWriter writer(db, table);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QSqlQuery q = Exec(db, update, {{QStringLiteral(":d"), days}});
-        if (q.lastError().isValid()) {
-            setError(error, EngineErrorText(q.lastError()));
+        QString readError;
+        const QVariant first = ScalarValue(db, QStringLiteral("SELECT MIN(ID) FROM %1").arg(table), {}, &readError);
+        if (!readError.isEmpty()) {
+            setError(error, readError);
             return false;
         }
-        if (q.numRowsAffected() > 0)
-            return true;
+        if (!first.isNull()) {
+            const WriteOutcome updated =
+                writer.update({{QStringLiteral("WakeDays"), days}}, {{QStringLiteral("ID"), first}});
+            if (!updated.ok) {
+                setError(error, updated.message());
+                return false;
+            }
+            if (updated.rows > 0)
+                return true;
+            continue; // deleted meanwhile
+        }
         // No row yet: create the first one. Another user may create it at the
         // same moment; then the key is taken and the update is tried again.
-        QSqlError insertError;
-        const bool inserted = WithSavepoint(db, [&] {
-            QSqlQuery ins = Exec(db, QStringLiteral("INSERT INTO %1 (ID, WakeDays) VALUES (1, :d)").arg(table),
-                                 {{QStringLiteral(":d"), days}});
-            insertError = ins.lastError();
-            return !insertError.isValid();
-        });
-        if (inserted)
+        const WriteOutcome inserted = writer.insert({{QStringLiteral("ID"), 1}, {QStringLiteral("WakeDays"), days}});
+        if (inserted.ok)
             return true;
-        if (!IsKeyViolation(insertError)) {
-            setError(error, insertError.text());
+        if (!inserted.keyTaken) {
+            setError(error, inserted.message());
             return false;
         }
     }

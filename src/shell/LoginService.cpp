@@ -2,6 +2,7 @@
 
 #include "access/Accounts.h"
 #include "foundation/base/Log.h"
+#include "foundation/records/RecordWriter.h"
 #include "shell/Passwords.h"
 
 namespace tarvex {
@@ -52,10 +53,13 @@ LoginResult LoginService::attempt(const QString& account, const QString& passwor
     }
     if (IsLegacyPassword(stored)) {
         const std::optional<QString> hash = HashPassword(password);
-        QString error = QStringLiteral("password hashing failed");
-        if (!hash || !ExecOk(m_db, QStringLiteral("UPDATE Sys_Users SET UserPass = :UserPass WHERE UserID = :UserID"),
-                             {{QStringLiteral(":UserPass"), *hash}, {QStringLiteral(":UserID"), userId}}, &error))
-            WriteLog(error);
+        WriteOutcome written;
+        written.error = QStringLiteral("password hashing failed");
+        if (hash)
+            written = RecordWriter(m_db, QStringLiteral("Sys_Users"))
+                          .update({{QStringLiteral("UserPass"), *hash}}, {{QStringLiteral("UserID"), userId}});
+        if (!written.ok)
+            WriteLog(written.message());
     }
     return LoginResult::Ok;
 }

@@ -1,8 +1,7 @@
 #include "shell/UiConfigStore.h"
 
 #include "foundation/database/Database.h"
-#include "foundation/database/NextNumber.h"
-#include "foundation/records/InputRules.h"
+#include "foundation/records/RecordWriter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -62,42 +61,26 @@ bool LoadUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
 bool SaveUiConfig(const QSqlDatabase& db, UiConfig* config, QString* error)
 {
     // A NUL or a text past the column reaches the user as the field's limit, not as the engine's words.
-    const std::pair<const char*, const char*> texts[] = {{"CompanyName", "单位名称"}, {"SoftName", "软件名称"}};
-    for (const auto& [column, label] : texts) {
-        const QString& value =
-            QLatin1String(column) == QLatin1String("SoftName") ? config->softName : config->companyName;
-        if (const auto refusal = CheckColumnValue(QStringLiteral("S_UIConfigure"), QString::fromLatin1(column), value,
-                                                  QString::fromUtf8(label), true)) {
-            setError(error, refusal->message);
-            return false;
-        }
-    }
+    RecordWriter writer(db, QStringLiteral("S_UIConfigure"));
+    writer.label(QStringLiteral("CompanyName"), QStringLiteral("单位名称"))
+        .label(QStringLiteral("SoftName"), QStringLiteral("软件名称"))
+        .multiLine(QStringLiteral("CompanyName"))
+        .multiLine(QStringLiteral("SoftName"));
+    const QList<Binding> values = {{QStringLiteral("CompanyName"), config->companyName},
+                                   {QStringLiteral("SoftName"), config->softName},
+                                   {QStringLiteral("BackgroundPicture"), pictureValue(config->backgroundPicture)}};
     if (config->stored) {
-        return ExecOk(db,
-                      QStringLiteral("UPDATE S_UIConfigure SET CompanyName = :CompanyName, SoftName = :SoftName, "
-                                     "BackgroundPicture = :BackgroundPicture WHERE ID = :ID"),
-                      {{QStringLiteral(":CompanyName"), config->companyName},
-                       {QStringLiteral(":SoftName"), config->softName},
-                       {QStringLiteral(":BackgroundPicture"), pictureValue(config->backgroundPicture)},
-                       {QStringLiteral(":ID"), config->id}},
-                      error);
+        const WriteOutcome written = writer.update(values, {{QStringLiteral("ID"), config->id}});
+        if (!written.ok)
+            setError(error, written.message());
+        return written.ok;
     }
-    const int id = InsertWithNextNumber(
-        db, QStringLiteral("ID"), QStringLiteral("S_UIConfigure"),
-        [&](int key) {
-            QSqlQuery q =
-                Exec(db,
-                     QStringLiteral("INSERT INTO S_UIConfigure (ID, CompanyName, SoftName, BackgroundPicture) "
-                                    "VALUES (:ID, :CompanyName, :SoftName, :BackgroundPicture)"),
-                     {{QStringLiteral(":ID"), key},
-                      {QStringLiteral(":CompanyName"), config->companyName},
-                      {QStringLiteral(":SoftName"), config->softName},
-                      {QStringLiteral(":BackgroundPicture"), pictureValue(config->backgroundPicture)}});
-            return q.lastError();
-        },
-        error);
-    if (id == 0)
+    const WriteOutcome written = writer.insertNextNumber(QStringLiteral("ID"), values);
+    if (!written.ok) {
+        setError(error, written.message());
         return false;
+    }
+    const int id = written.key.toInt();
     config->stored = true;
     config->id = id;
     return true;

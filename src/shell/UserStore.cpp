@@ -1,13 +1,34 @@
 #include "shell/UserStore.h"
 
 #include "access/Accounts.h"
-#include "foundation/database/NextNumber.h"
-#include "foundation/schema/UniqueValues.h"
+#include "foundation/records/RecordWriter.h"
 #include "shell/Passwords.h"
 
 namespace tarvex {
 
 namespace {
+
+// The user's row, its fields named as the user dialog names them.
+RecordWriter userWriter(const QSqlDatabase& db)
+{
+    RecordWriter writer(db, QStringLiteral("Sys_Users"));
+    writer.label(QStringLiteral("UserZhangHao"), QStringLiteral("登录名"))
+        .label(QStringLiteral("UserName"), QStringLiteral("真实姓名"))
+        .label(QStringLiteral("Sex"), QStringLiteral("性别"))
+        .label(QStringLiteral("Dept"), QStringLiteral("部门"))
+        .label(QStringLiteral("Duty"), QStringLiteral("职务"))
+        .label(QStringLiteral("E_mail"), QStringLiteral("电子信箱"));
+    return writer;
+}
+
+// True when done; else the message (a refused value's, or the database's) in error.
+bool wrote(const WriteOutcome& written, QString* error)
+{
+    if (!written.ok && error)
+        *error = written.message();
+    return written.ok;
+}
+
 QVariant nullableInt(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -127,12 +148,7 @@ int UserStore::saveUser(const UserRecord& user, const UserRecord* loaded, const 
 {
     if (accountTaken)
         *accountTaken = false;
-    QSqlError writeError;
-    const auto taken = [&] {
-        if (accountTaken)
-            *accountTaken = ViolatedUniqueValue(writeError, QStringLiteral("Sys_Users")) != nullptr;
-    };
-    // Null keeps the stored password (see the COALESCE below).
+    // Null keeps the stored password.
     QVariant password(QMetaType::fromType<QString>());
     if (newPassword || !loaded) {
         const std::optional<QString> hash = HashPassword(newPassword.value_or(QString()));
@@ -153,65 +169,29 @@ int UserStore::saveUser(const UserRecord& user, const UserRecord* loaded, const 
             *error = t.errorText();
         return 0;
     }
-    int userId = 0;
-    if (!loaded) {
-        userId = InsertWithNextNumber(
-            m_db, QStringLiteral("UserID"), QStringLiteral("Sys_Users"),
-            [&](int key) {
-                const QSqlError inserted =
-                    Exec(m_db,
-                         QStringLiteral("INSERT INTO Sys_Users (UserID, UserZhangHao, UserName, UserPass, "
-                                        "UserSetID, UserState, Sex, Dept, Duty, E_mail, ChangPass) VALUES "
-                                        "(:UserID, :UserZhangHao, :UserName, :UserPass, :UserSetID, "
-                                        ":UserState, :Sex, :Dept, :Duty, :E_mail, :ChangPass)"),
-                         {{QStringLiteral(":UserID"), key},
-                          {QStringLiteral(":UserZhangHao"), account},
-                          {QStringLiteral(":UserName"), user.name.trimmed()},
-                          {QStringLiteral(":UserPass"), password},
-                          {QStringLiteral(":UserSetID"), group},
-                          {QStringLiteral(":UserState"), state},
-                          {QStringLiteral(":Sex"), user.sex.trimmed()},
-                          {QStringLiteral(":Dept"), user.dept.trimmed()},
-                          {QStringLiteral(":Duty"), user.duty.trimmed()},
-                          {QStringLiteral(":E_mail"), user.email.trimmed()},
-                          {QStringLiteral(":ChangPass"), user.changPass}})
-                        .lastError();
-                writeError = inserted;
-                return inserted;
-            },
-            error);
-        if (userId == 0) {
-            taken();
-            return 0;
-        }
-    } else {
-        userId = loaded->userId;
-        QSqlQuery q = Exec(m_db,
-                           QStringLiteral("UPDATE Sys_Users SET UserZhangHao = :UserZhangHao, UserName = :UserName, "
-                                          "UserPass = COALESCE(:UserPass, UserPass), UserSetID = :UserSetID, "
-                                          "UserState = :UserState, Sex = :Sex, Dept = :Dept, Duty = :Duty, "
-                                          "E_mail = :E_mail, ChangPass = :ChangPass WHERE UserID = :UserID"),
-                           {{QStringLiteral(":UserZhangHao"), account},
-                            {QStringLiteral(":UserName"), user.name.trimmed()},
-                            {QStringLiteral(":UserPass"), password},
-                            {QStringLiteral(":UserSetID"), group},
-                            {QStringLiteral(":UserState"), state},
-                            {QStringLiteral(":Sex"), user.sex.trimmed()},
-                            {QStringLiteral(":Dept"), user.dept.trimmed()},
-                            {QStringLiteral(":Duty"), user.duty.trimmed()},
-                            {QStringLiteral(":E_mail"), user.email.trimmed()},
-                            {QStringLiteral(":ChangPass"), user.changPass},
-                            {QStringLiteral(":UserID"), userId}});
-        writeError = q.lastError();
-        if (failed(q, error)) {
-            taken();
-            return 0;
-        }
-        if (q.numRowsAffected() == 0) {
-            if (error)
-                *error = QStringLiteral("user %1 no longer exists").arg(userId);
-            return 0;
-        }
+    QList<Binding> values{
+        {QStringLiteral("UserZhangHao"), account},     {QStringLiteral("UserName"), user.name.trimmed()},
+        {QStringLiteral("UserSetID"), group},          {QStringLiteral("UserState"), state},
+        {QStringLiteral("Sex"), user.sex.trimmed()},   {QStringLiteral("Dept"), user.dept.trimmed()},
+        {QStringLiteral("Duty"), user.duty.trimmed()}, {QStringLiteral("E_mail"), user.email.trimmed()},
+        {QStringLiteral("ChangPass"), user.changPass}};
+    if (!password.isNull())
+        values << Binding{QStringLiteral("UserPass"), password};
+    const RecordWriter writer = userWriter(m_db);
+    const WriteOutcome written = loaded ? writer.update(values, {{QStringLiteral("UserID"), loaded->userId}})
+                                        : writer.insertNextNumber(QStringLiteral("UserID"), values);
+    if (!written.ok) {
+        if (accountTaken)
+            *accountTaken = !written.duplicate.isEmpty();
+        if (error)
+            *error = written.message();
+        return 0;
+    }
+    const int userId = loaded ? loaded->userId : written.key.toInt();
+    if (loaded && written.rows == 0) {
+        if (error)
+            *error = QStringLiteral("user %1 no longer exists").arg(userId);
+        return 0;
     }
     if (!syncGroupFunctions(loaded ? loaded->account : QString(), loaded ? loaded->userSetId : QVariant(), account,
                             user.userSetId, error))
@@ -243,10 +223,9 @@ bool UserStore::syncGroupFunctions(const QString& oldAccount, const QVariant& ol
         if (!functionsOf(oldGroup, &functions))
             return false;
         for (int f : functions) {
-            if (!ExecOk(
-                    m_db,
-                    QStringLiteral("DELETE FROM Sys_UsersFunc WHERE UserZhangHao = :UserZhangHao AND FuncID = :FuncID"),
-                    {{QStringLiteral(":UserZhangHao"), oldAccount}, {QStringLiteral(":FuncID"), f}}, error))
+            if (!wrote(RecordWriter(m_db, QStringLiteral("Sys_UsersFunc"))
+                           .remove({{QStringLiteral("UserZhangHao"), oldAccount}, {QStringLiteral("FuncID"), f}}),
+                       error))
                 return false;
         }
     }
@@ -265,9 +244,9 @@ bool UserStore::syncGroupFunctions(const QString& oldAccount, const QVariant& ol
             return false;
         if (q.next())
             continue;
-        if (!ExecOk(m_db,
-                    QStringLiteral("INSERT INTO Sys_UsersFunc (UserZhangHao, FuncID) VALUES (:UserZhangHao, :FuncID)"),
-                    key, error))
+        if (!wrote(RecordWriter(m_db, QStringLiteral("Sys_UsersFunc"))
+                       .insert({{QStringLiteral("UserZhangHao"), account}, {QStringLiteral("FuncID"), f}}),
+                   error))
             return false;
     }
     return true;
@@ -281,9 +260,10 @@ bool UserStore::deleteUser(int userId, QString* error)
             *error = t.errorText();
         return false;
     }
-    const Bindings id = {{QStringLiteral(":UserID"), userId}};
-    if (!ExecOk(m_db, QStringLiteral("DELETE FROM Staff_Privilege WHERE PARTY_ROLE_ID = :UserID"), id, error) ||
-        !ExecOk(m_db, QStringLiteral("DELETE FROM Sys_Users WHERE UserID = :UserID"), id, error))
+    if (!wrote(
+            RecordWriter(m_db, QStringLiteral("Staff_Privilege")).remove({{QStringLiteral("PARTY_ROLE_ID"), userId}}),
+            error) ||
+        !wrote(userWriter(m_db).remove({{QStringLiteral("UserID"), userId}}), error))
         return false;
     if (!t.commit()) {
         if (error)
@@ -295,8 +275,8 @@ bool UserStore::deleteUser(int userId, QString* error)
 
 bool UserStore::setState(int userId, int state, QString* error)
 {
-    return ExecOk(m_db, QStringLiteral("UPDATE Sys_Users SET UserState = :UserState WHERE UserID = :UserID"),
-                  {{QStringLiteral(":UserState"), state}, {QStringLiteral(":UserID"), userId}}, error);
+    return wrote(userWriter(m_db).update({{QStringLiteral("UserState"), state}}, {{QStringLiteral("UserID"), userId}}),
+                 error);
 }
 
 bool UserStore::saveRights(int userId, const std::vector<RightTick>& ticks, QString* error)
@@ -310,10 +290,9 @@ bool UserStore::saveRights(int userId, const std::vector<RightTick>& ticks, QStr
     for (const RightTick& r : ticks) {
         if (r.held)
             continue;
-        if (!ExecOk(m_db,
-                    QStringLiteral("DELETE FROM Staff_Privilege WHERE PARTY_ROLE_ID = :PARTY_ROLE_ID "
-                                   "AND PRIVILEGE_ID = :PRIVILEGE_ID"),
-                    {{QStringLiteral(":PARTY_ROLE_ID"), userId}, {QStringLiteral(":PRIVILEGE_ID"), r.id}}, error))
+        if (!wrote(RecordWriter(m_db, QStringLiteral("Staff_Privilege"))
+                       .remove({{QStringLiteral("PARTY_ROLE_ID"), userId}, {QStringLiteral("PRIVILEGE_ID"), r.id}}),
+                   error))
             return false;
     }
     for (const RightTick& r : ticks) {
@@ -329,10 +308,9 @@ bool UserStore::saveRights(int userId, const std::vector<RightTick>& ticks, QStr
             return false;
         if (q.next())
             continue;
-        if (!ExecOk(m_db,
-                    QStringLiteral("INSERT INTO Staff_Privilege (PARTY_ROLE_ID, PRIVILEGE_ID) "
-                                   "VALUES (:PARTY_ROLE_ID, :PRIVILEGE_ID)"),
-                    pair, error))
+        if (!wrote(RecordWriter(m_db, QStringLiteral("Staff_Privilege"))
+                       .insert({{QStringLiteral("PARTY_ROLE_ID"), userId}, {QStringLiteral("PRIVILEGE_ID"), r.id}}),
+                   error))
             return false;
     }
     if (!t.commit()) {
@@ -376,8 +354,8 @@ PasswordChange UserStore::changePassword(const QString& account, const QString& 
             *error = QStringLiteral("password hashing failed");
         return PasswordChange::Failed;
     }
-    if (!ExecOk(m_db, QStringLiteral("UPDATE Sys_Users SET UserPass = :UserPass WHERE UserID = :UserID"),
-                {{QStringLiteral(":UserPass"), *hash}, {QStringLiteral(":UserID"), userId}}, error))
+    if (!wrote(userWriter(m_db).update({{QStringLiteral("UserPass"), *hash}}, {{QStringLiteral("UserID"), userId}}),
+               error))
         return PasswordChange::Failed;
     return PasswordChange::Changed;
 }

@@ -2,6 +2,7 @@
 
 #include "access/Session.h"
 #include "foundation/records/RecordSetChecks.h"
+#include "foundation/records/RecordWriter.h"
 #include "ledger/InstrumentRules.h"
 
 namespace tarvex {
@@ -159,31 +160,25 @@ void ToolRules::afterSave(RecordSet& rs, int row)
     const QVariant calibrated = rs.value(row, kCalibrated);
     const QVariant borrowed = rs.value(row, kBorrowed);
     if (!isEmpty(calibrated) && !sameDate(calibrated, m_before.calibrationDate)) {
-        QString error;
-        if (ExecOk(m_db,
-                   QStringLiteral("INSERT INTO C_B_JianDingRiQi (SBBH, JianDingRiQi, JianDingDanWei) "
-                                  "VALUES (:SBBH, :JianDingRiQi, :JianDingDanWei)"),
-                   {{QStringLiteral(":SBBH"), key},
-                    {QStringLiteral(":JianDingRiQi"), ToDbValue(m_db, ToDateTime(calibrated))},
-                    {QStringLiteral(":JianDingDanWei"), unitName(rs.value(row, kUnit))}},
-                   &error))
+        const WriteOutcome added = RecordWriter(m_db, QStringLiteral("C_B_JianDingRiQi"))
+                                       .insert({{QStringLiteral("SBBH"), key},
+                                                {QStringLiteral("JianDingRiQi"), ToDateTime(calibrated)},
+                                                {QStringLiteral("JianDingDanWei"), unitName(rs.value(row, kUnit))}});
+        if (added.ok)
             ++m_addedCalibrations;
         else
-            m_error = error;
+            m_error = added.message();
     }
     if (!isEmpty(borrowed) && !sameDate(borrowed, m_before.borrowDate) &&
         stateName(rs.value(row, kState)) == ToolText::Lent) {
-        QString error;
-        if (ExecOk(m_db,
-                   QStringLiteral("INSERT INTO C_B_JieYongJiLv (SBBH, JieYongRen, JieYongRiQi) "
-                                  "VALUES (:SBBH, :JieYongRen, :JieYongRiQi)"),
-                   {{QStringLiteral(":SBBH"), key},
-                    {QStringLiteral(":JieYongRen"), rs.value(row, kBorrower)},
-                    {QStringLiteral(":JieYongRiQi"), ToDbValue(m_db, ToDateTime(borrowed))}},
-                   &error))
+        const WriteOutcome added = RecordWriter(m_db, QStringLiteral("C_B_JieYongJiLv"))
+                                       .insert({{QStringLiteral("SBBH"), key},
+                                                {QStringLiteral("JieYongRen"), rs.value(row, kBorrower)},
+                                                {QStringLiteral("JieYongRiQi"), ToDateTime(borrowed)}});
+        if (added.ok)
             ++m_addedBorrows;
         else
-            m_error = error;
+            m_error = added.message();
     }
 }
 

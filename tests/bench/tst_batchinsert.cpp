@@ -1,7 +1,7 @@
 // The demo's bulk insert writes every kind of value as given, on both engines,
 // across several batches.
 #include "TestDatabase.h"
-#include "demo/BatchInsert.h"
+#include "foundation/records/BatchInsert.h"
 
 #include <QtTest>
 

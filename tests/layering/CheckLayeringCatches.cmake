@@ -3,13 +3,7 @@
 #   cmake -DWORK_DIR=<scratch folder> -P CheckLayeringCatches.cmake
 cmake_minimum_required(VERSION 3.22)
 
-set(src "${WORK_DIR}/src")
-file(REMOVE_RECURSE "${src}")
-
-function(source path)
-    list(JOIN ARGN "\n" text)
-    file(WRITE "${src}/${path}" "${text}\n")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/MadeUpTree.cmake")
 
 source(ledger/ui/UpWindow.cpp "#include \"ledger/ui/UpWindow.h\"" "#include \"shell/ui/TForm_Main.h\"")
 source(ledger/ui/UpWindow.h "#pragma once" "#include \"reminders/ui/TSys_WakenCheck_Form.h\"")

@@ -3,6 +3,7 @@
 #include "basicdata/ui/TAdd_SheBeiMingCheng_Form.h"
 #include "basicdata/ui/TJiChu_SheBeiMingCheng_Form.h"
 #include "documents/ui/CatalogTreeView.h"
+#include "foundation/records/RecordWriter.h"
 #include "foundation/ui/windows/ScreenCatalog.h"
 
 #include <QLineEdit>
@@ -30,16 +31,19 @@ void ensureNames()
         const Cat cats[] = {{1, 0, "测绘仪器"}, {2, 1, "全站仪"},   {3, 1, "水准仪"},
                             {4, 0, "试验仪器"}, {5, 0, "通用量具"}, {6, 5, "长度量具"}};
         for (const Cat& c : cats)
-            ExecOk(db, QStringLiteral("INSERT INTO J_SheBeiLieBie (ID, ParentID, Name, YeZi) VALUES (:i, :p, :n, 0)"),
-                   {{QStringLiteral(":i"), c.id}, {QStringLiteral(":p"), c.parent}, {QStringLiteral(":n"), u(c.name)}});
+            RecordWriter(db, QStringLiteral("J_SheBeiLieBie"))
+                .insert({{QStringLiteral("ID"), c.id},
+                         {QStringLiteral("ParentID"), c.parent},
+                         {QStringLiteral("Name"), u(c.name)},
+                         {QStringLiteral("YeZi"), 0}});
     }
     if (ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM J_SheBeiMingCheng")).toInt() == 0) {
         const std::pair<const char*, int> names[] = {
             {"GPS接收机", 1},      {"经纬仪", 1},     {"测距仪", 1},     {"全站仪", 2},   {"电子水准仪", 3},
             {"自动安平水准仪", 3}, {"万能试验机", 4}, {"压力试验机", 4}, {"游标卡尺", 6}, {"千分尺", 6}};
         for (const auto& [name, catalog] : names)
-            ExecOk(db, QStringLiteral("INSERT INTO J_SheBeiMingCheng (SheBeiMingCheng, CatalogID) VALUES (:n, :c)"),
-                   {{QStringLiteral(":n"), u(name)}, {QStringLiteral(":c"), catalog}});
+            RecordWriter(db, QStringLiteral("J_SheBeiMingCheng"))
+                .insert({{QStringLiteral("SheBeiMingCheng"), u(name)}, {QStringLiteral("CatalogID"), catalog}});
     }
 }
 

@@ -4,6 +4,7 @@
 #include "basicdata/ui/AddForms.h"
 #include "basicdata/ui/PickerForms.h"
 #include "foundation/database/Database.h"
+#include "foundation/records/RecordWriter.h"
 #include "foundation/ui/windows/ScreenCatalog.h"
 
 #include <QLineEdit>
@@ -61,8 +62,11 @@ void ensureInstrumentNames()
         const Cat cats[] = {
             {1, 0, "测绘仪器"}, {2, 1, "全站仪"}, {3, 1, "水准仪"}, {4, 0, "试验仪器"}, {5, 0, "通用量具"}};
         for (const Cat& c : cats)
-            ExecOk(db, QStringLiteral("INSERT INTO J_SheBeiLieBie (ID, ParentID, Name, YeZi) VALUES (:i, :p, :n, 0)"),
-                   {{QStringLiteral(":i"), c.id}, {QStringLiteral(":p"), c.parent}, {QStringLiteral(":n"), u(c.name)}});
+            RecordWriter(db, QStringLiteral("J_SheBeiLieBie"))
+                .insert({{QStringLiteral("ID"), c.id},
+                         {QStringLiteral("ParentID"), c.parent},
+                         {QStringLiteral("Name"), u(c.name)},
+                         {QStringLiteral("YeZi"), 0}});
     }
     if (ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM J_SheBeiMingCheng")).toInt() == 0) {
         struct Name
@@ -75,12 +79,10 @@ void ensureInstrumentNames()
                               {"游标卡尺", "YBKC", 5},    {"千分尺", "QFC", 5},       {"万能试验机", "WNSYJ", 4},
                               {"压力试验机", "YLSYJ", 4}, {"钢卷尺", nullptr, 5}};
         for (const Name& n : names)
-            ExecOk(db,
-                   QStringLiteral(
-                       "INSERT INTO J_SheBeiMingCheng (SheBeiMingCheng, JianMa, CatalogID) VALUES (:n, :j, :c)"),
-                   {{QStringLiteral(":n"), u(n.name)},
-                    {QStringLiteral(":j"), n.code ? QVariant(QString::fromLatin1(n.code)) : QVariant()},
-                    {QStringLiteral(":c"), n.catalog}});
+            RecordWriter(db, QStringLiteral("J_SheBeiMingCheng"))
+                .insert({{QStringLiteral("SheBeiMingCheng"), u(n.name)},
+                         {QStringLiteral("JianMa"), n.code ? QVariant(QString::fromLatin1(n.code)) : QVariant()},
+                         {QStringLiteral("CatalogID"), n.catalog}});
     }
 }
 

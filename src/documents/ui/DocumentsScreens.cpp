@@ -3,6 +3,7 @@
 #include "documents/ui/CatalogTreeView.h"
 #include "documents/ui/StoredFileList.h"
 #include "documents/ui/TSys_FileManage_Form.h"
+#include "foundation/records/RecordWriter.h"
 #include "foundation/ui/windows/ScreenCatalog.h"
 
 #include <QGroupBox>
@@ -35,8 +36,11 @@ void seedDocumentCatalogs()
     const Row rows[] = {{1, 0, "质量体系文件"}, {2, 1, "程序文件"}, {3, 1, "作业指导书"}, {4, 0, "检定规程"},
                         {5, 4, "几何量"},       {6, 5, "全站仪"},   {7, 0, "操作手册"}};
     for (const Row& r : rows)
-        ExecOk(db, QStringLiteral("INSERT INTO Experience_Catalog (ID, ParentID, Name, Code) VALUES (:i, :p, :n, '')"),
-               {{QStringLiteral(":i"), r.id}, {QStringLiteral(":p"), r.parent}, {QStringLiteral(":n"), u(r.name)}});
+        RecordWriter(db, QStringLiteral("Experience_Catalog"))
+            .insert({{QStringLiteral("ID"), r.id},
+                     {QStringLiteral("ParentID"), r.parent},
+                     {QStringLiteral("Name"), u(r.name)},
+                     {QStringLiteral("Code"), QString(QLatin1String(""))}});
 }
 
 QWidget* catalogTrees()

@@ -1,4 +1,4 @@
-#include "demo/BatchInsert.h"
+#include "foundation/records/BatchInsert.h"
 
 #include "foundation/database/Database.h"
 
