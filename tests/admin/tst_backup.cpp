@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "TestRows.h"
 
 #include "foundation/database/BackupContents.h"
 #include "foundation/database/DatabaseBackup.h"
@@ -12,18 +13,9 @@
 using namespace tarvex;
 using tarvex::test::TestEngine;
 
-namespace {
-bool addInstrument(const QSqlDatabase& db, int id, QString* error)
-{
-    return ExecOk(db,
-                  QStringLiteral("INSERT INTO D_YiQiSheBei (BianHao, SheBeiBianHao, SheBeiMingCheng, JianDingZhouQi) "
-                                 "VALUES (:id, :code, :name, 12)"),
-                  {{QStringLiteral(":id"), id},
-                   {QStringLiteral(":code"), QStringLiteral("YQ-%1").arg(id)},
-                   {QStringLiteral(":name"), QStringLiteral("全站仪")}},
-                  error);
-}
+using tarvex::test::addInstrument;
 
+namespace {
 int instruments(const QSqlDatabase& db)
 {
     return ScalarValue(db, QStringLiteral("SELECT COUNT(*) FROM D_YiQiSheBei")).toInt();

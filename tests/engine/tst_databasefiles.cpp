@@ -1,5 +1,5 @@
-#include "EngineFixtures.h"
 #include "TestDatabase.h"
+#include "TestRows.h"
 
 #include "cli/Cli.h"
 #include "foundation/base/AppPaths.h"

@@ -5,7 +5,7 @@
 namespace tarvex::test {
 
 // An instrument with the key `id` and the code "YQ-id", written as another
-// program would write it, for the engine tests.
+// program would write it (plain SQL), for tests of the engine and of backups.
 inline bool addInstrument(const QSqlDatabase& db, int id, QString* error = nullptr)
 {
     return ExecOk(db,
