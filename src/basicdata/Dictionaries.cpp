@@ -1,20 +1,11 @@
 #include "basicdata/Dictionaries.h"
 
 #include "foundation/base/Privileges.h"
+#include "foundation/base/TextUtils.h"
 
 namespace tarvex {
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-GridColumn col(const char* field, const char* caption)
-{
-    return GridColumn{QString::fromLatin1(field), u(caption)};
-}
 
 DictionaryReference ref(const char* table, const char* column, ReferenceBy by)
 {
@@ -24,8 +15,9 @@ DictionaryReference ref(const char* table, const char* column, ReferenceBy by)
 const QList<GridColumn>& contactColumns()
 {
     static const QList<GridColumn> columns = {
-        col("Address", "地址"),     col("ZipCode", "邮编"),          col("Tel", "电话/传真"),
-        col("LianXiRen", "联系人"), col("LianXiRenTel", "联系电话"), col("BeiZhu", "备注"),
+        {.field = "Address", .caption = "地址"},          {.field = "ZipCode", .caption = "邮编"},
+        {.field = "Tel", .caption = "电话/传真"},         {.field = "LianXiRen", .caption = "联系人"},
+        {.field = "LianXiRenTel", .caption = "联系电话"}, {.field = "BeiZhu", .caption = "备注"},
     };
     return columns;
 }
@@ -44,7 +36,7 @@ DictionaryDescriptor simple(const char* id, const char* windowClass, const char*
     d.keyColumn = QStringLiteral("BianHao");
     d.nameColumn = QString::fromLatin1(nameColumn);
     d.nameTitle = u(nameTitle);
-    d.otherColumns = {col("JianMa", "简码")};
+    d.otherColumns = {{.field = "JianMa", .caption = "简码"}};
     d.kind = kind;
     d.buttons = buttons;
     d.right = right;
@@ -197,8 +189,8 @@ QList<GridColumn> DictionaryDescriptor::gridColumns() const
 {
     QList<GridColumn> columns;
     if (!codeColumn.isEmpty())
-        columns << GridColumn{codeColumn, codeTitle};
-    columns << GridColumn{nameColumn, nameTitle};
+        columns << GridColumn{.field = codeColumn, .caption = codeTitle};
+    columns << GridColumn{.field = nameColumn, .caption = nameTitle};
     columns << otherColumns;
     return columns;
 }

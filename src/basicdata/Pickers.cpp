@@ -1,5 +1,6 @@
 #include "basicdata/Pickers.h"
 
+#include "foundation/base/TextUtils.h"
 #include "foundation/records/DataEvents.h"
 #include "foundation/records/InputRules.h"
 #include "foundation/records/RecordWriter.h"
@@ -9,11 +10,6 @@
 namespace tarvex {
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A search picker over a dictionary with a name and a JianMa column.
 PickerDescriptor searchPicker(PickerKind kind, const char* cls, const char* caption, const char* table,

@@ -1,6 +1,7 @@
 #include "certificates/TwinRegister.h"
 
 #include "certificates/CertificateRegisters.h"
+#include "foundation/base/TextUtils.h"
 
 #include <algorithm>
 
@@ -10,16 +11,6 @@ namespace {
 
 using FK = TwinField::Kind;
 using GK = GridColumn::Kind;
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-GridColumn col(const char* field, const char* caption, GK kind = GK::Text)
-{
-    return {QString::fromLatin1(field), u(caption), kind, true};
-}
 
 TwinField box(const char* field, const char* label, FK kind, int maxLength = 0)
 {
@@ -57,13 +48,13 @@ TwinRegisterDef certificates()
         box("FaZhengDanWei", "发证单位：", FK::Text, 200), box("FaZhengRiQi", "发证日期：", FK::Date),
         box("YouXiaoRiQi", "有效日期：", FK::Date),        box("HuanZhengRiQi", "换证日期：", FK::Date),
         box("BeiZhu", "备　　注：", FK::Memo, 100)};
-    d.listColumns = {col("ZhengShuName", "证书名称"),
-                     col("ZhengShuBianHao", "证书编号"),
-                     col("FaZhengDanWei", "发证单位"),
-                     col("FaZhengRiQi", "发证日期", GK::Date),
-                     col("YouXiaoRiQi", "有效日期", GK::Date),
-                     col("HuanZhengRiQi", "换证日期", GK::Date),
-                     col("BeiZhu", "备注")};
+    d.listColumns = ReadOnlyColumns({{.field = "ZhengShuName", .caption = "证书名称"},
+                                     {.field = "ZhengShuBianHao", .caption = "证书编号"},
+                                     {.field = "FaZhengDanWei", .caption = "发证单位"},
+                                     {.field = "FaZhengRiQi", .caption = "发证日期", .kind = GK::Date},
+                                     {.field = "YouXiaoRiQi", .caption = "有效日期", .kind = GK::Date},
+                                     {.field = "HuanZhengRiQi", .caption = "换证日期", .kind = GK::Date},
+                                     {.field = "BeiZhu", .caption = "备注"}});
     d.emptyName = u("请输入证书名称！");
     d.nameExists = u("已有相同证书名称，请重新输入！");
     d.emptyNumber = u("请输入证书编号！");
@@ -109,13 +100,13 @@ TwinRegisterDef standards()
         box("BeiAnHao", "备 案 号：", FK::Text, 50),      box("FaZhengDanWei", "备案单位：", FK::Text, 200),
         box("FaZhengRiQi", "备案日期：", FK::Date),       box("YouXiaoRiQi", "有效日期：", FK::Date),
         box("BeiZhu", "备　　注：", FK::Memo, 100)};
-    d.listColumns = {col("BiaoZhunName", "标准名称"),
-                     col("BiaoZhunBianHao", "标准号"),
-                     col("BeiAnHao", "备案号"),
-                     col("FaZhengRiQi", "备案日期", GK::Date),
-                     col("YouXiaoRiQi", "有效日期", GK::Date),
-                     col("FaZhengDanWei", "备案单位"),
-                     col("BeiZhu", "备注")};
+    d.listColumns = ReadOnlyColumns({{.field = "BiaoZhunName", .caption = "标准名称"},
+                                     {.field = "BiaoZhunBianHao", .caption = "标准号"},
+                                     {.field = "BeiAnHao", .caption = "备案号"},
+                                     {.field = "FaZhengRiQi", .caption = "备案日期", .kind = GK::Date},
+                                     {.field = "YouXiaoRiQi", .caption = "有效日期", .kind = GK::Date},
+                                     {.field = "FaZhengDanWei", .caption = "备案单位"},
+                                     {.field = "BeiZhu", .caption = "备注"}});
     d.emptyName = u("请输入标准名称！");
     d.nameExists = u("已有相同标准名称，请重新输入！");
     d.emptyNumber = u("请输入标准号！");

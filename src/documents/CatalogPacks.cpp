@@ -1,13 +1,10 @@
 #include "documents/CatalogPacks.h"
 
+#include "foundation/base/TextUtils.h"
+
 namespace tarvex {
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 TCatalogCommandCaptions categoryCaptions()
 {

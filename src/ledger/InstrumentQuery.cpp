@@ -13,11 +13,6 @@ namespace {
 
 using K = GridColumn::Kind;
 
-GridColumn col(const char* field, const char* caption, K kind = K::Text)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), kind, true};
-}
-
 QString latin(const char* text)
 {
     return QString::fromLatin1(text);
@@ -50,36 +45,36 @@ QString formatMoney(double value, int minDigits)
 
 const QList<GridColumn>& InstrumentQueryColumns()
 {
-    static const QList<GridColumn> columns = {
-        col("SheBeiBianHao", "统一编号"),
-        col("GuZiBianHao", "固资编号"),
-        col("SheBeiMingCheng", "仪器名称"),
-        col("SheBeiPinPai", "仪器品牌"),
-        col("ChuChangBianHao", "出厂编号"),
-        col("XingHaoGuiGe", "型号规格"),
-        col("JingDu", "仪器精度"),
-        col("SheBeiDengJi", "仪器等级"),
-        col("ShengChanRiQi", "出厂日期", K::Date),
-        col("DanJia", "原值(元)", K::Money),
-        col("GouRuRiQi", "购买日期", K::Date),
-        col("ShengChanChangJia", "生产厂家"),
-        col("Lookup_YiQiType", "仪器类别"),
-        col("SheBeiZhuangTai", "仪器状态"),
-        col("CunFanWeiZi", "存放位置"),
-        col("PeiShuDanWei", "管理部门"),
-        col("JieYongBuMen", "使用部门"),
-        col("JieYongRen", "借用人"),
-        col("JieYongRiQi", "借用日期", K::Date),
-        col("JieYongLinkmanTel", "联系电话"),
-        col("JianDingZhouQi", "检定周期(月)", K::Number),
-        col("JianDingRiQi", "检定日期", K::Date),
-        col("XiaCiJianDingRiQi", "下次检定日期", K::Date),
-        col("ZhengShuBianHao", "检定证书编号"),
-        col("JianDingDanWei", "检定单位"),
-        col("JianDingJieGuo", "检定结果"),
-        col("JianDingJieLun", "检定结论"),
-        col("JianDingRen", "检定人"),
-    };
+    static const QList<GridColumn> columns = ReadOnlyColumns({
+        {.field = "SheBeiBianHao", .caption = "统一编号"},
+        {.field = "GuZiBianHao", .caption = "固资编号"},
+        {.field = "SheBeiMingCheng", .caption = "仪器名称"},
+        {.field = "SheBeiPinPai", .caption = "仪器品牌"},
+        {.field = "ChuChangBianHao", .caption = "出厂编号"},
+        {.field = "XingHaoGuiGe", .caption = "型号规格"},
+        {.field = "JingDu", .caption = "仪器精度"},
+        {.field = "SheBeiDengJi", .caption = "仪器等级"},
+        {.field = "ShengChanRiQi", .caption = "出厂日期", .kind = K::Date},
+        {.field = "DanJia", .caption = "原值(元)", .kind = K::Money},
+        {.field = "GouRuRiQi", .caption = "购买日期", .kind = K::Date},
+        {.field = "ShengChanChangJia", .caption = "生产厂家"},
+        {.field = "Lookup_YiQiType", .caption = "仪器类别"},
+        {.field = "SheBeiZhuangTai", .caption = "仪器状态"},
+        {.field = "CunFanWeiZi", .caption = "存放位置"},
+        {.field = "PeiShuDanWei", .caption = "管理部门"},
+        {.field = "JieYongBuMen", .caption = "使用部门"},
+        {.field = "JieYongRen", .caption = "借用人"},
+        {.field = "JieYongRiQi", .caption = "借用日期", .kind = K::Date},
+        {.field = "JieYongLinkmanTel", .caption = "联系电话"},
+        {.field = "JianDingZhouQi", .caption = "检定周期(月)", .kind = K::Number},
+        {.field = "JianDingRiQi", .caption = "检定日期", .kind = K::Date},
+        {.field = "XiaCiJianDingRiQi", .caption = "下次检定日期", .kind = K::Date},
+        {.field = "ZhengShuBianHao", .caption = "检定证书编号"},
+        {.field = "JianDingDanWei", .caption = "检定单位"},
+        {.field = "JianDingJieGuo", .caption = "检定结果"},
+        {.field = "JianDingJieLun", .caption = "检定结论"},
+        {.field = "JianDingRen", .caption = "检定人"},
+    });
     return columns;
 }
 

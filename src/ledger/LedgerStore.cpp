@@ -9,11 +9,6 @@ namespace {
 
 using K = GridColumn::Kind;
 
-GridColumn col(const char* field, const char* caption, K kind = K::Text, bool readOnly = false)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), kind, readOnly};
-}
-
 QString formatDate(const QVariant& v)
 {
     const QDateTime dt = ToDateTime(v);
@@ -35,34 +30,34 @@ QString formatDateTime(const QVariant& v)
 const QList<GridColumn>& LedgerListColumns()
 {
     static const QList<GridColumn> columns = {
-        col("SheBeiBianHao", "统一编号"),
-        col("GuZiBianHao", "固资编号"),
-        col("SheBeiMingCheng", "仪器名称"),
-        col("SheBeiPinPai", "仪器品牌"),
-        col("ChuChangBianHao", "出厂编号"),
-        col("XingHaoGuiGe", "型号规格"),
-        col("JingDu", "仪器精度"),
-        col("SheBeiDengJi", "仪器等级"),
-        col("ShengChanRiQi", "出厂日期", K::Date),
-        col("DanJia", "原值(元)", K::Number),
-        col("GouRuRiQi", "购买日期", K::Date),
-        col("ShengChanChangJia", "生产厂家"),
-        col("Lookup_YiQiType", "仪器类别", K::Text, true),
-        col("SheBeiZhuangTai", "仪器状态"),
-        col("ZheJiuNianXian", "折旧年限(年)", K::Number),
-        col("PeiShuDanWei", "管理部门"),
-        col("CunFanWeiZi", "存放位置"),
-        col("Cal_JieYongBuMen", "使用部门", K::Text, true),
-        col("Cal_JieYongRiQi", "借用日期", K::Date, true),
-        col("Cal_JieYongRen", "借用人", K::Text, true),
-        col("Cal_JieYongLinkmanTel", "联系电话", K::Text, true),
-        col("Cal_JianDingRiQi", "检定日期", K::Date, true),
-        col("JianDingZhouQi", "检定周期(月)", K::Number),
-        col("Cal_JianDingDanWei", "检定单位", K::Text, true),
-        col("Cal_JianDingJieGuo", "检定结果", K::Text, true),
-        col("Cal_JianDingJieLun", "检定结论", K::Text, true),
-        col("Cal_JianDingRen", "检定人", K::Text, true),
-        col("BeiZhu", "备注"),
+        {.field = "SheBeiBianHao", .caption = "统一编号"},
+        {.field = "GuZiBianHao", .caption = "固资编号"},
+        {.field = "SheBeiMingCheng", .caption = "仪器名称"},
+        {.field = "SheBeiPinPai", .caption = "仪器品牌"},
+        {.field = "ChuChangBianHao", .caption = "出厂编号"},
+        {.field = "XingHaoGuiGe", .caption = "型号规格"},
+        {.field = "JingDu", .caption = "仪器精度"},
+        {.field = "SheBeiDengJi", .caption = "仪器等级"},
+        {.field = "ShengChanRiQi", .caption = "出厂日期", .kind = K::Date},
+        {.field = "DanJia", .caption = "原值(元)", .kind = K::Number},
+        {.field = "GouRuRiQi", .caption = "购买日期", .kind = K::Date},
+        {.field = "ShengChanChangJia", .caption = "生产厂家"},
+        {.field = "Lookup_YiQiType", .caption = "仪器类别", .readOnly = true},
+        {.field = "SheBeiZhuangTai", .caption = "仪器状态"},
+        {.field = "ZheJiuNianXian", .caption = "折旧年限(年)", .kind = K::Number},
+        {.field = "PeiShuDanWei", .caption = "管理部门"},
+        {.field = "CunFanWeiZi", .caption = "存放位置"},
+        {.field = "Cal_JieYongBuMen", .caption = "使用部门", .readOnly = true},
+        {.field = "Cal_JieYongRiQi", .caption = "借用日期", .kind = K::Date, .readOnly = true},
+        {.field = "Cal_JieYongRen", .caption = "借用人", .readOnly = true},
+        {.field = "Cal_JieYongLinkmanTel", .caption = "联系电话", .readOnly = true},
+        {.field = "Cal_JianDingRiQi", .caption = "检定日期", .kind = K::Date, .readOnly = true},
+        {.field = "JianDingZhouQi", .caption = "检定周期(月)", .kind = K::Number},
+        {.field = "Cal_JianDingDanWei", .caption = "检定单位", .readOnly = true},
+        {.field = "Cal_JianDingJieGuo", .caption = "检定结果", .readOnly = true},
+        {.field = "Cal_JianDingJieLun", .caption = "检定结论", .readOnly = true},
+        {.field = "Cal_JianDingRen", .caption = "检定人", .readOnly = true},
+        {.field = "BeiZhu", .caption = "备注"},
     };
     return columns;
 }

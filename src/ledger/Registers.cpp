@@ -1,5 +1,6 @@
 #include "ledger/Registers.h"
 
+#include "foundation/base/TextUtils.h"
 #include "foundation/records/RegisterColumns.h"
 
 #include <algorithm>
@@ -7,11 +8,6 @@
 namespace tarvex {
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 using K = GridColumn::Kind;
 

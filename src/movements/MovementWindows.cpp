@@ -11,11 +11,6 @@ namespace {
 using K = GridColumn::Kind;
 using F = RegistrationField::Kind;
 
-GridColumn col(const char* field, const char* caption, K kind = K::Text)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(caption), kind, false};
-}
-
 RegistrationField field(const char* name, const char* label, F kind = F::Text)
 {
     return {QString::fromLatin1(name), QString::fromUtf8(label), kind};
@@ -37,10 +32,13 @@ MovementWindowDescriptor stock()
     w.className = QStringLiteral("TTaiZhang_ChuRuKuJiLu_Form");
     w.title = QStringLiteral("仪器设备出入库登记表");
     w.lines = &StockMovementLines();
-    w.registrationColumns = {col("JieYongBuMen", "使用部门"), col("JieYongRen", "借用人"),
-                             col("DengJiNum", "登记编号"),    col("DengJiRiQi", "登记日期", K::Date),
-                             col("ZeRenRen", "负责人"),       col("BuMenFuZeRen", "部门负责人"),
-                             col("JingShouRen", "仪器管理员")};
+    w.registrationColumns = {{.field = "JieYongBuMen", .caption = "使用部门"},
+                             {.field = "JieYongRen", .caption = "借用人"},
+                             {.field = "DengJiNum", .caption = "登记编号"},
+                             {.field = "DengJiRiQi", .caption = "登记日期", .kind = K::Date},
+                             {.field = "ZeRenRen", .caption = "负责人"},
+                             {.field = "BuMenFuZeRen", .caption = "部门负责人"},
+                             {.field = "JingShouRen", .caption = "仪器管理员"}};
     for (GridColumn& c : w.registrationColumns)
         c.readOnly = true;
     w.fields = {field("DengJiNum", "登记编号："),
@@ -80,10 +78,13 @@ MovementWindowDescriptor borrow()
     w.className = QStringLiteral("TTaiZhang_JieYongGuiHuanJiLu_Form");
     w.title = QStringLiteral("仪器设备借用归还登记表");
     w.lines = &BorrowMovementLines();
-    w.registrationColumns = {col("ProjectNum", "工程编号"),    col("ProjectName", "工程名称"),
-                             col("DengJiNum", "登记编号"),     col("DengJiRiQi", "登记日期", K::Date),
-                             col("ZeRenRen", "第一责任人"),    col("JingShouRen", "经手人"),
-                             col("BuMenFuZeRen", "部门负责人")};
+    w.registrationColumns = {{.field = "ProjectNum", .caption = "工程编号"},
+                             {.field = "ProjectName", .caption = "工程名称"},
+                             {.field = "DengJiNum", .caption = "登记编号"},
+                             {.field = "DengJiRiQi", .caption = "登记日期", .kind = K::Date},
+                             {.field = "ZeRenRen", .caption = "第一责任人"},
+                             {.field = "JingShouRen", .caption = "经手人"},
+                             {.field = "BuMenFuZeRen", .caption = "部门负责人"}};
     w.registrationListEditable = true;
     w.fields = {field("DengJiNum", "登记编号："),      field("DengJiRiQi", "登记日期：", F::Date),
                 field("ZeRenRen", "第一责任人："),     field("JingShouRen", "经手人："),

@@ -4,25 +4,7 @@ namespace tarvex {
 
 namespace {
 
-GridColumn col(const char* field, const char* caption, GridColumn::Kind kind = GridColumn::Kind::Text)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(caption), kind, true};
-}
-
-GridColumn date(const char* field, const char* caption)
-{
-    return col(field, caption, GridColumn::Kind::Date);
-}
-
-GridColumn money(const char* field, const char* caption)
-{
-    return col(field, caption, GridColumn::Kind::Money);
-}
-
-GridColumn number(const char* field, const char* caption)
-{
-    return col(field, caption, GridColumn::Kind::Number);
-}
+using K = GridColumn::Kind;
 
 SummaryFooterCell text(const char* field, const char* text)
 {
@@ -68,9 +50,12 @@ QList<SummaryDescriptor> costSummaries()
     calibration.dateColumn = QStringLiteral("JianDingRiQi");
     calibration.text = criterion("检定单位", "JianDingDanWei", "J_JianDingDanWei", "MingCheng");
     calibration.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("JianDingRiQi")};
-    calibration.columns = {col("SheBeiBianHao", "统一编号"),       col("SheBeiMingCheng", "仪器名称"),
-                           date("JianDingRiQi", "检定日期"),       col("JianDingDanWei", "检定单位"),
-                           money("JianDingFeiYong", "检定费(元)"), col("BeiZhu", "备注")};
+    calibration.columns = ReadOnlyColumns({{.field = "SheBeiBianHao", .caption = "统一编号"},
+                                           {.field = "SheBeiMingCheng", .caption = "仪器名称"},
+                                           {.field = "JianDingRiQi", .caption = "检定日期", .kind = K::Date},
+                                           {.field = "JianDingDanWei", .caption = "检定单位"},
+                                           {.field = "JianDingFeiYong", .caption = "检定费(元)", .kind = K::Money},
+                                           {.field = "BeiZhu", .caption = "备注"}});
     calibration.footer = {text("SheBeiBianHao", "合计"), count("SheBeiMingCheng", "共 %1 条记录"),
                           sum("JianDingFeiYong")};
     calibration.output = SummaryOutput::Report;
@@ -83,13 +68,13 @@ QList<SummaryDescriptor> costSummaries()
     repair.dateColumn = QStringLiteral("WeiXiuRiQi");
     repair.text = criterion("维修单位", "WeiXiuDanWei");
     repair.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("WeiXiuRiQi")};
-    repair.columns = {col("SheBeiBianHao", "统一编号"),
-                      col("SheBeiMingCheng", "仪器名称"),
-                      date("WeiXiuRiQi", "维修日期"),
-                      col("WeiXiuDanWei", "维修单位"),
-                      col("WeiXiuNeiRong", "维修内容"),
-                      money("WeiXiuFeiYong", "维修费(元)"),
-                      col("BeiZhu", "备注")};
+    repair.columns = ReadOnlyColumns({{.field = "SheBeiBianHao", .caption = "统一编号"},
+                                      {.field = "SheBeiMingCheng", .caption = "仪器名称"},
+                                      {.field = "WeiXiuRiQi", .caption = "维修日期", .kind = K::Date},
+                                      {.field = "WeiXiuDanWei", .caption = "维修单位"},
+                                      {.field = "WeiXiuNeiRong", .caption = "维修内容"},
+                                      {.field = "WeiXiuFeiYong", .caption = "维修费(元)", .kind = K::Money},
+                                      {.field = "BeiZhu", .caption = "备注"}});
     repair.footer = {text("SheBeiBianHao", "合计"), count("SheBeiMingCheng", "共 %1 条记录"), sum("WeiXiuFeiYong")};
     repair.output = SummaryOutput::Report;
     repair.report.title = QStringLiteral("测量仪器维修费用汇总表");
@@ -102,8 +87,11 @@ QList<SummaryDescriptor> costSummaries()
     usage.condition = QStringLiteral("JieYongBuMen <> ''");
     usage.text = criterion("使用单位", "JieYongBuMen", "J_ShiYongBuMen", "BuMenMingCheng");
     usage.order = {QStringLiteral("JieYongBuMen")};
-    usage.columns = {col("JieYongBuMen", "使用单位（项目部）名称"), number("QZY", "全站仪"), number("JWY", "经纬仪"),
-                     number("SZY", "水准仪"), number("QT", "其他")};
+    usage.columns = ReadOnlyColumns({{.field = "JieYongBuMen", .caption = "使用单位（项目部）名称"},
+                                     {.field = "QZY", .caption = "全站仪", .kind = K::Number},
+                                     {.field = "JWY", .caption = "经纬仪", .kind = K::Number},
+                                     {.field = "SZY", .caption = "水准仪", .kind = K::Number},
+                                     {.field = "QT", .caption = "其他", .kind = K::Number}});
     usage.footer = {text("JieYongBuMen", "合    计"), sum("QZY"), sum("JWY"), sum("SZY"), sum("QT")};
     usage.output = SummaryOutput::Report;
     usage.report.title = QStringLiteral("测量仪器使用费汇总表");
@@ -125,17 +113,17 @@ QList<SummaryDescriptor> recordLedgers()
     calibration.dateColumn = QStringLiteral("JianDingRiQi");
     calibration.text = criterion("检定单位", "JianDingDanWei", "J_JianDingDanWei", "MingCheng");
     calibration.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("JianDingRiQi")};
-    calibration.columns = {col("SheBeiMingCheng", "设备名称"),
-                           col("XingHaoGuiGe", "型号规格"),
-                           col("ChuChangBianHao", "出厂编号"),
-                           date("JianDingRiQi", "检定日期"),
-                           col("JianDingDanWei", "检定单位"),
-                           col("JianDingJieGuo", "检定结果"),
-                           col("JianDingJieLun", "检定结论"),
-                           col("ZhengShuBianHao", "检定证书编号"),
-                           money("JianDingFeiYong", "检定费(元)"),
-                           col("JianDingRen", "检定/校准人"),
-                           col("BeiZhu", "备注")};
+    calibration.columns = ReadOnlyColumns({{.field = "SheBeiMingCheng", .caption = "设备名称"},
+                                           {.field = "XingHaoGuiGe", .caption = "型号规格"},
+                                           {.field = "ChuChangBianHao", .caption = "出厂编号"},
+                                           {.field = "JianDingRiQi", .caption = "检定日期", .kind = K::Date},
+                                           {.field = "JianDingDanWei", .caption = "检定单位"},
+                                           {.field = "JianDingJieGuo", .caption = "检定结果"},
+                                           {.field = "JianDingJieLun", .caption = "检定结论"},
+                                           {.field = "ZhengShuBianHao", .caption = "检定证书编号"},
+                                           {.field = "JianDingFeiYong", .caption = "检定费(元)", .kind = K::Money},
+                                           {.field = "JianDingRen", .caption = "检定/校准人"},
+                                           {.field = "BeiZhu", .caption = "备注"}});
     calibration.command = QStringLiteral("检定记录汇总台账");
     calibration.borderLastColumn = QStringLiteral("K");
 
@@ -144,19 +132,19 @@ QList<SummaryDescriptor> recordLedgers()
     usage.dateColumn = QStringLiteral("JieYongRiQi");
     usage.text = criterion("使用部门", "JieYongBuMen");
     usage.order = {QStringLiteral("JieYongRiQi")};
-    usage.columns = {col("GuZiBianHao", "固资编号"),
-                     col("SheBeiMingCheng", "设备名称"),
-                     col("XingHaoGuiGe", "规格型号"),
-                     col("ChuChangBianHao", "出厂编号"),
-                     date("JieYongRiQi", "借出日期"),
-                     col("JieYongRen", "使用人"),
-                     col("ZhuangTai", "使用状况"),
-                     col("JieYongBuMen", "使用部门"),
-                     date("GuiHuanRiQi", "归还日期"),
-                     col("GuiHuanRen", "归还人"),
-                     col("GuiHuanZhuangKuang", "归还状况"),
-                     col("GuiHuanYanShouRen", "验收人"),
-                     col("BeiZhu", "备注")};
+    usage.columns = ReadOnlyColumns({{.field = "GuZiBianHao", .caption = "固资编号"},
+                                     {.field = "SheBeiMingCheng", .caption = "设备名称"},
+                                     {.field = "XingHaoGuiGe", .caption = "规格型号"},
+                                     {.field = "ChuChangBianHao", .caption = "出厂编号"},
+                                     {.field = "JieYongRiQi", .caption = "借出日期", .kind = K::Date},
+                                     {.field = "JieYongRen", .caption = "使用人"},
+                                     {.field = "ZhuangTai", .caption = "使用状况"},
+                                     {.field = "JieYongBuMen", .caption = "使用部门"},
+                                     {.field = "GuiHuanRiQi", .caption = "归还日期", .kind = K::Date},
+                                     {.field = "GuiHuanRen", .caption = "归还人"},
+                                     {.field = "GuiHuanZhuangKuang", .caption = "归还状况"},
+                                     {.field = "GuiHuanYanShouRen", .caption = "验收人"},
+                                     {.field = "BeiZhu", .caption = "备注"}});
     usage.command = QStringLiteral("使用记录汇总台帐");
     usage.borderLastColumn = QStringLiteral("M");
 
@@ -165,19 +153,19 @@ QList<SummaryDescriptor> recordLedgers()
     repair.dateColumn = QStringLiteral("WeiXiuRiQi");
     repair.text = criterion("维修单位", "WeiXiuDanWei");
     repair.order = {QStringLiteral("SheBeiBianHao"), QStringLiteral("WeiXiuRiQi")};
-    repair.columns = {col("SheBeiMingCheng", "设备名称"),
-                      col("XingHaoGuiGe", "规格型号"),
-                      col("ChuChangBianHao", "出厂编号"),
-                      date("WeiXiuRiQi", "维修日期"),
-                      col("SunHuaiYuanYin", "损坏原因"),
-                      col("WeiXiuNeiRong", "维修项目"),
-                      col("ShiYongBuMen", "使用部门"),
-                      col("ShiYongRen", "使用人"),
-                      col("WeiXiuDanWei", "维修单位"),
-                      money("WeiXiuFeiYong", "维修费用(元)"),
-                      col("WeiXiuJieGuo", "维修结果"),
-                      number("WeiXiuCiShu", "维修次数"),
-                      col("BeiZhu", "备注")};
+    repair.columns = ReadOnlyColumns({{.field = "SheBeiMingCheng", .caption = "设备名称"},
+                                      {.field = "XingHaoGuiGe", .caption = "规格型号"},
+                                      {.field = "ChuChangBianHao", .caption = "出厂编号"},
+                                      {.field = "WeiXiuRiQi", .caption = "维修日期", .kind = K::Date},
+                                      {.field = "SunHuaiYuanYin", .caption = "损坏原因"},
+                                      {.field = "WeiXiuNeiRong", .caption = "维修项目"},
+                                      {.field = "ShiYongBuMen", .caption = "使用部门"},
+                                      {.field = "ShiYongRen", .caption = "使用人"},
+                                      {.field = "WeiXiuDanWei", .caption = "维修单位"},
+                                      {.field = "WeiXiuFeiYong", .caption = "维修费用(元)", .kind = K::Money},
+                                      {.field = "WeiXiuJieGuo", .caption = "维修结果"},
+                                      {.field = "WeiXiuCiShu", .caption = "维修次数", .kind = K::Number},
+                                      {.field = "BeiZhu", .caption = "备注"}});
     repair.command = QStringLiteral("维修记录汇总台帐");
     repair.borderLastColumn = QStringLiteral("M");
 
@@ -187,15 +175,15 @@ QList<SummaryDescriptor> recordLedgers()
     maintenance.text = criterion("设备名称", "SheBeiMingCheng", "J_SheBeiMingCheng", "SheBeiMingCheng");
     maintenance.order = {QStringLiteral("BaoYangRiQi")};
     maintenance.rowNumberField = QStringLiteral("RowNo");
-    maintenance.columns = {number("RowNo", "序号"),
-                           col("SheBeiMingCheng", "设备名称"),
-                           col("XingHaoGuiGe", "规格型号"),
-                           col("ChuChangBianHao", "出厂编号"),
-                           date("BaoYangRiQi", "保养日期"),
-                           col("BaoYangNeiRong", "维护保养内容"),
-                           col("BaoYangRen", "维护保养人"),
-                           col("YanShouRen", "验收人"),
-                           col("BeiZhu", "备注")};
+    maintenance.columns = ReadOnlyColumns({{.field = "RowNo", .caption = "序号", .kind = K::Number},
+                                           {.field = "SheBeiMingCheng", .caption = "设备名称"},
+                                           {.field = "XingHaoGuiGe", .caption = "规格型号"},
+                                           {.field = "ChuChangBianHao", .caption = "出厂编号"},
+                                           {.field = "BaoYangRiQi", .caption = "保养日期", .kind = K::Date},
+                                           {.field = "BaoYangNeiRong", .caption = "维护保养内容"},
+                                           {.field = "BaoYangRen", .caption = "维护保养人"},
+                                           {.field = "YanShouRen", .caption = "验收人"},
+                                           {.field = "BeiZhu", .caption = "备注"}});
     maintenance.command = QStringLiteral("保养记录汇总台帐");
     maintenance.titleCell = QStringLiteral("C1");
     maintenance.borderLastColumn = QStringLiteral("I");
@@ -218,15 +206,15 @@ SummaryDescriptor depreciationLedger()
     // Only the instrument's own columns: both engines then leave out the view's joins to the latest records.
     d.selectFields = {QStringLiteral("BianHao"), QStringLiteral("SheBeiMingCheng"), QStringLiteral("GouRuRiQi"),
                       QStringLiteral("DanJia"), QStringLiteral("ZheJiuNianXian")};
-    d.columns = {number("RowNo", "序号"),
-                 col("SheBeiMingCheng", "资产名称"),
-                 date("GouRuRiQi", "购置日期"),
-                 money("DanJia", "资产原值(元)"),
-                 number("ZheJiuNianXian", "折旧年限(年)"),
-                 money("CalCanZhi", "残值(元)"),
-                 money("CalYueZheJiu", "月折旧(元)"),
-                 money("CalLeiJiZheJiu", "累计折旧(元)"),
-                 money("CalJinZhi", "资产净值(元)")};
+    d.columns = ReadOnlyColumns({{.field = "RowNo", .caption = "序号", .kind = K::Number},
+                                 {.field = "SheBeiMingCheng", .caption = "资产名称"},
+                                 {.field = "GouRuRiQi", .caption = "购置日期", .kind = K::Date},
+                                 {.field = "DanJia", .caption = "资产原值(元)", .kind = K::Money},
+                                 {.field = "ZheJiuNianXian", .caption = "折旧年限(年)", .kind = K::Number},
+                                 {.field = "CalCanZhi", .caption = "残值(元)", .kind = K::Money},
+                                 {.field = "CalYueZheJiu", .caption = "月折旧(元)", .kind = K::Money},
+                                 {.field = "CalLeiJiZheJiu", .caption = "累计折旧(元)", .kind = K::Money},
+                                 {.field = "CalJinZhi", .caption = "资产净值(元)", .kind = K::Money}});
     d.footer = {text("RowNo", "合计"), count("SheBeiMingCheng", "共 %1 条记录"), sum("CalJinZhi")};
     d.titleCell = QStringLiteral("C1");
     d.borderLastColumn = QStringLiteral("I");

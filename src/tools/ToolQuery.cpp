@@ -8,36 +8,31 @@ namespace {
 
 using K = GridColumn::Kind;
 
-GridColumn col(const char* field, const char* caption, K kind = K::Text)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(caption), kind, true};
-}
-
 } // namespace
 
 const QList<GridColumn>& ToolQueryColumns()
 {
-    static const QList<GridColumn> columns = {
-        col("ChuChangBianHao", "出厂编号"),
-        col("WuZhiBianHao", "设备编码"),
-        col("WuZhiMingCheng", "设备名称"),
-        col("XingHaoGuiGe", "型号规格"),
-        col("Lk_ZhuangTai", "设备状态"),
-        col("DengJiJingDu", "精度等级"),
-        col("ShengChanChangJia", "生产厂家"),
-        col("YouXiaoQi", "有效期", K::Date),
-        col("DanJia", "单价", K::Number),
-        col("Lk_ShiYongBuMen", "使用部门"),
-        col("ShiYongYiQi", "设备品牌"),
-        col("JianDingRiQi", "检定日期", K::Date),
-        col("JianDingZhouQi", "检定周期", K::Number),
-        col("XiaCiJianDingRiQi", "下次检定日期", K::Date),
-        col("MingCheng", "检定单位"),
-        col("BaoGuanRen", "保管人"),
-        col("SuoYongWeiZhi", "所用位置"),
-        col("JieYongRen", "借用人"),
-        col("JieYongRiQi", "借用日期", K::Date),
-    };
+    static const QList<GridColumn> columns = ReadOnlyColumns({
+        {.field = "ChuChangBianHao", .caption = "出厂编号"},
+        {.field = "WuZhiBianHao", .caption = "设备编码"},
+        {.field = "WuZhiMingCheng", .caption = "设备名称"},
+        {.field = "XingHaoGuiGe", .caption = "型号规格"},
+        {.field = "Lk_ZhuangTai", .caption = "设备状态"},
+        {.field = "DengJiJingDu", .caption = "精度等级"},
+        {.field = "ShengChanChangJia", .caption = "生产厂家"},
+        {.field = "YouXiaoQi", .caption = "有效期", .kind = K::Date},
+        {.field = "DanJia", .caption = "单价", .kind = K::Number},
+        {.field = "Lk_ShiYongBuMen", .caption = "使用部门"},
+        {.field = "ShiYongYiQi", .caption = "设备品牌"},
+        {.field = "JianDingRiQi", .caption = "检定日期", .kind = K::Date},
+        {.field = "JianDingZhouQi", .caption = "检定周期", .kind = K::Number},
+        {.field = "XiaCiJianDingRiQi", .caption = "下次检定日期", .kind = K::Date},
+        {.field = "MingCheng", .caption = "检定单位"},
+        {.field = "BaoGuanRen", .caption = "保管人"},
+        {.field = "SuoYongWeiZhi", .caption = "所用位置"},
+        {.field = "JieYongRen", .caption = "借用人"},
+        {.field = "JieYongRiQi", .caption = "借用日期", .kind = K::Date},
+    });
     return columns;
 }
 

@@ -3,6 +3,7 @@
 #include "basicdata/ui/TAdd_SheBeiMingCheng_Form.h"
 #include "basicdata/ui/TJiChu_SheBeiMingCheng_Form.h"
 #include "documents/ui/CatalogTreeView.h"
+#include "foundation/base/TextUtils.h"
 #include "foundation/records/RecordWriter.h"
 #include "foundation/ui/windows/ScreenCatalog.h"
 
@@ -12,11 +13,6 @@
 namespace tarvex {
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A few categories and names when the demo database has none.
 void ensureNames()

@@ -3,6 +3,7 @@
 #include "access/Session.h"
 #include "basicdata/ui/AddForms.h"
 #include "basicdata/ui/PickerForms.h"
+#include "foundation/base/TextUtils.h"
 #include "foundation/database/Database.h"
 #include "foundation/records/RecordWriter.h"
 #include "foundation/ui/windows/ScreenCatalog.h"
@@ -12,11 +13,6 @@
 namespace tarvex {
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString slug(PickerKind kind)
 {

@@ -1,5 +1,6 @@
 #include "documents/ui/CatalogTreeView.h"
 
+#include "foundation/base/TextUtils.h"
 #include "foundation/records/DataEvents.h"
 #include "foundation/ui/dialogs/MessageBoxes.h"
 #include "foundation/ui/dialogs/TForm_ShowMessage.h"
@@ -17,11 +18,6 @@ namespace tarvex {
 namespace {
 
 constexpr int IdRole = Qt::UserRole;
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Hands the typed name to the view instead of writing it into the item, so
 // that a refused or failed rename leaves the stored name on screen.

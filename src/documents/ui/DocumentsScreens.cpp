@@ -3,6 +3,7 @@
 #include "documents/ui/CatalogTreeView.h"
 #include "documents/ui/StoredFileList.h"
 #include "documents/ui/TSys_FileManage_Form.h"
+#include "foundation/base/TextUtils.h"
 #include "foundation/records/RecordWriter.h"
 #include "foundation/ui/windows/ScreenCatalog.h"
 
@@ -15,11 +16,6 @@
 namespace tarvex {
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // The demo holds instrument categories only; give the document catalogs a few
 // rows when they have none, so that the coded family shows folders and leaves.

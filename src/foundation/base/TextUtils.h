@@ -5,6 +5,12 @@
 
 namespace tarvex {
 
+// A QString from UTF-8 text written in the source, for the fixed Chinese texts of tables and windows.
+inline QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 // The pieces between separators, each trimmed; empty pieces are dropped.
 QStringList SplitText(const QString& text, const QString& separator);
 

@@ -21,13 +21,22 @@ struct Refusal
 };
 
 // A column shown by a grid bound to a RecordSet.
+// Written with designated initialisers: {.field = "SBBH", .caption = "设备编号", .kind = GridColumn::Kind::Date}.
 struct GridColumn
 {
-    QString field;
-    QString caption;
+    QString field{};
+    QString caption{};
     enum class Kind { Text, Date, DateTime, Number, Money, Check } kind = Kind::Text;
     bool readOnly = false;
 };
+
+// The same columns, none of them editable: for lists that only show rows.
+inline QList<GridColumn> ReadOnlyColumns(QList<GridColumn> columns)
+{
+    for (GridColumn& column : columns)
+        column.readOnly = true;
+    return columns;
+}
 
 // An editable list of rows from the database, with the browse / edit / insert
 // states every window works with: typing into a row starts editing, moving to

@@ -1,5 +1,6 @@
 #include "ledger/ui/RegisterScreens.h"
 
+#include "foundation/base/TextUtils.h"
 #include "foundation/database/Database.h"
 #include "foundation/ui/grids/DataGrid.h"
 #include "foundation/ui/windows/ScreenCatalog.h"
@@ -17,11 +18,6 @@ namespace {
 
 // The instrument given rows of its own when the demo organisation has none in a register.
 constexpr int kInstrument = 21;
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 bool hasRows(const QSqlDatabase& db, const QString& table, const QString& owner = QStringLiteral("SBBH"))
 {

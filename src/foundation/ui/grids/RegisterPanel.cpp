@@ -1,5 +1,6 @@
 #include "foundation/ui/grids/RegisterPanel.h"
 
+#include "foundation/base/TextUtils.h"
 #include "foundation/records/DataEvents.h"
 #include "foundation/records/NameList.h"
 #include "foundation/sheets/Spreadsheet.h"
@@ -24,13 +25,6 @@
 #include <QVBoxLayout>
 
 namespace tarvex {
-
-namespace {
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-} // namespace
 
 RegisterPanel::RegisterPanel(const RegisterDescriptor& descriptor, QSqlDatabase db, QWidget* parent)
     : QWidget(parent), m_list(new RegisterList(descriptor, db, this))
